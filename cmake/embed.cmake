@@ -1,0 +1,16 @@
+# The built front end, compressed into a table that the program carries.
+add_executable(tamber_embed tools/embed_assets.cpp)
+target_link_libraries(tamber_embed PRIVATE OpenSSL::Crypto PkgConfig::BROTLI)
+
+file(GLOB_RECURSE TAMBER_UI_FILES CONFIGURE_DEPENDS "${TAMBER_UI_DIST}/*")
+if(NOT TAMBER_UI_FILES)
+  message(FATAL_ERROR "No built front end in ${TAMBER_UI_DIST}: run scripts/build, which builds ui/ first")
+endif()
+set(TAMBER_EMBEDDED_SOURCES "${CMAKE_BINARY_DIR}/generated/embedded_assets_data.cpp")
+add_custom_command(
+  OUTPUT ${TAMBER_EMBEDDED_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
+  COMMAND tamber_embed ${TAMBER_EMBEDDED_SOURCES} "${TAMBER_UI_DIST}"
+  DEPENDS tamber_embed ${TAMBER_UI_FILES}
+  COMMENT "Embedding the front end"
+  VERBATIM)

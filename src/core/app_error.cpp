@@ -1,0 +1,125 @@
+#include "core/app_error.h"
+
+#include <array>
+#include <cerrno>
+
+#include <fmt/format.h>
+
+namespace tamber {
+namespace {
+
+struct CodeNames {
+  std::string_view json;
+  std::string_view log;
+  std::string_view enumerator;
+};
+
+constexpr std::array<CodeNames, 11> kCodeNames{{
+    {"manifestInvalid", "manifest_invalid", "ManifestInvalid"},
+    {"safetyViolation", "safety_violation", "SafetyViolation"},
+    {"notFound", "not_found", "NotFound"},
+    {"conflict", "conflict", "Conflict"},
+    {"unsupported", "unsupported", "Unsupported"},
+    {"filesystem", "filesystem", "Filesystem"},
+    {"database", "database", "Database"},
+    {"archive", "archive", "Archive"},
+    {"installRolledBack", "install_rolled_back", "InstallRolledBack"},
+    {"installRollbackFailed", "install_rollback_failed", "InstallRollbackFailed"},
+    {"internal", "internal", "Internal"},
+}};
+
+const CodeNames& names(ErrorCode code) { return kCodeNames.at(static_cast<std::size_t>(code)); }
+
+std::string quoted_or_absent(const std::optional<std::string>& text) {
+  return text ? fmt::format("Some(\"{}\")", *text) : std::string("None");
+}
+
+}  // namespace
+
+std::string_view error_code_json_text(ErrorCode code) { return names(code).json; }
+std::string_view error_code_log_name(ErrorCode code) { return names(code).log; }
+std::string_view error_code_enumerator_name(ErrorCode code) { return names(code).enumerator; }
+
+AppError new_app_error(ErrorCode code, std::string message) {
+  return AppError{code, std::move(message), std::nullopt, std::nullopt};
+}
+
+AppError with_error_hint(AppError error, std::string hint) {
+  error.hint = std::move(hint);
+  return error;
+}
+
+AppError with_error_detail(AppError error, std::string detail) {
+  error.log_detail = std::move(detail);
+  return error;
+}
+
+AppError manifest_json_error(std::string description) {
+  return with_error_detail(
+      with_error_hint(new_app_error(ErrorCode::ManifestInvalid, "A manifest could not be read as valid JSON."),
+                      "Check the manifest for a trailing comma or an unquoted value."),
+      std::move(description));
+}
+
+AppError app_error_from_sqlite(std::string description) {
+  return with_error_detail(
+      new_app_error(ErrorCode::Database, "The local application database could not be updated."),
+      std::move(description));
+}
+
+FileErrorKind file_error_kind_from_windows(std::uint32_t windows_error) {
+  switch (windows_error) {
+    case 2: case 3: case 15: case 53: case 67: return FileErrorKind::Missing;
+    case 5: return FileErrorKind::Denied;
+    case 80: case 183: return FileErrorKind::Exists;
+    default: return FileErrorKind::Other;
+  }
+}
+
+FileErrorKind file_error_kind_from_errno(int error_number) {
+  switch (error_number) {
+    case ENOENT: case ENOTDIR: return FileErrorKind::Missing;
+    case EACCES: case EPERM: case EROFS: return FileErrorKind::Denied;
+    case EEXIST: return FileErrorKind::Exists;
+    default: return FileErrorKind::Other;
+  }
+}
+
+AppError app_error_from_io(FileErrorKind kind, std::string description) {
+  std::string message;
+  switch (kind) {
+    case FileErrorKind::Missing: message = "A file this operation needed is missing."; break;
+    case FileErrorKind::Denied: message = "Windows denied access to a file this operation needed."; break;
+    case FileErrorKind::Exists: message = "A file this operation created already exists."; break;
+    case FileErrorKind::Other: message = "A file operation did not complete."; break;
+  }
+  return with_error_detail(new_app_error(ErrorCode::Filesystem, std::move(message)), std::move(description));
+}
+
+AppError app_error_from_io(const std::error_code& error, std::string_view what) {
+  const FileErrorKind kind = error.category() == std::generic_category() || error.category() == std::system_category()
+                                 ? file_error_kind_from_errno(error.value())
+                                 : FileErrorKind::Other;
+  std::string description = what.empty() ? fmt::format("{} (os error {})", error.message(), error.value())
+                                          : fmt::format("{}: {} (os error {})", what, error.message(), error.value());
+  return app_error_from_io(kind, std::move(description));
+}
+
+std::ostream& operator<<(std::ostream& out, const AppError& error) { return out << error.message; }
+
+std::string debug_string(const AppError& error) {
+  return fmt::format("AppError {{ code: {}, message: \"{}\", hint: {}, log_detail: {} }}",
+                     error_code_enumerator_name(error.code), error.message, quoted_or_absent(error.hint),
+                     quoted_or_absent(error.log_detail));
+}
+
+std::string format_optional_detail(const AppError& error) {
+  std::string text = fmt::format("[{}] {}", error_code_log_name(error.code), error.message);
+  if (error.log_detail) {
+    text += " :: ";
+    text += *error.log_detail;
+  }
+  return text;
+}
+
+}  // namespace tamber
