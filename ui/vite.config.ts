@@ -1,8 +1,14 @@
+import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   plugins: [tailwindcss()],
+  // The built-in catalogue and the built-in pack's images live once, beside the backend.
+  publicDir: fileURLToPath(new URL('../catalogue/web', import.meta.url)),
+  resolve: {
+    alias: { '@catalogue': fileURLToPath(new URL('../catalogue', import.meta.url)) },
+  },
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
