@@ -1,7 +1,7 @@
 #include "core/byte_size.h"
 
 #include <array>
-#include <string_view>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -9,15 +9,18 @@ namespace tamber {
 
 std::string format_byte_size(std::uint64_t bytes) {
   if (bytes < 1024) return fmt::format("{} B", bytes);
-  constexpr std::array<std::string_view, 3> kUnits{"KB", "MB", "GB"};
-  double value = static_cast<double>(bytes) * (1.0 / 1024.0);
+  static constexpr std::array<const char*, 3> kUnits{"KB", "MB", "GB"};
+  constexpr double kStep = 1.0 / 1024.0;
+  double value = static_cast<double>(bytes) * kStep;
   std::size_t unit = 0;
   while (value >= 1024.0 && unit + 1 < kUnits.size()) {
-    value *= 1.0 / 1024.0;
+    value *= kStep;
     ++unit;
   }
-  // fmt rounds by the exact binary value with ties to even, which is the rule.
-  return fmt::format("{:.1f} {}", value, kUnits[unit]);
+  // printf rounds by the exact binary value, ties to even, which is the rule.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  return text;
 }
 
 }  // namespace tamber

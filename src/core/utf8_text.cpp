@@ -43,15 +43,6 @@ DecodedCodePoint decode_utf8_at(std::string_view text, std::size_t offset) {
   return {code_point, length, true};
 }
 
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const DecodedCodePoint decoded = decode_utf8_at(text, i);
-    if (!decoded.valid) return false;
-    i += decoded.length;
-  }
-  return true;
-}
-
 std::string decode_utf8_lossy(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -1,5 +1,5 @@
-// UTF-8 text helpers shared by the rules that look at outside text character by
-// character. Outside text is not trusted to be valid UTF-8: every helper reads
+// UTF-8 text helpers for the rules that look at outside text character by
+// character (validity itself is core/utf.h). Outside text is not trusted to be valid UTF-8: every helper reads
 // an invalid byte sequence as one U+FFFD, split at the same places as a lossy
 // decoder (the "maximal subpart" practice), so counts and offsets agree with
 // `decode_utf8_lossy`.
@@ -22,8 +22,6 @@ struct DecodedCodePoint {
 
 /// Decodes the code point that starts at `offset` (which must be below text.size()).
 DecodedCodePoint decode_utf8_at(std::string_view text, std::size_t offset);
-
-bool is_valid_utf8(std::string_view text);
 
 /// The text with every invalid byte sequence replaced by U+FFFD.
 std::string decode_utf8_lossy(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "core/utf8_text.h"
+#include "core/utf.h"
 #include "safety/pack_path.h"
 
 namespace tamber {

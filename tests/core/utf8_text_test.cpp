@@ -27,7 +27,6 @@ TEST(Utf8Text, LossyDecodingReplacesMaximalSubparts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decode_utf8_lossy(c.bytes), c.decoded);
     EXPECT_EQ(count_scalar_values(c.bytes), c.count);
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.decoded);
   }
 }
 

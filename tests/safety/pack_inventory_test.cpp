@@ -2,31 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempFolder;
+using testing::TempDir;
+using testing::write_file;
 
 TEST(PackInventory, MissingEmptyAndFolderOnlyPacksAreEmpty) {
-  TempFolder temp;
+  TempDir temp;
   EXPECT_TRUE(inventory_pack_folder(temp.path() / "missing").empty());
   EXPECT_TRUE(inventory_pack_folder(temp.path()).empty());
   fs::create_directories(temp.path() / "shared/wallpapers/empty");
   EXPECT_TRUE(inventory_pack_folder(temp.path()).empty());
-  const fs::path file = temp.write("shared/a.png", "x");
-  EXPECT_TRUE(inventory_pack_folder(file).empty());
+  write_file(temp.path() / "shared/a.png", "x");
+  EXPECT_TRUE(inventory_pack_folder(temp.path() / "shared/a.png").empty());
 }
 
 TEST(PackInventory, ListsFilesUnderNormalPathsInByteOrder) {
-  TempFolder temp;
-  temp.write("manifest.json", "{}");
-  temp.write("metadata/a.md", "abc");
-  temp.write("Preview/a.png", "12345");
-  temp.write("shared/empty.png");
-  temp.write("shared/sounds/chime.wav", std::string(1000, 'w'));
+  TempDir temp;
+  write_file(temp.path() / "manifest.json", "{}");
+  write_file(temp.path() / "metadata/a.md", "abc");
+  write_file(temp.path() / "Preview/a.png", "12345");
+  write_file(temp.path() / "shared/empty.png", "");
+  write_file(temp.path() / "shared/sounds/chime.wav", std::string(1000, 'w'));
   const PackInventory expected{{"Preview/a.png", 5},
                                {"manifest.json", 2},
                                {"metadata/a.md", 3},
@@ -38,19 +39,19 @@ TEST(PackInventory, ListsFilesUnderNormalPathsInByteOrder) {
 }
 
 TEST(PackInventory, DropsFilesDeeperThanEightSegments) {
-  TempFolder temp;
-  temp.write("a/b/c/d/e/f/g/h.png", "eight");
-  temp.write("a/b/c/d/e/f/g/h/i.png", "nine");
+  TempDir temp;
+  write_file(temp.path() / "a/b/c/d/e/f/g/h.png", "eight");
+  write_file(temp.path() / "a/b/c/d/e/f/g/h/i.png", "nine");
   const PackInventory expected{{"a/b/c/d/e/f/g/h.png", 5}};
   EXPECT_EQ(inventory_pack_folder(temp.path()), expected);
 }
 
 TEST(PackInventory, NeverCountsOrFollowsLinks) {
-  TempFolder outside;
-  outside.write("secret.png", "secret");
-  outside.write("folder/inner.png", "inner");
-  TempFolder temp;
-  temp.write("shared/real.png", "r");
+  TempDir outside;
+  write_file(outside.path() / "secret.png", "secret");
+  write_file(outside.path() / "folder/inner.png", "inner");
+  TempDir temp;
+  write_file(temp.path() / "shared/real.png", "r");
   fs::create_symlink(outside.path() / "secret.png", temp.path() / "shared/secret.png");
   fs::create_directory_symlink(outside.path() / "folder", temp.path() / "shared/folder");
   fs::create_symlink(temp.path() / "shared/real.png", temp.path() / "shared/again.png");
@@ -61,24 +62,24 @@ TEST(PackInventory, NeverCountsOrFollowsLinks) {
 }
 
 TEST(PackInventory, ResolvesAPackFolderThatIsALink) {
-  TempFolder temp;
-  temp.write("pack/shared/a.png", "a");
+  TempDir temp;
+  write_file(temp.path() / "pack/shared/a.png", "a");
   fs::create_directory_symlink(temp.path() / "pack", temp.path() / "pack-link");
   const PackInventory expected{{"shared/a.png", 1}};
   EXPECT_EQ(inventory_pack_folder(temp.path() / "pack-link"), expected);
 }
 
 TEST(PackInventory, SkipsFilesWhosePathsBreakTheRules) {
-  TempFolder temp;
-  temp.write("shared/ok.png", "1");
-  temp.write("shared/a?b.png", "2");
-  temp.write("shared/CON.png", "3");
-  temp.write("shared/dir./a.png", "4");
-  temp.write("shared/" + std::string(200, 'x') + ".png", "5");
+  TempDir temp;
+  write_file(temp.path() / "shared/ok.png", "1");
+  write_file(temp.path() / "shared/a?b.png", "2");
+  write_file(temp.path() / "shared/CON.png", "3");
+  write_file(temp.path() / "shared/dir./a.png", "4");
+  write_file(temp.path() / ("shared/" + std::string(200, 'x') + ".png"), "5");
   // Would turn into "shared/ok.png" and "shared/\uFFFD.png", taking another file's key.
-  temp.write("shared\\ok.png", "6");
-  temp.write("shared/\xff.png", "7");
-  temp.write("shared/\xef\xbf\xbd.png", "8");
+  write_file(temp.path() / "shared\\ok.png", "6");
+  write_file(temp.path() / "shared/\xff.png", "7");
+  write_file(temp.path() / "shared/\xef\xbf\xbd.png", "8");
   const PackInventory expected{{"shared/ok.png", 1}, {"shared/\xef\xbf\xbd.png", 1}};
   EXPECT_EQ(inventory_pack_folder(temp.path()), expected);
 }

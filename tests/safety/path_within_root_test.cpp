@@ -2,26 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempFolder;
+using testing::TempDir;
+using testing::write_file;
 
 class PathWithinRoot : public ::testing::Test {
  protected:
   PathWithinRoot() {
     fs::create_directories(root() / "pack" / "shared");
     fs::create_directories(temp_.path() / "packs2");
-    temp_.write("packs/pack/shared/a.png");
-    temp_.write("outside/secret.png");
+    write_file(temp_.path() / "packs/pack/shared/a.png", "a");
+    write_file(temp_.path() / "outside/secret.png", "s");
     fs::create_directory_symlink(temp_.path() / "outside", root() / "pack" / "link");
   }
   fs::path root() const { return temp_.path() / "packs"; }
 
-  TempFolder temp_;
+  TempDir temp_;
 };
 
 TEST_F(PathWithinRoot, AnswersOnResolvedPaths) {
