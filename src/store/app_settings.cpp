@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
+#include "json/value.h"
 
 namespace tamber {
 namespace {
@@ -14,22 +14,8 @@ using Json = nlohmann::json;
 constexpr std::string_view kThemes[] = {"midnight", "carbon", "system"};
 constexpr std::string_view kSortKeys[] = {"trending", "newest", "name", "highestRated", "mostDownloaded"};
 
-std::string describe(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
-    case Json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
-    case Json::value_t::number_float: return fmt::format("floating point `{}`", value.get<double>());
-    case Json::value_t::string: return fmt::format("string \"{}\"", value.get_ref<const std::string&>());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
 std::unexpected<std::string> mismatch(const Json& value, std::string_view expected) {
-  return std::unexpected(fmt::format("invalid type: {}, expected {}", describe(value), expected));
+  return std::unexpected(json_invalid_type(value, expected));
 }
 
 /// Rounds to the nearest 32-bit float; magnitudes beyond its range become infinities.
