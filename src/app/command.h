@@ -1,0 +1,201 @@
+// The vocabulary of the command table. A command is its name, whether it needs
+// the AppState, its named arguments (key and kind, in decoding order) and its
+// handler. Each area of the application lists its commands in
+// app/commands/<area>_commands.cpp as a function returning CommandSpecs, and
+// app/command_table.cpp gathers those lists; a command whose subsystem does not
+// exist yet is simply not in the table.
+//
+//   make_command("catalog_pack", UsesState::Yes,
+//                [](CommandContext& context, std::string pack_id) -> Result<PackDetail> {
+//                  return build_pack_detail(context.state(), pack_id);
+//                },
+//                TextArg{"packId"});
+//
+// The handler returns Result<R>; R is written as the answer by the
+// `write_command_answer` overload for its type (app/command_answer.h), and
+// Result<void> answers JSON null.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_answer.h"
+#include "core/result.h"
+#include "host/host.h"
+
+namespace tamber {
+
+struct AppState;  // store/app_state.h
+
+/// The argument document of one call: JSON (normally an object), or the raw
+/// byte body a bridge can carry instead, which the page never sends.
+class CommandArguments {
+ public:
+  static CommandArguments from_json(nlohmann::json value) { return CommandArguments(std::move(value)); }
+  static CommandArguments from_bytes(std::string bytes) { return CommandArguments(std::move(bytes)); }
+  /// The `{}` of a call without arguments.
+  static CommandArguments none() { return CommandArguments(nlohmann::json::object()); }
+
+  bool is_bytes() const { return std::holds_alternative<std::string>(payload_); }
+  /// The value stored under `key`; nothing when the key is absent, and for
+  /// every key when the document is JSON but not an object.
+  const nlohmann::json* find(std::string_view key) const;
+
+ private:
+  explicit CommandArguments(std::variant<nlohmann::json, std::string> payload) : payload_(std::move(payload)) {}
+  std::variant<nlohmann::json, std::string> payload_;
+};
+
+/// One call as a host hands it over; the name is kept exactly as sent.
+struct CommandCall {
+  std::string name;
+  CommandArguments arguments = CommandArguments::none();
+};
+
+/// The one answer of a call: resolved with the result's JSON text, or rejected
+/// with a JSON value (the AppError object, or a refusal text as a JSON string).
+struct CommandReply {
+  enum class Outcome { Resolved, Rejected };
+  Outcome outcome = Outcome::Resolved;
+  std::string json;
+
+  static CommandReply resolved(std::string json) { return {Outcome::Resolved, std::move(json)}; }
+  static CommandReply rejected(std::string json) { return {Outcome::Rejected, std::move(json)}; }
+  friend bool operator==(const CommandReply&, const CommandReply&) = default;
+};
+
+enum class UsesState { Yes, No };
+
+/// What a handler receives besides its decoded arguments.
+class CommandContext {
+ public:
+  CommandContext(AppState* state, HostServices host) : state_(state), host_(host) {}
+  /// The registered state. The dispatcher runs a command declared with
+  /// UsesState::Yes only when there is one.
+  AppState& state() const { return *state_; }
+  bool has_state() const { return state_ != nullptr; }
+  const HostServices& host() const { return host_; }
+
+ private:
+  AppState* state_;
+  HostServices host_;
+};
+
+/// A refusal of the inputs, in the bridge's words; it becomes a JSON string.
+using ArgumentRefusal = std::string;
+
+/// A JSON string; refused with the reader's description of any other kind.
+struct TextArg {
+  using value_type = std::string;
+  std::string_view key;
+  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
+};
+
+/// `true` or `false`.
+struct BoolArg {
+  using value_type = bool;
+  std::string_view key;
+  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
+};
+
+/// A whole number from 0 to 2^64-1; absent and null both mean none.
+struct OptionalCountArg {
+  using value_type = std::optional<std::uint64_t>;
+  std::string_view key;
+  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
+};
+
+/// A record read by its own reader, which answers the value or its description
+/// of what does not fit (the reason part of the refusal).
+template <class T>
+struct RecordArg {
+  using value_type = T;
+  using Reader = std::function<std::expected<T, std::string>(const nlohmann::json&)>;
+  std::string_view key;
+  Reader read;
+  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
+};
+
+struct CommandSpec {
+  std::string name;
+  UsesState uses_state = UsesState::Yes;
+  /// Decodes the arguments, runs the work and writes the answer. Called only
+  /// once the state requirement has been checked.
+  std::function<CommandReply(CommandContext&, const CommandArguments&)> run;
+};
+
+// --- the texts of the bridge ------------------------------------------------
+
+std::string missing_key_refusal(std::string_view key, std::string_view command);
+std::string mistyped_refusal(std::string_view key, std::string_view command, std::string_view reason);
+std::string bytes_payload_refusal(std::string_view key, std::string_view command);
+/// "Command {name} not found", the name as sent.
+std::string unknown_command_text(std::string_view name);
+
+/// The rejection of a failed operation: its AppError as JSON, or its message as
+/// a JSON string should that ever fail to be written.
+CommandReply reject_with_error(const AppError& error);
+/// The rejection of a refused input: the text as a JSON string.
+CommandReply reject_with_text(std::string_view text);
+
+// --- building a spec ---------------------------------------------------------
+
+namespace detail {
+std::string refusal_for_absent(const CommandArguments& arguments, std::string_view key, std::string_view command);
+}  // namespace detail
+
+template <class T>
+std::expected<T, ArgumentRefusal> RecordArg<T>::decode(const CommandArguments& arguments,
+                                                        std::string_view command) const {
+  const nlohmann::json* value = arguments.find(key);
+  if (value == nullptr) return std::unexpected(detail::refusal_for_absent(arguments, key, command));
+  auto record = read(*value);
+  if (!record) return std::unexpected(mistyped_refusal(key, command, record.error()));
+  return std::move(*record);
+}
+
+template <class Handler, class... Args>
+CommandSpec make_command(std::string name, UsesState uses_state, Handler handler, Args... args) {
+  auto run = [name, handler = std::move(handler), args...](CommandContext& context,
+                                                             const CommandArguments& arguments) -> CommandReply {
+    std::tuple<std::optional<typename Args::value_type>...> values;
+    std::optional<ArgumentRefusal> refusal;
+    // Arguments are decoded in order and the first refusal stops the rest.
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (([&] {
+         if (refusal) return;
+         auto value = std::get<I>(std::tie(args...)).decode(arguments, name);
+         if (value) {
+           std::get<I>(values).emplace(std::move(*value));
+         } else {
+           refusal = std::move(value).error();
+         }
+       }()),
+       ...);
+    }(std::index_sequence_for<Args...>{});
+    if (refusal) return reject_with_text(*refusal);
+
+    auto result = std::apply(
+        [&](auto&... value) { return handler(context, std::move(*value)...); }, values);
+    if (!result) return reject_with_error(result.error());
+    if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
+      return CommandReply::resolved("null");
+    } else {
+      auto text = write_command_answer(*result);
+      if (!text) return reject_with_text(text.error());
+      return CommandReply::resolved(std::move(*text));
+    }
+  };
+  return CommandSpec{std::move(name), uses_state, std::move(run)};
+}
+
+}  // namespace tamber
