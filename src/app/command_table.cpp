@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/store_commands.h"
+
 namespace tamber {
 
 CommandTable::CommandTable(std::vector<CommandSpec> specs) {
@@ -31,6 +33,7 @@ std::vector<std::string> CommandTable::names() const {
 CommandTable build_command_table() {
   std::vector<CommandSpec> specs;
   // One line per area: append(specs, <area>_commands());
+  for (auto& spec : store_commands()) specs.push_back(std::move(spec));
   return CommandTable(std::move(specs));
 }
 
