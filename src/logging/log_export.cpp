@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/utf.h"
+#include "core/utf8_text.h"
 
 namespace tamber {
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ bool same_file(const fs::path& a, const fs::path& b) {
 
 /// The name as text; bytes that are not UTF-8 become U+FFFD.
 std::string lossy_text(const std::string& bytes) {
-  return is_valid_utf8(bytes) ? bytes : utf16_to_utf8(utf8_to_utf16(bytes));
+  return decode_utf8_lossy(bytes);
 }
 
 }  // namespace
