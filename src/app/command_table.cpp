@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/creator_commands.h"
+#include "app/commands/store_commands.h"
+
 namespace tamber {
 
 CommandTable::CommandTable(std::vector<CommandSpec> specs) {
@@ -32,9 +35,14 @@ std::vector<std::string> CommandTable::names() const {
 }
 
 CommandTable build_command_table() {
-  std::vector<CommandSpec> specs;
-  // One line per area: append(specs, <area>_commands());
-  return CommandTable(std::move(specs));
+  CommandTable table;
+  const auto add_all = [&table](std::vector<CommandSpec> specs) {
+    for (auto& spec : specs) table.add(std::move(spec));
+  };
+  // One line per area.
+  add_all(store_commands());
+  add_all(creator_commands());
+  return table;
 }
 
 }  // namespace tamber

@@ -45,6 +45,15 @@ void write_app_settings_json(JsonWriter& writer, const AppSettings& settings) {
   writer.end_object();
 }
 
+bool JsonCodec<AppSettings>::read(JsonSource& source, AppSettings& out) {
+  nlohmann::json tree;
+  if (!source.read_tree(tree)) return false;
+  auto settings = app_settings_from_json(tree);
+  if (!settings) return source.fail(std::move(settings).error(), FaultPlace::Value);
+  out = std::move(*settings);
+  return true;
+}
+
 std::vector<std::pair<std::string_view, std::string>> settings_rows(const AppSettings& settings) {
   std::string scale;
   // Stored widened to 64 bits, so the text reads back to the same 32-bit value.

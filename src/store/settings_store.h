@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "json/codec.h"
 #include "json/writer.h"
 #include "store/app_settings.h"
 #include "store/database.h"
@@ -19,6 +20,14 @@ struct AppState;
 
 /// Writes the sixteen keys in record order; uiScale in its 32-bit form (0.85, 1.0).
 void write_app_settings_json(JsonWriter& writer, const AppSettings& settings);
+
+/// The command form: read by the loading rules (missing keys take their
+/// defaults; a value of the wrong type is refused), written as above.
+template <>
+struct JsonCodec<AppSettings> {
+  static bool read(JsonSource& source, AppSettings& out);
+  static void write(JsonWriter& writer, const AppSettings& settings) { write_app_settings_json(writer, settings); }
+};
 
 /// The stored rows of a record: every key in ascending byte order with the
 /// compact JSON text of its value; uiScale widened to 64 bits first

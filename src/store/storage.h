@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/codec.h"
 #include "json/writer.h"
 #include "store/app_paths.h"
 
@@ -32,6 +33,11 @@ struct StorageInfo {
 StorageInfo compute_storage_info(const AppPaths& paths);
 void write_storage_info_json(JsonWriter& writer, const StorageInfo& info);
 
+template <>
+struct JsonCodec<StorageInfo> {
+  static void write(JsonWriter& writer, const StorageInfo& info) { write_storage_info_json(writer, info); }
+};
+
 /// Empties cache, thumbnails and wallpapers (the folders stay) and removes the
 /// sub-folders of temp. Failures are ignored.
 void clear_caches(const AppPaths& paths);
@@ -45,6 +51,11 @@ struct AppDirectory {
 /// The seven folders the Settings page lists, in order.
 std::span<const AppDirectory> app_directories();
 void write_app_directory_json(JsonWriter& writer, const AppDirectory& directory);
+
+template <>
+struct JsonCodec<AppDirectory> {
+  static void write(JsonWriter& writer, const AppDirectory& directory) { write_app_directory_json(writer, directory); }
+};
 
 /// The folder a key of `app_directories` names; nothing for any other text
 /// (keys compare exactly).

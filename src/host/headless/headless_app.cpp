@@ -65,7 +65,7 @@ int run_headless_application(const LaunchOptions& options, const EnvironmentRead
       commands, events);
   if (!server) stop_on_fatal_start_failure(server.error().message);
 
-  commands.open(nullptr);
+  commands.open(setup->state.get());
 
   std::thread stopper([&stop_signals, server = server->get()] {
     int received = 0;
