@@ -24,13 +24,19 @@ test('prints its address with a fresh Z85 token each start', async () => {
   assert.notEqual(tokens[0], tokens[1]);
 });
 
-test('takes TAMBER_TOKEN as the token when it is set', async () => {
+test('takes TAMBER_TOKEN as the token, whatever characters it holds', async () => {
+  // Z85 tokens hold "%", "+" and "&", which must survive the header and the address.
+  const token = 'a%D5b+c&d%u0041e=f';
   await withHost(
     async (host) => {
-      assert.equal(host.token, 'fixed-token');
+      assert.equal(host.token, token);
       assert.equal((await invoke(host, 'creator_asset_categories')).status, 200);
+      assert.equal((await invoke(host, 'creator_asset_categories', {}, { token: encodeURIComponent(token) })).status, 200);
+      assert.equal((await invoke(host, 'creator_asset_categories', {}, { token: 'a%D5b+c&d%u0041e=g' })).status, 401);
+      const stream = await openEventStream(host);
+      stream.close();
     },
-    { env: { TAMBER_TOKEN: 'fixed-token' } },
+    { env: { TAMBER_TOKEN: token } },
   );
 });
 
