@@ -1,0 +1,48 @@
+// The pieces of the process entry that do not depend on a host: the command
+// line, building the application configuration on its own large-stack thread,
+// the setup step, and the fatal stop of a start that cannot go on.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/app_config.h"
+#include "core/result.h"
+#include "store/app_paths.h"
+#include "store/app_state.h"
+
+namespace tamber {
+
+enum class HostChoice { Desktop, Headless };
+
+struct LaunchOptions {
+  HostChoice host = HostChoice::Desktop;
+  int port = 0;  // headless only; 0 picks a free port
+  bool print_version = false;
+};
+
+/// `tamber [--headless] [--port N] [--version]`; fails with the usage text.
+std::expected<LaunchOptions, std::string> parse_launch_options(std::span<const std::string_view> arguments);
+
+/// Builds the configuration on a thread with an 8 MiB stack and waits for it.
+Result<AppContext> build_app_context_on_config_thread(AssetTable assets);
+
+/// What setup leaves for the host: the folders and the state every command
+/// receives, registered with the command queue before the first call.
+struct SetupOutcome {
+  AppPaths paths;
+  std::unique_ptr<AppState> state;
+};
+
+/// Start-up setup, in order: resolves the app-data root, creates its folders,
+/// opens the AppState, logs "Tamber starting.", seeds the built-in catalogue and
+/// logs the mode notice. Only the first three steps can fail, and their failure
+/// stops the start.
+Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams = {});
+
+/// Writes "error while running Tamber: {reason}" to the standard error stream
+/// and ends the process at once with a non-zero status.
+[[noreturn]] void stop_on_fatal_start_failure(std::string_view reason);
+
+}  // namespace tamber
