@@ -1,0 +1,24 @@
+// Measuring and tidying folder trees. These helpers serve work that only tidies
+// or measures, so they never fail: what cannot be read or deleted is skipped.
+// None of them follows a symbolic link out of the tree.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace tamber {
+
+/// The total length of the regular files under `folder`, at any depth; links
+/// are not followed and a missing or unreadable folder counts 0.
+std::uint64_t directory_size(const std::filesystem::path& folder);
+
+/// Deletes every sub-folder of `folder` with everything in it; files lying
+/// directly in `folder` stay. A link found in `folder` is removed itself, never
+/// its target.
+void clear_directory_contents(const std::filesystem::path& folder);
+
+/// Deletes everything in `folder` (folders with their contents, files, links),
+/// keeping the folder itself.
+void empty_directory(const std::filesystem::path& folder);
+
+}  // namespace tamber
