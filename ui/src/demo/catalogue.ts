@@ -2,6 +2,7 @@
 // the backend seeds at start-up, carried into the script by the build; this is
 // the only module that imports it.
 
+import catalogueDocument from '@catalogue/catalogue.json';
 import type { ArtworkSpec, PackManifest, VersionEntry } from '../frame/types';
 
 export interface CreatorSeed {
@@ -38,5 +39,4 @@ export interface DemoCatalogue {
   packs: PackSeed[];
 }
 
-// The document is being written; until it lands the demo has an empty catalogue.
-export const demoCatalogue: DemoCatalogue = { creators: [], packs: [] };
+export const demoCatalogue = catalogueDocument as DemoCatalogue;

@@ -33,18 +33,23 @@ export function PackDetailPage() {
   };
 
   return (
-    <PagePlaceholder name={detail?.summary.name ?? 'Pack'}>
-      {detail && (
-        <button
-          type="button"
-          aria-label="Favourite"
-          aria-pressed={favorite}
-          onClick={toggleFavorite}
-          className="inline-flex size-10 items-center justify-center rounded-lg border border-base-700/60 bg-base-850 text-base-300 transition-colors hover:bg-base-800"
-        >
-          <Heart className={cn('size-4.5', favorite && 'fill-danger text-danger')} />
-        </button>
-      )}
-    </PagePlaceholder>
+    <PagePlaceholder
+      name="The pack page"
+      heading={detail?.summary.name ?? 'Pack'}
+      subtitle={detail?.summary.tagline ?? undefined}
+      actions={
+        detail && (
+          <button
+            type="button"
+            aria-label="Favourite"
+            aria-pressed={favorite}
+            onClick={toggleFavorite}
+            className="inline-flex size-10 shrink-0 items-center justify-center rounded-lg border border-base-700/60 bg-base-850 text-base-300 transition-colors hover:bg-base-800"
+          >
+            <Heart className={cn('size-4.5', favorite && 'fill-danger text-danger')} />
+          </button>
+        )
+      }
+    />
   );
 }
