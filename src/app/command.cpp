@@ -1,0 +1,50 @@
+#include "app/command.h"
+
+#include <fmt/format.h>
+
+#include "app/app_error_json.h"
+#include "json/writer.h"
+
+namespace tamber {
+
+const nlohmann::json* CommandArguments::find(std::string_view key) const {
+  const auto* document = std::get_if<nlohmann::json>(&payload_);
+  if (document == nullptr || !document->is_object()) return nullptr;
+  const auto found = document->find(key);
+  return found == document->end() ? nullptr : &*found;
+}
+
+std::string missing_key_refusal(std::string_view key, std::string_view command) {
+  return fmt::format("invalid args `{0}` for command `{1}`: command {1} missing required key {0}", key, command);
+}
+
+std::string mistyped_refusal(std::string_view key, std::string_view command, std::string_view reason) {
+  return fmt::format("invalid args `{}` for command `{}`: {}", key, command, reason);
+}
+
+std::string bytes_payload_refusal(std::string_view key, std::string_view command) {
+  return fmt::format(
+      "invalid args `{0}` for command `{1}`: command {1} expected a value for key {0} but the IPC call used a bytes "
+      "payload",
+      key, command);
+}
+
+std::string unknown_command_text(std::string_view name) { return fmt::format("Command {} not found", name); }
+
+namespace detail {
+
+std::string refusal_for_absent(const CommandArguments& arguments, std::string_view key, std::string_view command) {
+  return arguments.is_bytes() ? bytes_payload_refusal(key, command) : missing_key_refusal(key, command);
+}
+
+}  // namespace detail
+
+CommandReply reject_with_text(std::string_view text) {
+  std::string json;
+  append_json_string(json, text);
+  return CommandReply::rejected(std::move(json));
+}
+
+CommandReply reject_with_error(const AppError& error) { return CommandReply::rejected(serialize_app_error(error)); }
+
+}  // namespace tamber
