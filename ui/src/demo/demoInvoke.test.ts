@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type {
   AppBootstrap,
   AppSettings,
+  CompatibilityReport,
   DiscoverFeed,
   InstalledState,
   InstallPlan,
@@ -87,6 +88,22 @@ describe('demo favourites and installs', () => {
     expect(cleared.pack).toBeNull();
     expect(cleared.installedAt).toBeNull();
     expect(await search({ onlyInstalled: true })).toEqual([]);
+  });
+
+  it('finds every pack compatible with a browser preview, all of it preview-only', async () => {
+    const report = (await demoInvoke('install_compatibility', { packId: 'gamma' })) as CompatibilityReport;
+    expect(report).toMatchObject({ platformLabel: 'Your browser', compatible: true, applicableCount: 0, previewOnlyCount: 3 });
+    expect(report.issues).toEqual([
+      {
+        severity: 'note',
+        title: 'Browser preview',
+        detail:
+          "A browser can't change your real cursors, wallpaper or colours. Download Tamber to apply this pack to your PC.",
+      },
+    ]);
+    expect(new Set(report.components.map((change) => change.explanation))).toEqual(
+      new Set(['Shown in the browser preview. Download Tamber to apply it for real.']),
+    );
   });
 
   it('plans every component as a simulated step', async () => {
@@ -176,6 +193,11 @@ describe('demo pack detail and preview', () => {
     ]);
     const gamma = (await demoInvoke('preview_build', { packId: 'gamma' })) as PackPreview;
     expect(gamma.sounds).toEqual([{ event: 'startup', label: 'startup', path: null, available: false }]);
+    expect(gamma.changes.map((change) => [change.support, change.explanation])).toEqual([
+      ['previewOnly', 'Shown in this preview. Applying it to your PC needs the Tamber desktop app.'],
+      ['appOwned', 'Reflected in this preview. Download Tamber to apply it to your PC.'],
+      ['appOwned', 'Reflected in this preview. Download Tamber to apply it to your PC.'],
+    ]);
     const detail = (await demoInvoke('catalog_pack', { packId: 'tamber-pack1' })) as PackDetail;
     expect(detail.summary.imagePath).toBe('/packs/tamber-pack1/windows/window_outline.png');
   });

@@ -2,7 +2,7 @@
 
 import type { PackDetail, PackSummary } from '../frame/types';
 import type { PackSeed } from './catalogue';
-import { demoComponentChanges } from './changes';
+import { bySupport, demoComponentChanges } from './changes';
 import { demoSortPacks } from './query';
 import { allDemoSummaries, summaryContext } from './summary';
 
@@ -26,10 +26,13 @@ export function demoPackDetail(pack: PackSeed): PackDetail {
   return {
     summary,
     manifest: pack.manifest,
-    changes: demoComponentChanges(pack.manifest, {
-      previewOnly: 'Shown in preview. Applying it needs the Tamber desktop app.',
-      applied: 'Reflected in preview. Download Tamber to apply it to your PC.',
-    }),
+    changes: demoComponentChanges(
+      pack.manifest,
+      bySupport(
+        'Shown in preview. Applying it needs the Tamber desktop app.',
+        'Reflected in preview. Download Tamber to apply it to your PC.',
+      ),
+    ),
     permissions: (pack.manifest.permissions ?? []).map((id) => ({
       id,
       label: id,

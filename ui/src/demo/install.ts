@@ -46,10 +46,10 @@ export function demoInstallPlan(pack: PackSeed): InstallPlan {
 
 export function demoCompatibility(pack: PackSeed): CompatibilityReport {
   const { manifest } = pack;
-  const components = demoComponentChanges(manifest, {
-    previewOnly: 'Shown in the browser preview. Download Tamber to apply it for real.',
-    applied: 'Shown in the browser preview. Download Tamber to apply it for real.',
-  });
+  const components = demoComponentChanges(
+    manifest,
+    () => 'Shown in the browser preview. Download Tamber to apply it for real.',
+  );
   return {
     packId: manifest.id,
     packName: manifest.name,

@@ -14,7 +14,7 @@ import type {
   PreviewWidget,
   TypographyPreset,
 } from '../frame/types';
-import { componentTitle, demoComponentChanges } from './changes';
+import { bySupport, componentTitle, demoComponentChanges } from './changes';
 import { defaultPalette } from './labels';
 import { demoPackAssetUrl, packCoverArtwork } from './summary';
 
@@ -125,10 +125,13 @@ export function demoBuildPreview(manifest: PackManifest): PackPreview {
     sounds,
     cursors,
     icons,
-    changes: demoComponentChanges(manifest, {
-      previewOnly: 'Shown in this preview. Applying it to your PC needs the Tamber desktop app.',
-      applied: 'Reflected in this preview. Download Tamber to apply it to your PC.',
-    }),
+    changes: demoComponentChanges(
+      manifest,
+      bySupport(
+        'Shown in this preview. Applying it to your PC needs the Tamber desktop app.',
+        'Reflected in this preview. Download Tamber to apply it to your PC.',
+      ),
+    ),
     simulationNotice: 'This is a live preview in your browser. Download Tamber to apply any of it to your real PC.',
   };
 }
