@@ -1,14 +1,22 @@
-// The desktop hosts define one global object through which the page reaches the
-// backend; an ordinary browser has none, and the page then runs its demo backend.
+// The native side's bridge as the page sees it: the global that the host's
+// bridge script defines (src/host/bridge.js). It is present only inside
+// Tamber; without it the page runs in browser demo mode.
 
-export interface BridgeEvent<T> {
+/** One event as the bridge hands it to a listener. */
+export interface BridgeEvent<T = unknown> {
   event: string;
   payload: T;
 }
 
 export interface TamberBridge {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  listen<T>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<() => void>;
+  /**
+   * Resolves with the command's JSON result; rejects with the AppError object
+   * `{code, message, hint}` or with the bridge's refusal text.
+   */
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  /** Resolves once the page receives the event, with the function that stops listening. */
+  listen<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<() => void>;
+  /** A URL the page can load for a file inside the application's data folder. */
   convertFileSrc(path: string): string;
 }
 
@@ -18,14 +26,12 @@ declare global {
   }
 }
 
-/** True in an ordinary browser. Read at every call: tests and hosts may set the global late. */
-export function isBrowserDemo(): boolean {
-  return typeof window !== 'undefined' && !window.__TAMBER_BRIDGE__;
+/** The bridge, looked up anew at every call; undefined outside Tamber. */
+export function tamberBridge(): TamberBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__TAMBER_BRIDGE__;
 }
 
-/** The host's bridge; only called outside the browser demo. */
-export function bridge(): TamberBridge {
-  const found = window.__TAMBER_BRIDGE__;
-  if (!found) throw new Error('The Tamber bridge is not available in this window.');
-  return found;
+/** True in an ordinary browser, where the page answers commands itself. */
+export function isBrowserDemo(): boolean {
+  return typeof window !== 'undefined' && tamberBridge() === undefined;
 }

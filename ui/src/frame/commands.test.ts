@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../test/fakeBridge';
+import { isBrowserDemo } from './bridge';
 import { assetUrl, commandApi, invokeCommand } from './commands';
 import type { AppSettings, InstallProgress, PackManifest } from './types';
 
@@ -85,6 +86,7 @@ describe('commandApi', () => {
   it('resolves with the bridge result unchanged', async () => {
     const answer = { appVersion: '1.0.1' };
     installFakeBridge(() => answer);
+    expect(isBrowserDemo()).toBe(false);
     await expect(commandApi.bootstrap()).resolves.toBe(answer);
   });
 
@@ -103,6 +105,7 @@ describe('commandApi', () => {
   });
 
   it('uses the demo backend when there is no bridge', async () => {
+    expect(isBrowserDemo()).toBe(true);
     await expect(commandApi.desktopLayer.contents()).resolves.toEqual({ packId: null, widgets: [], overlays: [] });
   });
 });

@@ -3,7 +3,7 @@
 // app the same door leads to the demo backend that runs inside the page.
 
 import { demoInvoke } from '../demo/demoInvoke';
-import { bridge, isBrowserDemo } from './bridge';
+import { tamberBridge } from './bridge';
 import type {
   AppBootstrap,
   AppDirectory,
@@ -39,14 +39,16 @@ export type CommandArgs = Record<string, unknown>;
 
 /** Adds nothing to the call: no retry, no time-out, and a rejection reaches the caller unchanged. */
 export function invokeCommand<T>(command: string, args: CommandArgs = {}): Promise<T> {
-  if (isBrowserDemo()) return demoInvoke(command, args) as Promise<T>;
-  return bridge().invoke(command, args) as Promise<T>;
+  const bridge = tamberBridge();
+  if (!bridge) return demoInvoke(command, args) as Promise<T>;
+  return bridge.invoke<T>(command, args);
 }
 
 function onInstallProgress(handler: (progress: InstallProgress) => void): Promise<() => void> {
+  const bridge = tamberBridge();
   // The demo never reports progress: its installs answer at once.
-  if (isBrowserDemo()) return Promise.resolve(() => {});
-  return bridge().listen<InstallProgress>('install://progress', (event) => handler(event.payload));
+  if (!bridge) return Promise.resolve(() => {});
+  return bridge.listen<InstallProgress>('install://progress', (event) => handler(event.payload));
 }
 
 export const commandApi = {
@@ -127,10 +129,11 @@ export const commandApi = {
 /** A loadable URL for a file path the backend returned; undefined for no path or a failed conversion. */
 export function assetUrl(path: string | null | undefined): string | undefined {
   if (!path) return undefined;
+  const bridge = tamberBridge();
   // Demo paths are already web paths under /packs/.
-  if (isBrowserDemo()) return path;
+  if (!bridge) return path;
   try {
-    return bridge().convertFileSrc(path);
+    return bridge.convertFileSrc(path);
   } catch {
     return undefined;
   }

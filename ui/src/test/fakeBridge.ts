@@ -14,9 +14,9 @@ export function installFakeBridge(answer: Answer = () => null): FakeBridge {
   const calls: FakeBridge['calls'] = [];
   const listeners = new Map<string, Set<(event: BridgeEvent<unknown>) => void>>();
   const bridge: TamberBridge = {
-    invoke: async (command, args) => {
+    invoke: async <T>(command: string, args: Record<string, unknown> = {}) => {
       calls.push({ command, args });
-      return answer(command, args);
+      return (await answer(command, args)) as T;
     },
     listen: async <T>(event: string, handler: (event: BridgeEvent<T>) => void) => {
       const set = listeners.get(event) ?? new Set();

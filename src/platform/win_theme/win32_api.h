@@ -1,0 +1,90 @@
+// Win32Api: the narrow seam between the Windows theme platform and the Windows
+// API. Each call mirrors one Windows function with the same arguments and the
+// same answer (a Windows error number, 0 for success), so the theming code reads
+// like the Windows code it is and runs unchanged over the simulated system.
+//
+// Registry calls work under HKEY_CURRENT_USER only. Keys are opaque handles
+// handed out by open/create and given back with close.
+//
+// Further calls the theming needs (system parameters for the wallpaper and the
+// cursors, the setting-change broadcasts, the shell change notification, the
+// last error) join this interface beside the ones below.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tamber::win32 {
+
+using RegKey = std::uint64_t;  // 0 is no key
+
+// Windows error numbers the seam answers.
+inline constexpr std::uint32_t kErrorSuccess = 0;
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorInvalidHandle = 6;
+inline constexpr std::uint32_t kErrorInvalidParameter = 87;
+inline constexpr std::uint32_t kErrorMoreData = 234;
+
+// Registry value types.
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+inline constexpr std::uint32_t kRegQword = 11;
+
+// Access rights.
+inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
+inline constexpr std::uint32_t kKeySetValue = 0x0002;
+inline constexpr std::uint32_t kKeyRead = 0x20019;
+inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
+
+// GetSystemMetrics indexes.
+inline constexpr std::int32_t kSmCxScreen = 0;
+inline constexpr std::int32_t kSmCyScreen = 1;
+
+class Win32Api {
+ public:
+  virtual ~Win32Api() = default;
+
+  /// RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, access, &key).
+  virtual std::uint32_t reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) = 0;
+  /// RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, no class, REG_OPTION_NON_VOLATILE,
+  /// access, no security, &key, no disposition): missing keys along the path are created.
+  virtual std::uint32_t reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) = 0;
+  /// RegQueryValueExW(key, name, nullptr, &type, data, &size). `size` holds the
+  /// buffer's length on the way in and the value's length on the way out; a
+  /// buffer that is too small answers kErrorMoreData with the length needed.
+  virtual std::uint32_t reg_query_value(RegKey key, std::u16string_view name, std::uint32_t& type,
+                                        std::span<std::uint8_t> buffer, std::uint32_t& size) = 0;
+  /// RegSetValueExW(key, name, 0, type, data, data.size()).
+  virtual std::uint32_t reg_set_value(RegKey key, std::u16string_view name, std::uint32_t type,
+                                      std::span<const std::uint8_t> data) = 0;
+  /// RegDeleteValueW(key, name).
+  virtual std::uint32_t reg_delete_value(RegKey key, std::u16string_view name) = 0;
+  /// RegCloseKey(key).
+  virtual std::uint32_t reg_close_key(RegKey key) = 0;
+
+  /// GetSystemMetrics(index).
+  virtual std::int32_t get_system_metrics(std::int32_t index) = 0;
+
+  /// The system's text for a Windows error number, for log details.
+  virtual std::string error_text(std::uint32_t error) = 0;
+};
+
+}  // namespace tamber::win32
+
+#include <filesystem>
+#include <memory>
+
+namespace tamber::win32 {
+
+/// The Windows API of this build: the real one on Windows; elsewhere the
+/// simulated one, whose registry lives in `simulated_registry_file`.
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file);
+
+}  // namespace tamber::win32

@@ -1,0 +1,232 @@
+#include "platform/win_theme/win32_api_simulated.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "core/utf.h"
+#include "platform/win_theme/detail/simulated_registry.h"
+
+namespace tamber::win32 {
+
+namespace {
+
+using registry_detail::fold;
+using registry_detail::Key;
+using registry_detail::split_path;
+
+std::string subject_of(std::u16string_view path) { return utf16_to_utf8(path); }
+
+}  // namespace
+
+std::string_view win32_call_name(Win32Call call) {
+  static constexpr std::array<std::string_view, 7> kNames{
+      "RegOpenKeyExW",   "RegCreateKeyExW", "RegQueryValueExW", "RegSetValueExW",
+      "RegDeleteValueW", "RegCloseKey",     "GetSystemMetrics"};
+  return kNames.at(static_cast<std::size_t>(call));
+}
+
+SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
+
+SimulatedWin32::SimulatedWin32(std::filesystem::path file) : file_(std::move(file)), root_(std::make_unique<Key>()) {
+  load();
+}
+
+SimulatedWin32::~SimulatedWin32() = default;
+
+std::optional<std::uint32_t> SimulatedWin32::take_fault(Win32Call call) {
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->call != call) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return std::nullopt;
+    }
+    const std::uint32_t error = it->error;
+    faults_.erase(it);
+    return error;
+  }
+  return std::nullopt;
+}
+
+std::uint32_t SimulatedWin32::record(Win32Call call, std::string subject, std::uint32_t result) {
+  journal_.push_back({call, std::move(subject), result});
+  return result;
+}
+
+Key* SimulatedWin32::find_key(std::u16string_view path, std::uint32_t& error) const {
+  Key* key = root_.get();
+  for (const auto part : split_path(path)) {
+    const auto found = key->subkeys.find(fold(part));
+    if (found == key->subkeys.end()) {
+      error = kErrorFileNotFound;
+      return nullptr;
+    }
+    key = found->second.get();
+  }
+  error = kErrorSuccess;
+  return key;
+}
+
+std::uint32_t SimulatedWin32::reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) {
+  std::lock_guard lock(mutex_);
+  key = 0;
+  if (auto fault = take_fault(Win32Call::RegOpenKey)) return record(Win32Call::RegOpenKey, subject_of(path), *fault);
+  std::uint32_t error = kErrorSuccess;
+  Key* node = find_key(path, error);
+  if (node == nullptr) return record(Win32Call::RegOpenKey, subject_of(path), error);
+  key = next_handle_++;
+  handles_.emplace(key, Handle{node, access});
+  return record(Win32Call::RegOpenKey, subject_of(path), kErrorSuccess);
+}
+
+std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) {
+  std::lock_guard lock(mutex_);
+  key = 0;
+  if (auto fault = take_fault(Win32Call::RegCreateKey)) {
+    return record(Win32Call::RegCreateKey, subject_of(path), *fault);
+  }
+  Key* node = root_.get();
+  bool created = false;
+  for (const auto part : split_path(path)) {
+    auto& slot = node->subkeys[fold(part)];
+    if (!slot) {
+      slot = std::make_unique<Key>();
+      slot->name = std::u16string(part);
+      created = true;
+    }
+    node = slot.get();
+  }
+  key = next_handle_++;
+  handles_.emplace(key, Handle{node, access});
+  if (created) save();
+  return record(Win32Call::RegCreateKey, subject_of(path), kErrorSuccess);
+}
+
+std::uint32_t SimulatedWin32::reg_query_value(RegKey key, std::u16string_view name, std::uint32_t& type,
+                                              std::span<std::uint8_t> buffer, std::uint32_t& size) {
+  std::lock_guard lock(mutex_);
+  const std::string subject = subject_of(name);
+  if (auto fault = take_fault(Win32Call::RegQueryValue)) return record(Win32Call::RegQueryValue, subject, *fault);
+  const auto handle = handles_.find(key);
+  if (handle == handles_.end()) return record(Win32Call::RegQueryValue, subject, kErrorInvalidHandle);
+  if ((handle->second.access & kKeyQueryValue) == 0) {
+    return record(Win32Call::RegQueryValue, subject, kErrorAccessDenied);
+  }
+  const auto found = handle->second.key->values.find(fold(name));
+  if (found == handle->second.key->values.end()) return record(Win32Call::RegQueryValue, subject, kErrorFileNotFound);
+  const SimulatedValue& value = found->second.value;
+  type = value.type;
+  const auto length = static_cast<std::uint32_t>(value.data.size());
+  const std::uint32_t room = std::min<std::uint32_t>(size, static_cast<std::uint32_t>(buffer.size()));
+  size = length;
+  if (room < length) return record(Win32Call::RegQueryValue, subject, kErrorMoreData);
+  std::copy(value.data.begin(), value.data.end(), buffer.begin());
+  return record(Win32Call::RegQueryValue, subject, kErrorSuccess);
+}
+
+std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name, std::uint32_t type,
+                                            std::span<const std::uint8_t> data) {
+  std::lock_guard lock(mutex_);
+  const std::string subject = subject_of(name);
+  if (auto fault = take_fault(Win32Call::RegSetValue)) return record(Win32Call::RegSetValue, subject, *fault);
+  const auto handle = handles_.find(key);
+  if (handle == handles_.end()) return record(Win32Call::RegSetValue, subject, kErrorInvalidHandle);
+  if ((handle->second.access & kKeySetValue) == 0) return record(Win32Call::RegSetValue, subject, kErrorAccessDenied);
+  auto& slot = handle->second.key->values[fold(name)];
+  if (slot.name.empty()) slot.name = std::u16string(name);
+  slot.value = SimulatedValue{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+  save();
+  return record(Win32Call::RegSetValue, subject, kErrorSuccess);
+}
+
+std::uint32_t SimulatedWin32::reg_delete_value(RegKey key, std::u16string_view name) {
+  std::lock_guard lock(mutex_);
+  const std::string subject = subject_of(name);
+  if (auto fault = take_fault(Win32Call::RegDeleteValue)) return record(Win32Call::RegDeleteValue, subject, *fault);
+  const auto handle = handles_.find(key);
+  if (handle == handles_.end()) return record(Win32Call::RegDeleteValue, subject, kErrorInvalidHandle);
+  if ((handle->second.access & kKeySetValue) == 0) {
+    return record(Win32Call::RegDeleteValue, subject, kErrorAccessDenied);
+  }
+  if (handle->second.key->values.erase(fold(name)) == 0) {
+    return record(Win32Call::RegDeleteValue, subject, kErrorFileNotFound);
+  }
+  save();
+  return record(Win32Call::RegDeleteValue, subject, kErrorSuccess);
+}
+
+std::uint32_t SimulatedWin32::reg_close_key(RegKey key) {
+  std::lock_guard lock(mutex_);
+  const std::string subject = fmt::format("{:#x}", key);
+  if (auto fault = take_fault(Win32Call::RegCloseKey)) return record(Win32Call::RegCloseKey, subject, *fault);
+  if (handles_.erase(key) == 0) return record(Win32Call::RegCloseKey, subject, kErrorInvalidHandle);
+  return record(Win32Call::RegCloseKey, subject, kErrorSuccess);
+}
+
+std::int32_t SimulatedWin32::get_system_metrics(std::int32_t index) {
+  std::lock_guard lock(mutex_);
+  std::int32_t answer = 0;
+  if (index == kSmCxScreen) answer = screen_width_;
+  if (index == kSmCyScreen) answer = screen_height_;
+  // GetSystemMetrics has no error channel: a failure answers 0.
+  if (take_fault(Win32Call::GetSystemMetrics)) answer = 0;
+  record(Win32Call::GetSystemMetrics, std::to_string(index), kErrorSuccess);
+  return answer;
+}
+
+std::string SimulatedWin32::error_text(std::uint32_t error) {
+  switch (error) {
+    case kErrorSuccess: return "The operation completed successfully.";
+    case kErrorFileNotFound: return "The system cannot find the file specified.";
+    case kErrorAccessDenied: return "Access is denied.";
+    case kErrorInvalidHandle: return "The handle is invalid.";
+    case kErrorInvalidParameter: return "The parameter is incorrect.";
+    case kErrorMoreData: return "More data is available.";
+    default: return fmt::format("Windows error {}.", error);
+  }
+}
+
+void SimulatedWin32::set_screen_metrics(std::int32_t width, std::int32_t height) {
+  std::lock_guard lock(mutex_);
+  screen_width_ = width;
+  screen_height_ = height;
+}
+
+void SimulatedWin32::fail_call(Win32Call call, std::uint32_t error, int skip) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back({call, error, skip});
+}
+
+std::vector<JournalEntry> SimulatedWin32::journal() const {
+  std::lock_guard lock(mutex_);
+  return journal_;
+}
+
+void SimulatedWin32::clear_journal() {
+  std::lock_guard lock(mutex_);
+  journal_.clear();
+}
+
+std::size_t SimulatedWin32::open_key_count() const {
+  std::lock_guard lock(mutex_);
+  return handles_.size();
+}
+
+std::optional<SimulatedValue> SimulatedWin32::registry_value(std::string_view path, std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  std::uint32_t error = kErrorSuccess;
+  const Key* key = find_key(utf8_to_utf16(path), error);
+  if (key == nullptr) return std::nullopt;
+  const auto found = key->values.find(fold(utf8_to_utf16(name)));
+  if (found == key->values.end()) return std::nullopt;
+  return found->second.value;
+}
+
+bool SimulatedWin32::registry_key_exists(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  std::uint32_t error = kErrorSuccess;
+  return find_key(utf8_to_utf16(path), error) != nullptr;
+}
+
+}  // namespace tamber::win32

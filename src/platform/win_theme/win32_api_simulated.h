@@ -1,0 +1,109 @@
+// SimulatedWin32: the Windows API as Tamber uses it, simulated for Linux and for
+// tests. The registry behaves as Windows' does where theming can tell: key and
+// value names compare without regard to case and keep the case they were
+// created with, values keep their raw type and bytes, and failures answer the
+// Windows error numbers. With a file, the registry lives in that JSON document
+// (normally <data root>/sandbox/windows-registry.json) and is saved after every
+// change. Tests can make chosen calls fail and read the journal of every call.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win_theme/win32_api.h"
+
+namespace tamber::win32 {
+
+enum class Win32Call { RegOpenKey, RegCreateKey, RegQueryValue, RegSetValue, RegDeleteValue, RegCloseKey, GetSystemMetrics };
+
+/// "RegOpenKeyExW", "RegCreateKeyExW", ...
+std::string_view win32_call_name(Win32Call call);
+
+struct JournalEntry {
+  Win32Call call;
+  std::string subject;  // the key path, `path\name` for a value, or the metric index
+  std::uint32_t result = kErrorSuccess;
+  friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
+
+/// One stored registry value, as `registry_value` answers it.
+struct SimulatedValue {
+  std::uint32_t type = kRegNone;
+  std::vector<std::uint8_t> data;
+  friend bool operator==(const SimulatedValue&, const SimulatedValue&) = default;
+};
+
+class SimulatedWin32 final : public Win32Api {
+ public:
+  /// An empty registry in memory only.
+  SimulatedWin32();
+  /// The registry stored in `file`; a missing or unreadable file starts empty
+  /// and is written again at the first change.
+  explicit SimulatedWin32(std::filesystem::path file);
+  ~SimulatedWin32() override;
+
+  std::uint32_t reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) override;
+  std::uint32_t reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) override;
+  std::uint32_t reg_query_value(RegKey key, std::u16string_view name, std::uint32_t& type,
+                                std::span<std::uint8_t> buffer, std::uint32_t& size) override;
+  std::uint32_t reg_set_value(RegKey key, std::u16string_view name, std::uint32_t type,
+                              std::span<const std::uint8_t> data) override;
+  std::uint32_t reg_delete_value(RegKey key, std::u16string_view name) override;
+  std::uint32_t reg_close_key(RegKey key) override;
+  std::int32_t get_system_metrics(std::int32_t index) override;
+  std::string error_text(std::uint32_t error) override;
+
+  // --- test controls -------------------------------------------------------
+
+  /// The screen the metrics report; 1920 by 1080 unless set.
+  void set_screen_metrics(std::int32_t width, std::int32_t height);
+  /// The call of this kind after `skip` successful ones fails with `error`
+  /// (without any effect). Several faults of one kind queue up in order.
+  void fail_call(Win32Call call, std::uint32_t error, int skip = 0);
+  /// Every call so far, in order.
+  std::vector<JournalEntry> journal() const;
+  void clear_journal();
+  /// Keys still open.
+  std::size_t open_key_count() const;
+  /// Reads a value directly, bypassing handles and faults; UTF-8 names.
+  std::optional<SimulatedValue> registry_value(std::string_view path, std::string_view name) const;
+  /// Whether a key exists; UTF-8 path.
+  bool registry_key_exists(std::string_view path) const;
+
+  struct Key;  // a node of the registry tree
+
+ private:
+  struct Fault {
+    Win32Call call;
+    std::uint32_t error;
+    int skip;
+  };
+  struct Handle {
+    Key* key;
+    std::uint32_t access;
+  };
+
+  std::optional<std::uint32_t> take_fault(Win32Call call);
+  std::uint32_t record(Win32Call call, std::string subject, std::uint32_t result);
+  Key* find_key(std::u16string_view path, std::uint32_t& error) const;
+  void save() const;
+  void load();
+
+  mutable std::mutex mutex_;
+  std::optional<std::filesystem::path> file_;
+  std::unique_ptr<Key> root_;
+  std::map<RegKey, Handle> handles_;
+  RegKey next_handle_ = 0x100;
+  std::int32_t screen_width_ = 1920;
+  std::int32_t screen_height_ = 1080;
+  std::deque<Fault> faults_;
+  std::vector<JournalEntry> journal_;
+};
+
+}  // namespace tamber::win32
