@@ -98,6 +98,12 @@ struct HeadlessServer::Impl {
 
 void HeadlessServer::Impl::install_routes() {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  // The library's default also sets SO_REUSEPORT, which lets another program of
+  // the same user bind our port and be handed some of our connections.
+  server.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   // A page of another site that a name resolves to loopback (DNS rebinding)
