@@ -15,19 +15,33 @@ std::string_view trim(std::string_view text) {
 }  // namespace
 
 std::string_view content_type_for(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kTypes{{
       {".html", "text/html"},
       {".js", "text/javascript"},
       {".css", "text/css"},
       {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},
+      {".bmp", "image/bmp"},
+      {".gif", "image/gif"},
       {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".cur", "image/x-icon"},
       {".json", "application/json"},
       {".woff2", "font/woff2"},
-      {".ico", "image/x-icon"},
       {".wav", "audio/wav"},
+      {".mp3", "audio/mpeg"},
+      {".ogg", "audio/ogg"},
+      {".txt", "text/plain"},
   }};
+  // Files from packs and the file system come in any case ("WALL.JPG").
+  std::string lowered(key.substr(key.size() > 6 ? key.size() - 6 : 0));
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   for (const auto& [ending, type] : kTypes) {
-    if (key.ends_with(ending)) return type;
+    if (std::string_view(lowered).ends_with(ending)) return type;
   }
   return "application/octet-stream";
 }

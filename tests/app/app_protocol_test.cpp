@@ -147,5 +147,17 @@ TEST(AppConfig, SemanticVersionParsing) {
   }
 }
 
+TEST(AppProtocolContentType, KnowsFileEndingsInAnyCase) {
+  constexpr std::pair<std::string_view, std::string_view> kCases[] = {
+      {"/wallpapers/a.JPG", "image/jpeg"}, {"b.jpeg", "image/jpeg"},     {"c.WebP", "image/webp"},
+      {"d.bmp", "image/bmp"},              {"e.cur", "image/x-icon"},    {"f.wav", "audio/wav"},
+      {"no-ending", "application/octet-stream"}, {"x.lumekit", "application/octet-stream"},
+  };
+  for (const auto& [key, type] : kCases) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(content_type_for(key), type);
+  }
+}
+
 }  // namespace
 }  // namespace tamber
