@@ -14,3 +14,21 @@ add_custom_command(
   DEPENDS tamber_embed ${TAMBER_UI_FILES}
   COMMENT "Embedding the front end"
   VERBATIM)
+
+# The bridge script that both hosts hand to the page, carried as one string.
+set(TAMBER_BRIDGE_SCRIPT "${CMAKE_SOURCE_DIR}/src/host/bridge.js")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TAMBER_BRIDGE_SCRIPT}")
+file(READ "${TAMBER_BRIDGE_SCRIPT}" TAMBER_BRIDGE_SCRIPT_TEXT)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/bridge_script_data.cpp" CONTENT [==[
+#include "host/bridge_script.h"
+
+namespace tamber {
+
+std::string_view bridge_script() {
+  static constexpr std::string_view kScript = R"tamber_bridge(@TAMBER_BRIDGE_SCRIPT_TEXT@)tamber_bridge";
+  return kScript;
+}
+
+}  // namespace tamber
+]==] @ONLY)
+list(APPEND TAMBER_EMBEDDED_SOURCES "${CMAKE_BINARY_DIR}/generated/bridge_script_data.cpp")

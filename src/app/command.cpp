@@ -2,30 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "app/app_error_json.h"
+#include "json/writer.h"
+
 namespace tamber {
-namespace {
-
-// Until the JSON layer's own description of a kind mismatch is in, the reason
-// names the kind found and the kind expected.
-std::string describe_found(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
-    case nlohmann::json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
-    case nlohmann::json::value_t::number_float: return fmt::format("floating point `{}`", value.get<double>());
-    case nlohmann::json::value_t::string: return fmt::format("string \"{}\"", value.get_ref<const std::string&>());
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
-std::string mismatch(const nlohmann::json& value, std::string_view expected) {
-  return fmt::format("invalid type: {}, expected {}", describe_found(value), expected);
-}
-
-}  // namespace
 
 const nlohmann::json* CommandArguments::find(std::string_view key) const {
   const auto* document = std::get_if<nlohmann::json>(&payload_);
@@ -59,55 +39,12 @@ std::string refusal_for_absent(const CommandArguments& arguments, std::string_vi
 
 }  // namespace detail
 
-std::expected<std::string, ArgumentRefusal> TextArg::decode(const CommandArguments& arguments,
-                                                            std::string_view command) const {
-  const nlohmann::json* value = arguments.find(key);
-  if (value == nullptr) return std::unexpected(detail::refusal_for_absent(arguments, key, command));
-  if (!value->is_string()) return std::unexpected(mistyped_refusal(key, command, mismatch(*value, "a string")));
-  return value->get<std::string>();
-}
-
-std::expected<bool, ArgumentRefusal> BoolArg::decode(const CommandArguments& arguments,
-                                                     std::string_view command) const {
-  const nlohmann::json* value = arguments.find(key);
-  if (value == nullptr) return std::unexpected(detail::refusal_for_absent(arguments, key, command));
-  if (!value->is_boolean()) return std::unexpected(mistyped_refusal(key, command, mismatch(*value, "a boolean")));
-  return value->get<bool>();
-}
-
-std::expected<std::optional<std::uint64_t>, ArgumentRefusal> OptionalCountArg::decode(
-    const CommandArguments& arguments, std::string_view command) const {
-  if (arguments.is_bytes()) return std::unexpected(bytes_payload_refusal(key, command));
-  const nlohmann::json* value = arguments.find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::uint64_t>();
-  if (value->is_number_unsigned()) return std::optional(value->get<std::uint64_t>());
-  if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
-    return std::optional(static_cast<std::uint64_t>(value->get<std::int64_t>()));
-  }
-  return std::unexpected(mistyped_refusal(key, command, mismatch(*value, "u64")));
-}
-
 CommandReply reject_with_text(std::string_view text) {
-  return CommandReply::rejected(nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                                         nlohmann::json::error_handler_t::replace));
+  std::string json;
+  append_json_string(json, text);
+  return CommandReply::rejected(std::move(json));
 }
 
-CommandReply reject_with_error(const AppError& error) {
-  nlohmann::json object = nlohmann::json::object();
-  object["code"] = std::string(error_code_json_text(error.code));
-  object["hint"] = error.hint ? nlohmann::json(*error.hint) : nlohmann::json(nullptr);
-  object["message"] = error.message;
-  return CommandReply::rejected(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-AnswerText write_command_answer(bool value) { return std::string(value ? "true" : "false"); }
-
-AnswerText write_command_answer(const std::string& value) {
-  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-AnswerText write_command_answer(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+CommandReply reject_with_error(const AppError& error) { return CommandReply::rejected(serialize_app_error(error)); }
 
 }  // namespace tamber

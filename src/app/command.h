@@ -11,8 +11,8 @@
 //                },
 //                TextArg{"packId"});
 //
-// The handler returns Result<R>; R is written as the answer by the
-// `write_command_answer` overload for its type (app/command_answer.h), and
+// Arguments are read by their type's JsonCodec (json/codec.h); the handler
+// returns Result<R>, R is written as the answer by its JsonCodec, and
 // Result<void> answers JSON null.
 #pragma once
 
@@ -25,12 +25,13 @@
 #include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_answer.h"
 #include "core/result.h"
 #include "host/host.h"
+#include "json/value.h"
 
 namespace tamber {
 
@@ -90,49 +91,6 @@ class CommandContext {
   HostServices host_;
 };
 
-/// A refusal of the inputs, in the bridge's words; it becomes a JSON string.
-using ArgumentRefusal = std::string;
-
-/// A JSON string; refused with the reader's description of any other kind.
-struct TextArg {
-  using value_type = std::string;
-  std::string_view key;
-  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
-};
-
-/// `true` or `false`.
-struct BoolArg {
-  using value_type = bool;
-  std::string_view key;
-  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
-};
-
-/// A whole number from 0 to 2^64-1; absent and null both mean none.
-struct OptionalCountArg {
-  using value_type = std::optional<std::uint64_t>;
-  std::string_view key;
-  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
-};
-
-/// A record read by its own reader, which answers the value or its description
-/// of what does not fit (the reason part of the refusal).
-template <class T>
-struct RecordArg {
-  using value_type = T;
-  using Reader = std::function<std::expected<T, std::string>(const nlohmann::json&)>;
-  std::string_view key;
-  Reader read;
-  std::expected<value_type, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const;
-};
-
-struct CommandSpec {
-  std::string name;
-  UsesState uses_state = UsesState::Yes;
-  /// Decodes the arguments, runs the work and writes the answer. Called only
-  /// once the state requirement has been checked.
-  std::function<CommandReply(CommandContext&, const CommandArguments&)> run;
-};
-
 // --- the texts of the bridge ------------------------------------------------
 
 std::string missing_key_refusal(std::string_view key, std::string_view command);
@@ -141,27 +99,75 @@ std::string bytes_payload_refusal(std::string_view key, std::string_view command
 /// "Command {name} not found", the name as sent.
 std::string unknown_command_text(std::string_view name);
 
-/// The rejection of a failed operation: its AppError as JSON, or its message as
-/// a JSON string should that ever fail to be written.
+/// The rejection of a failed operation: its AppError as JSON.
 CommandReply reject_with_error(const AppError& error);
 /// The rejection of a refused input: the text as a JSON string.
 CommandReply reject_with_text(std::string_view text);
 
-// --- building a spec ---------------------------------------------------------
+/// A refusal of the inputs, in the bridge's words; it becomes a JSON string.
+using ArgumentRefusal = std::string;
+
+/// The kinds of named argument the bridge tells apart.
+enum class ArgumentKind { Text, Boolean, OptionalCount, Record };
+
+struct ArgumentInfo {
+  std::string_view key;
+  ArgumentKind kind;
+  friend bool operator==(const ArgumentInfo&, const ArgumentInfo&) = default;
+};
 
 namespace detail {
 std::string refusal_for_absent(const CommandArguments& arguments, std::string_view key, std::string_view command);
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 }  // namespace detail
 
+/// A named argument read by T's JsonCodec. An optional T may be absent or
+/// null (no value); every other argument is required. A record type is read by
+/// its own codec, whose description of what does not fit is the refusal's reason.
 template <class T>
-std::expected<T, ArgumentRefusal> RecordArg<T>::decode(const CommandArguments& arguments,
-                                                        std::string_view command) const {
-  const nlohmann::json* value = arguments.find(key);
-  if (value == nullptr) return std::unexpected(detail::refusal_for_absent(arguments, key, command));
-  auto record = read(*value);
-  if (!record) return std::unexpected(mistyped_refusal(key, command, record.error()));
-  return std::move(*record);
-}
+struct Arg {
+  using value_type = T;
+  std::string_view key;
+
+  static constexpr ArgumentKind kind() {
+    if constexpr (std::is_same_v<T, std::string>) return ArgumentKind::Text;
+    else if constexpr (std::is_same_v<T, bool>) return ArgumentKind::Boolean;
+    else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) return ArgumentKind::OptionalCount;
+    else return ArgumentKind::Record;
+  }
+
+  std::expected<T, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const {
+    const nlohmann::json* value = arguments.find(key);
+    if (arguments.is_bytes() || (value == nullptr && !detail::IsOptional<T>::value)) {
+      return std::unexpected(detail::refusal_for_absent(arguments, key, command));
+    }
+    if (value == nullptr) return T{};
+    auto read = read_json_value<T>(*value);
+    if (!read) return std::unexpected(mistyped_refusal(key, command, read.error().description));
+    return std::move(*read);
+  }
+};
+
+/// A JSON string, taken whole; numbers and booleans are not turned into text.
+using TextArg = Arg<std::string>;
+/// `true` or `false`.
+using BoolArg = Arg<bool>;
+/// A whole number from 0 to 2^64-1; absent and null both mean none.
+using OptionalCountArg = Arg<std::optional<std::uint64_t>>;
+
+struct CommandSpec {
+  std::string name;
+  UsesState uses_state = UsesState::Yes;
+  std::vector<ArgumentInfo> arguments;  // in decoding order
+  /// Decodes the arguments, runs the work and writes the answer. Called only
+  /// once the state requirement has been checked.
+  std::function<CommandReply(CommandContext&, const CommandArguments&)> run;
+};
+
+// --- building a spec ---------------------------------------------------------
 
 template <class Handler, class... Args>
 CommandSpec make_command(std::string name, UsesState uses_state, Handler handler, Args... args) {
@@ -190,12 +196,11 @@ CommandSpec make_command(std::string name, UsesState uses_state, Handler handler
     if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
       return CommandReply::resolved("null");
     } else {
-      auto text = write_command_answer(*result);
-      if (!text) return reject_with_text(text.error());
-      return CommandReply::resolved(std::move(*text));
+      return CommandReply::resolved(write_json_text(*result));
     }
   };
-  return CommandSpec{std::move(name), uses_state, std::move(run)};
+  std::vector<ArgumentInfo> infos{ArgumentInfo{args.key, Args::kind()}...};
+  return CommandSpec{std::move(name), uses_state, std::move(infos), std::move(run)};
 }
 
 }  // namespace tamber

@@ -3,17 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/creator_commands.h"
+
 namespace tamber {
 
 CommandTable::CommandTable(std::vector<CommandSpec> specs) {
-  for (auto& spec : specs) {
-    std::string name = spec.name;
-    if (!specs_.emplace(std::move(name), std::move(spec)).second) {
-      // Two areas claiming one name is a build mistake, never a run-time condition.
-      std::fprintf(stderr, "command table: %s is registered twice\n", specs_.find(spec.name)->first.c_str());
-      std::abort();
-    }
+  for (auto& spec : specs) add(std::move(spec));
+}
+
+void CommandTable::add(CommandSpec spec) {
+  std::string name = spec.name;
+  if (specs_.contains(name)) {
+    // Two areas claiming one name is a build mistake, never a run-time condition.
+    std::fprintf(stderr, "command table: %s is registered twice\n", name.c_str());
+    std::abort();
   }
+  specs_.emplace(std::move(name), std::move(spec));
 }
 
 const CommandSpec* CommandTable::find(std::string_view name) const {
@@ -29,9 +34,13 @@ std::vector<std::string> CommandTable::names() const {
 }
 
 CommandTable build_command_table() {
-  std::vector<CommandSpec> specs;
-  // One line per area: append(specs, <area>_commands());
-  return CommandTable(std::move(specs));
+  CommandTable table;
+  const auto add_all = [&table](std::vector<CommandSpec> specs) {
+    for (auto& spec : specs) table.add(std::move(spec));
+  };
+  // One line per area.
+  add_all(creator_commands());
+  return table;
 }
 
 }  // namespace tamber

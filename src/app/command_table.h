@@ -17,6 +17,9 @@ class CommandTable {
   CommandTable() = default;
   explicit CommandTable(std::vector<CommandSpec> specs);
 
+  /// Adds one command; a name already in the table is a programming error.
+  void add(CommandSpec spec);
+
   /// Names compare byte for byte: no case folding, no trimming.
   const CommandSpec* find(std::string_view name) const;
   std::vector<std::string> names() const;

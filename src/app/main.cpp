@@ -1,22 +1,31 @@
-// Process entry.
+// Process entry: reads the command line and runs the application under its
+// host. Until the desktop host is part of the build, a plain start runs the
+// headless host too, so `tamber` always comes up somewhere.
 #include <cstdio>
-#include <cstring>
+#include <string_view>
+#include <vector>
 
-#include "app/app_config.h"
+#include "app/app_entry.h"
+#include "app/command_table.h"
+#include "host/headless/headless_app.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
-      return 0;
-    }
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  auto options = tamber::parse_launch_options(arguments);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", options.error().c_str());
+    return 2;
   }
-  auto context = tamber::generate_app_context(tamber::built_in_asset_table());
-  if (!context) {
-    std::fprintf(stderr, "error while running Tamber: %s\n", context.error().message.c_str());
-    return 1;
+  if (options->print_version) {
+    std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
+    return 0;
   }
-  std::printf("%s %s: %zu embedded front-end files; no host is built yet.\n", context->product_name.c_str(),
-              tamber::kAppVersion.data(), context->assets.list().size());
-  return 0;
+#ifndef TAMBER_HAVE_DESKTOP
+  if (options->host == tamber::HostChoice::Desktop) {
+    std::fprintf(stderr, "tamber: this build has no desktop host; starting the headless host.\n");
+    options->host = tamber::HostChoice::Headless;
+  }
+#endif
+  const tamber::CommandTable table = tamber::build_command_table();
+  return tamber::run_headless_application(*options, tamber::process_environment, table);
 }

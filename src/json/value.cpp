@@ -236,6 +236,31 @@ std::string json_value_text(const Json& value, JsonStyle style) {
   return out;
 }
 
+bool json_values_identical(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Json::value_t::array: {
+      const auto& x = a.get_ref<const Json::array_t&>();
+      const auto& y = b.get_ref<const Json::array_t&>();
+      if (x.size() != y.size()) return false;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!json_values_identical(x[i], y[i])) return false;
+      }
+      return true;
+    }
+    case Json::value_t::object: {
+      const auto& x = a.get_ref<const Json::object_t&>();
+      const auto& y = b.get_ref<const Json::object_t&>();
+      if (x.size() != y.size()) return false;
+      for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+        if (i->first != j->first || !json_values_identical(i->second, j->second)) return false;
+      }
+      return true;
+    }
+    default: return a == b;
+  }
+}
+
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {
     case Json::value_t::boolean: return describe_found_boolean(value.get<bool>());

@@ -44,6 +44,10 @@ void write_json_value(JsonWriter& writer, const nlohmann::json& value);
 /// A tree as one JSON document.
 std::string json_value_text(const nlohmann::json& value, JsonStyle style = JsonStyle::Compact);
 
+/// Equality that also tells number kinds apart (600 and 600.0 differ, as they
+/// are written differently); nlohmann's own == does not.
+bool json_values_identical(const nlohmann::json& a, const nlohmann::json& b);
+
 /// How a reading fault names a value ({found}): "null", "boolean `true`",
 /// "integer `7`", "floating point `1.5`", `string "x"`, "sequence", "map".
 std::string describe_json_value(const nlohmann::json& value);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "json/value.h"
 #include "support/fake_host.h"
 
 namespace tamber {
@@ -42,9 +43,9 @@ CommandTable test_table(Seen& seen) {
       BoolArg{"visible"}));
   specs.push_back(make_command(
       "logs_recent", UsesState::Yes,
-      [&seen](CommandContext&, std::optional<std::uint64_t> limit) -> Result<nlohmann::json> {
+      [&seen](CommandContext&, std::optional<std::uint64_t> limit) -> Result<std::vector<std::string>> {
         seen.calls.push_back(limit ? "limit " + std::to_string(*limit) : "limit none");
-        return nlohmann::json::array();
+        return std::vector<std::string>{};
       },
       OptionalCountArg{"limit"}));
   specs.push_back(make_command(
@@ -60,8 +61,9 @@ class Dispatcher : public ::testing::Test {
  protected:
   CommandReply call(std::string name, std::string_view arguments_json, AppState* state) {
     CommandContext context(state, host_.services());
-    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(
-                                                                        nlohmann::json::parse(arguments_json))},
+    auto arguments = parse_json_value(arguments_json);
+    EXPECT_TRUE(arguments);
+    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(std::move(*arguments))},
                               context);
   }
   CommandReply call(std::string name, std::string_view arguments_json) { return call(std::move(name), arguments_json, state_); }
@@ -116,7 +118,7 @@ TEST_F(Dispatcher, RefusesInputsWithTheBridgeTexts) {
        "invalid args `visible` for command `desktop_layer_set_visible`: command desktop_layer_set_visible missing "
        "required key visible"},
       {"negative count", "logs_recent", R"({"limit":-1})",
-       "invalid args `limit` for command `logs_recent`: invalid type: integer `-1`, expected u64"},
+       "invalid args `limit` for command `logs_recent`: invalid value: integer `-1`, expected u64"},
       {"fraction count", "logs_recent", R"({"limit":2.5})",
        "invalid args `limit` for command `logs_recent`: invalid type: floating point `2.5`, expected u64"},
       {"text count", "logs_recent", R"({"limit":"5"})",

@@ -1,0 +1,83 @@
+#include "app/app_entry.h"
+
+#include <pthread.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <fmt/format.h>
+
+namespace tamber {
+namespace {
+
+constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
+constexpr std::string_view kUsage = "usage: tamber [--headless] [--port N] [--version]";
+
+struct ConfigJob {
+  AssetTable assets;
+  std::optional<Result<AppContext>> context;
+};
+
+void* build_config(void* raw) {
+  auto* job = static_cast<ConfigJob*>(raw);
+  job->context.emplace(generate_app_context(job->assets));
+  return nullptr;
+}
+
+}  // namespace
+
+std::expected<LaunchOptions, std::string> parse_launch_options(std::span<const std::string_view> arguments) {
+  LaunchOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--headless") {
+      options.host = HostChoice::Headless;
+    } else if (argument == "--version") {
+      options.print_version = true;
+    } else if (argument == "--port" && i + 1 < arguments.size()) {
+      const std::string_view number = arguments[++i];
+      int port = -1;
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), port);
+      if (error != std::errc{} || end != number.data() + number.size() || port < 0 || port > 65535) {
+        return std::unexpected(fmt::format("tamber: --port takes a number from 0 to 65535, not '{}'\n{}", number,
+                                           kUsage));
+      }
+      options.port = port;
+    } else {
+      return std::unexpected(fmt::format("tamber: unknown argument '{}'\n{}", argument, kUsage));
+    }
+  }
+  return options;
+}
+
+Result<AppContext> build_app_context_on_config_thread(AssetTable assets) {
+  ConfigJob job{assets, std::nullopt};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attributes) == 0;
+  started = started && pthread_attr_setstacksize(&attributes, kConfigThreadStack) == 0 &&
+            pthread_create(&thread, &attributes, &build_config, &job) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    return fail(new_app_error(ErrorCode::Internal, "The configuration thread could not be started."));
+  }
+  pthread_join(thread, nullptr);
+  return std::move(*job.context);
+}
+
+Result<SetupOutcome> setup_application(const EnvironmentReader& environment) {
+  auto root = TRY(resolve_data_root(environment));
+  AppPaths paths = AppPaths::under(root);
+  TRY_VOID(create_app_folders(paths));
+  return SetupOutcome{std::move(paths)};
+}
+
+void stop_on_fatal_start_failure(std::string_view reason) {
+  std::fprintf(stderr, "error while running Tamber: %.*s\n", static_cast<int>(reason.size()), reason.data());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace tamber

@@ -1,0 +1,149 @@
+// The page's door to Tamber's native side: window.__TAMBER_BRIDGE__ with
+//   invoke(command, args)   -> Promise of the command's JSON result; rejects with
+//                              the AppError object {code, message, hint} or with
+//                              the bridge's refusal text
+//   listen(event, handler)  -> Promise of an unlisten function; the handler gets
+//                              {event, payload} for every event of that name
+//   convertFileSrc(path)    -> a URL the page can load for a file in the data folder
+//
+// Both hosts run this one script. The headless host serves it at
+// /__tamber/bridge.js, before the page's own module, and the bridge speaks HTTP
+// to it with the token from the page's address. Another host sets
+// window.__TAMBER_HOST__ first, with the same three operations over its own
+// transport: { invoke(command, body) -> Promise<{status, text}>,
+// openEvents(deliver) -> Promise<watch>, fileUrl(path) -> string }, where
+// deliver(name, jsonText) hands an event to the page and watch(name) tells the
+// transport a name has listeners (a transport that pushes every event may ignore it).
+(() => {
+  'use strict';
+  if (window.__TAMBER_BRIDGE__) return;
+
+  const TOKEN_KEY = 'tamber.token';
+
+  function headlessHost() {
+    const fromAddress = new URLSearchParams(window.location.search).get('token');
+    let token = fromAddress;
+    try {
+      // A reload of the bare address keeps working within the same tab.
+      if (fromAddress) window.sessionStorage.setItem(TOKEN_KEY, fromAddress);
+      else token = window.sessionStorage.getItem(TOKEN_KEY);
+    } catch {
+      // Storage can be switched off; the address alone then carries the token.
+    }
+    token = token ?? '';
+    const origin = window.location.origin;
+
+    return {
+      async invoke(command, body) {
+        const response = await fetch(`${origin}/ipc/${encodeURIComponent(command)}`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json', 'X-Tamber-Token': token },
+          body,
+          cache: 'no-store',
+        });
+        return { status: response.status, text: await response.text() };
+      },
+      openEvents(deliver) {
+        return new Promise((resolve, reject) => {
+          const source = new EventSource(`${origin}/events?token=${encodeURIComponent(token)}`);
+          const watched = new Set();
+          // Server-Sent Events arrive by name, so each name is watched once it has a listener.
+          const watch = (name) => {
+            if (watched.has(name)) return;
+            watched.add(name);
+            source.addEventListener(name, (message) => deliver(name, message.data));
+          };
+          let opened = false;
+          source.addEventListener('open', () => {
+            opened = true;
+            resolve(watch);
+          });
+          source.addEventListener('error', () => {
+            // Before the first answer this is a refusal; later the browser reconnects by itself.
+            if (!opened && source.readyState === EventSource.CLOSED) {
+              reject('The Tamber event stream could not be opened.');
+            }
+          });
+        });
+      },
+      fileUrl(path) {
+        return `${origin}/asset/${encodeURIComponent(path)}?token=${encodeURIComponent(token)}`;
+      },
+    };
+  }
+
+  const host = window.__TAMBER_HOST__ ?? headlessHost();
+  const handlers = new Map();
+  let eventsReady = null;
+
+  function deliver(name, data) {
+    const listeners = handlers.get(name);
+    if (!listeners || listeners.size === 0) return;
+    let payload;
+    try {
+      payload = JSON.parse(data);
+    } catch {
+      return;
+    }
+    for (const handler of [...listeners]) {
+      try {
+        handler({ event: name, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  function parseAnswer(text) {
+    if (text === '') return null;
+    try {
+      return JSON.parse(text);
+    } catch {
+      return text;
+    }
+  }
+
+  async function invoke(command, args) {
+    let answer;
+    try {
+      answer = await host.invoke(String(command), JSON.stringify(args ?? {}));
+    } catch (error) {
+      throw `The Tamber host could not be reached: ${error && error.message ? error.message : error}`;
+    }
+    if (answer.status === 200) return parseAnswer(answer.text);
+    if (answer.status === 400) throw parseAnswer(answer.text);
+    throw `The Tamber host refused the call (HTTP ${answer.status}).`;
+  }
+
+  async function listen(event, handler) {
+    const name = String(event);
+    if (typeof handler !== 'function') throw 'listen needs a handler function.';
+    if (!eventsReady) {
+      eventsReady = host.openEvents(deliver).catch((error) => {
+        eventsReady = null;
+        throw error;
+      });
+    }
+    const watch = await eventsReady;
+    if (!handlers.has(name)) handlers.set(name, new Set());
+    handlers.get(name).add(handler);
+    if (typeof watch === 'function') watch(name);
+    let listening = true;
+    return () => {
+      if (!listening) return;
+      listening = false;
+      handlers.get(name)?.delete(handler);
+    };
+  }
+
+  function convertFileSrc(path) {
+    return host.fileUrl(String(path));
+  }
+
+  Object.defineProperty(window, '__TAMBER_BRIDGE__', {
+    value: Object.freeze({ invoke, listen, convertFileSrc }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

@@ -1,0 +1,234 @@
+#include "host/headless/headless_server.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "app/app_protocol.h"
+#include "app/invoke_key.h"
+#include "host/bridge_script.h"
+#include "host/facility_calls.h"
+#include "host/headless/asset_files.h"
+#include "json/value.h"
+
+namespace tamber {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr std::string_view kTokenHeader = "X-Tamber-Token";
+// Streams send a comment this often so that a page that has gone away is noticed.
+constexpr std::chrono::seconds kKeepAliveInterval{15};
+// Every open page holds one worker for its event stream, so keep enough for a
+// few pages and their concurrent calls.
+constexpr std::size_t kWorkerThreads = 16;
+
+void answer_json(httplib::Response& response, int status, const std::string& json) {
+  response.status = status;
+  response.set_header("Cache-Control", "no-store");
+  response.set_content(json, "application/json");
+}
+
+void answer_text(httplib::Response& response, int status, std::string_view text) {
+  response.status = status;
+  response.set_header("Cache-Control", "no-store");
+  response.set_content(std::string(text), "text/plain; charset=utf-8");
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream body;
+  body << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(body).str();
+}
+
+CommandArguments arguments_of(const httplib::Request& request, std::string& refusal) {
+  const std::string type = request.get_header_value("Content-Type");
+  if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body);
+  if (request.body.empty()) return CommandArguments::none();
+  auto value = parse_json_value(request.body);
+  if (!value) {
+    refusal = "invalid JSON arguments: " + value.error().full_text();
+    return CommandArguments::none();
+  }
+  return CommandArguments::from_json(std::move(*value));
+}
+
+}  // namespace
+
+std::string percent_encode(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("%{:02X}", c);
+    }
+  }
+  return out;
+}
+
+std::string with_bridge_script(std::string_view html) {
+  const std::string tag = fmt::format("<script src=\"{}\"></script>", kBridgeScriptPath);
+  // A classic script runs before the page's module, which is deferred, so the
+  // bridge is in place when the page starts.
+  const auto head_end = html.find("</head>");
+  std::string page(html);
+  if (head_end == std::string_view::npos) return tag + page;
+  page.insert(head_end, tag);
+  return page;
+}
+
+struct HeadlessServer::Impl {
+  Impl(HeadlessConfig config, CommandQueue& commands, EventHub& events)
+      : config(std::move(config)), commands(commands), events(events) {}
+
+  bool token_matches(std::string_view presented) const { return invoke_key_matches(config.token, presented); }
+  void install_routes();
+
+  HeadlessConfig config;
+  CommandQueue& commands;
+  EventHub& events;
+  std::filesystem::path canonical_root;
+  int port = 0;
+  std::string expected_host;
+  httplib::Server server;
+};
+
+void HeadlessServer::Impl::install_routes() {
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+
+  // A page of another site that a name resolves to loopback (DNS rebinding)
+  // arrives under its own Host; only our own address is served.
+  server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    if (request.get_header_value_count("Host") != 1 || request.get_header_value("Host") != expected_host) {
+      answer_text(response, 403, "Forbidden");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  server.Post(R"(/ipc/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!token_matches(request.get_header_value(std::string(kTokenHeader).c_str()))) {
+      answer_text(response, 401, "Unauthorized");
+      return;
+    }
+    std::string refusal;
+    CommandCall call{request.matches[1].str(), arguments_of(request, refusal)};
+    CommandReply reply = !refusal.empty()                ? reject_with_text(refusal)
+                         : is_facility_call(call.name)   ? answer_facility_call(call, "main", PageOrigin::Own)
+                                                         : commands.call(std::move(call));
+    answer_json(response, reply.outcome == CommandReply::Outcome::Resolved ? 200 : 400, reply.json);
+  });
+
+  server.Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!token_matches(request.get_param_value("token"))) {
+      answer_text(response, 401, "Unauthorized");
+      return;
+    }
+    // Subscribed before the headers go out, so a page that saw the stream open
+    // receives every event emitted after that.
+    auto subscription = events.subscribe();
+    response.set_header("Cache-Control", "no-store");
+    response.set_chunked_content_provider(
+        "text/event-stream",
+        [this, subscription, greeted = false](std::size_t, httplib::DataSink& sink) mutable {
+          if (!greeted) {
+            greeted = true;
+            const std::string_view hello = ": connected\n\n";
+            return sink.write(hello.data(), hello.size());
+          }
+          auto next = subscription->next(std::chrono::duration_cast<std::chrono::milliseconds>(kKeepAliveInterval));
+          if (next) {
+            const std::string frame = sse_frame(*next);
+            return sink.write(frame.data(), frame.size());
+          }
+          if (next.error() == EventHub::WaitEnd::Timeout) {
+            const std::string_view ping = ": keep-alive\n\n";
+            return sink.write(ping.data(), ping.size());
+          }
+          sink.done();
+          return true;
+        },
+        [this, subscription](bool) { events.unsubscribe(subscription); });
+  });
+
+  server.Get(R"(/asset/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!token_matches(request.get_param_value("token"))) {
+      answer_text(response, 401, "Unauthorized");
+      return;
+    }
+    const auto file = resolve_asset_file(canonical_root, request.matches[1].str());
+    std::optional<std::string> body = file ? read_file(*file) : std::nullopt;
+    if (!body) {
+      answer_text(response, 404, "Not Found");
+      return;
+    }
+    // A data file opened as a document (an SVG, say) must not run script with
+    // this origin's rights.
+    response.set_header("Content-Security-Policy", "sandbox; default-src 'none'; style-src 'unsafe-inline'");
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(std::move(*body), std::string(content_type_for(file->filename().string())));
+  });
+
+  server.Get(std::string(kBridgeScriptPath), [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(std::string(bridge_script()), "text/javascript");
+  });
+
+  server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    auto page = serve_app_asset(config.assets, request.path, config.content_security_policy);
+    if (!page) {
+      answer_text(response, 404, "Not Found");
+      return;
+    }
+    if (page->content_security_policy) {
+      response.set_header("Content-Security-Policy", *page->content_security_policy);
+      page->body = with_bridge_script(page->body);
+    }
+    response.set_content(std::move(page->body), page->content_type);
+  });
+}
+
+HeadlessServer::HeadlessServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HeadlessServer::~HeadlessServer() { stop(); }
+
+Result<std::unique_ptr<HeadlessServer>> HeadlessServer::bind(HeadlessConfig config, CommandQueue& commands,
+                                                             EventHub& events) {
+  auto impl = std::make_unique<Impl>(std::move(config), commands, events);
+  std::error_code error;
+  impl->canonical_root = std::filesystem::canonical(impl->config.data_root, error);
+  if (error) return fail(app_error_from_io(error, impl->config.data_root.string()));
+
+  impl->install_routes();
+  if (impl->config.port == 0) {
+    impl->port = impl->server.bind_to_any_port(kLoopback);
+  } else if (impl->server.bind_to_port(kLoopback, impl->config.port)) {
+    impl->port = impl->config.port;
+  }
+  if (impl->port <= 0) {
+    return fail(new_app_error(ErrorCode::Internal,
+                              fmt::format("The headless host could not listen on {}:{}.", kLoopback, impl->config.port)));
+  }
+  impl->expected_host = fmt::format("{}:{}", kLoopback, impl->port);
+  return std::unique_ptr<HeadlessServer>(new HeadlessServer(std::move(impl)));
+}
+
+int HeadlessServer::port() const { return impl_->port; }
+
+std::string HeadlessServer::page_address() const {
+  return fmt::format("http://{}/?token={}", impl_->expected_host, percent_encode(impl_->config.token));
+}
+
+bool HeadlessServer::run() { return impl_->server.listen_after_bind(); }
+
+void HeadlessServer::stop() {
+  impl_->events.close();
+  impl_->server.stop();
+}
+
+}  // namespace tamber

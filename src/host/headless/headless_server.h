@@ -1,0 +1,60 @@
+// The headless host's HTTP face, for machines without a display and for
+// end-to-end tests in a browser. It listens on 127.0.0.1 only and serves:
+//   POST /ipc/<command>   the command bridge (X-Tamber-Token header; 200 with the
+//                         result, 400 with the rejection, 401 without the token)
+//   GET  /events?token=   Server-Sent Events, one frame per emitted event
+//   GET  /asset/<path>?token=  a file inside the app-data root, else 404
+//   GET  /__tamber/bridge.js   the bridge script
+//   GET  anything else    the embedded page with its content security policy,
+//                         with the bridge script added to HTML pages
+// Every request whose Host header is not the address it serves gets 403.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/command_queue.h"
+#include "app/embedded_assets.h"
+#include "core/result.h"
+#include "host/headless/event_hub.h"
+
+namespace tamber {
+
+struct HeadlessConfig {
+  int port = 0;  // 0 picks a free one
+  std::string token;
+  std::filesystem::path data_root;  // must exist
+  std::string content_security_policy;
+  AssetTable assets;
+};
+
+class HeadlessServer {
+ public:
+  /// Binds the port; fails with Internal when it cannot.
+  static Result<std::unique_ptr<HeadlessServer>> bind(HeadlessConfig config, CommandQueue& commands,
+                                                      EventHub& events);
+  ~HeadlessServer();
+
+  int port() const;
+  /// "http://127.0.0.1:<port>/?token=<token, percent-encoded>".
+  std::string page_address() const;
+
+  /// Serves until stop(); returns false when serving failed.
+  bool run();
+  /// Ends every event stream, then the server. Safe from any thread.
+  void stop();
+
+ private:
+  struct Impl;
+  explicit HeadlessServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Percent-encodes everything but unreserved characters, as a query value needs.
+std::string percent_encode(std::string_view text);
+
+/// The served page: the bridge script tag goes before the page's own scripts.
+std::string with_bridge_script(std::string_view html);
+
+}  // namespace tamber

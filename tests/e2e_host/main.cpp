@@ -1,0 +1,39 @@
+// The headless host with one extra command for end-to-end tests, so a page can
+// watch an event arrive before any real command emits one. This program is
+// built for the tests only; the shipped `tamber` has no such command.
+//
+//   e2e_emit {event: text, payload: text}  emits `payload` (JSON text) as `event`
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "app/app_entry.h"
+#include "app/command_table.h"
+#include "host/headless/headless_app.h"
+
+namespace {
+
+tamber::CommandTable table_with_test_commands() {
+  tamber::CommandTable table = tamber::build_command_table();
+  table.add(tamber::make_command(
+      "e2e_emit", tamber::UsesState::No,
+      [](tamber::CommandContext& context, std::string event, std::string payload) -> tamber::Result<void> {
+        context.host().events.emit(event, payload);
+        return {};
+      },
+      tamber::TextArg{"event"}, tamber::TextArg{"payload"}));
+  return table;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  auto options = tamber::parse_launch_options(arguments);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", options.error().c_str());
+    return 2;
+  }
+  const tamber::CommandTable table = table_with_test_commands();
+  return tamber::run_headless_application(*options, tamber::process_environment, table);
+}
