@@ -9,6 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "logging/app_logger.h"
+#include "store/settings_store.h"
+
 namespace tamber {
 namespace {
 
@@ -67,11 +70,16 @@ Result<AppContext> build_app_context_on_config_thread(AssetTable assets) {
   return std::move(*job.context);
 }
 
-Result<SetupOutcome> setup_application(const EnvironmentReader& environment) {
+Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams) {
   auto root = TRY(resolve_data_root(environment));
   AppPaths paths = AppPaths::under(root);
   TRY_VOID(create_app_folders(paths));
-  return SetupOutcome{std::move(paths)};
+  auto state = TRY(open_app_state(paths, std::move(seams)));
+  log_info(state->logger, LogScope::Startup, "Tamber starting.");
+  // The built-in catalogue is seeded here, between the first line and the mode
+  // notice; nothing from this step on can stop the start.
+  log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
+  return SetupOutcome{std::move(paths), std::move(state)};
 }
 
 void stop_on_fatal_start_failure(std::string_view reason) {

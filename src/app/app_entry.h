@@ -10,6 +10,7 @@
 #include "app/app_config.h"
 #include "core/result.h"
 #include "store/app_paths.h"
+#include "store/app_state.h"
 
 namespace tamber {
 
@@ -27,14 +28,18 @@ std::expected<LaunchOptions, std::string> parse_launch_options(std::span<const s
 /// Builds the configuration on a thread with an 8 MiB stack and waits for it.
 Result<AppContext> build_app_context_on_config_thread(AssetTable assets);
 
-/// What setup leaves for the host. The AppState joins here once setup opens it.
+/// What setup leaves for the host: the folders and the state every command
+/// receives, registered with the command queue before the first call.
 struct SetupOutcome {
   AppPaths paths;
+  std::unique_ptr<AppState> state;
 };
 
-/// Start-up setup: resolves the app-data root and creates its folders. A
-/// failure stops the start.
-Result<SetupOutcome> setup_application(const EnvironmentReader& environment);
+/// Start-up setup, in order: resolves the app-data root, creates its folders,
+/// opens the AppState, logs "Tamber starting.", seeds the built-in catalogue and
+/// logs the mode notice. Only the first three steps can fail, and their failure
+/// stops the start.
+Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams = {});
 
 /// Writes "error while running Tamber: {reason}" to the standard error stream
 /// and ends the process at once with a non-zero status.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/commands/creator_commands.h"
+#include "app/commands/store_commands.h"
 
 namespace tamber {
 
@@ -39,6 +40,7 @@ CommandTable build_command_table() {
     for (auto& spec : specs) table.add(std::move(spec));
   };
   // One line per area.
+  add_all(store_commands());
   add_all(creator_commands());
   return table;
 }

@@ -1,92 +1,110 @@
 #include "host/scripted_dialogs.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "json/value.h"
-#include "json/writer.h"
 
 namespace tamber {
 namespace {
 
-void write_filters(JsonWriter& writer, const std::vector<DialogFilter>& filters) {
-  writer.key("filters");
-  writer.begin_array();
-  for (const auto& filter : filters) {
-    writer.begin_object();
-    writer.member("name", filter.name);
-    writer.key("extensions");
-    writer.begin_array();
-    for (const auto& extension : filter.extensions) writer.string(extension);
-    writer.end_array();
-    writer.end_object();
-  }
-  writer.end_array();
-}
+struct ScriptedAnswer {
+  DialogAnswer answer;
+  std::optional<std::string> script_error;  // why the line could not be used
+};
 
-// The script is read again for every request, so a test may append answers
-// while the program runs; the n-th request takes the n-th non-empty line.
-std::optional<std::string> nth_answer_line(const std::filesystem::path& script, std::size_t index) {
+std::vector<std::string> script_lines(const std::filesystem::path& script) {
   std::ifstream in(script, std::ios::binary);
+  std::vector<std::string> lines;
   std::string line;
-  std::size_t seen = 0;
   while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    if (seen++ == index) return line;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
   }
-  return std::nullopt;
+  return lines;
 }
 
-DialogAnswer parse_answer(std::string_view line) {
-  auto value = parse_json_value(line);
-  if (!value || !value->is_object()) return DialogAnswer::cancelled();
-  const auto text = [&](const char* key) -> std::string {
-    const auto found = value->find(key);
-    return found != value->end() && found->is_string() ? found->get<std::string>() : std::string();
-  };
-  const std::string kind = text("answer");
-  if (kind == "path" && !text("path").empty()) return DialogAnswer::chosen(text("path"));
-  if (kind == "nonlocal") return DialogAnswer::not_local(text("uri"));
-  return DialogAnswer::cancelled();
+const std::string* text_member(const nlohmann::json& object, const char* key) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return nullptr;
+  return found->get_ptr<const std::string*>();
+}
+
+ScriptedAnswer read_answer(std::string_view line) {
+  auto parsed = parse_json_value(line, RepeatedKeys::Refuse);
+  if (!parsed) return {DialogAnswer::cancelled(), parsed.error().full_text()};
+  if (!parsed->is_object()) return {DialogAnswer::cancelled(), "a script line must be a JSON object"};
+  const std::string* kind = text_member(*parsed, "answer");
+  if (kind == nullptr) return {DialogAnswer::cancelled(), "a script line needs a text \"answer\""};
+  if (*kind == "cancel") return {DialogAnswer::cancelled(), std::nullopt};
+  if (*kind == "path") {
+    const std::string* path = text_member(*parsed, "path");
+    if (path == nullptr || path->empty()) return {DialogAnswer::cancelled(), "a \"path\" answer needs a text \"path\""};
+    return {DialogAnswer::chosen(*path), std::nullopt};
+  }
+  if (*kind == "nonlocal") {
+    const std::string* uri = text_member(*parsed, "uri");
+    return {DialogAnswer::not_local(uri != nullptr ? *uri : "a location that is not a local file"), std::nullopt};
+  }
+  return {DialogAnswer::cancelled(), "unknown answer \"" + *kind + "\""};
+}
+
+std::string_view answer_word(DialogOutcome outcome) {
+  switch (outcome) {
+    case DialogOutcome::Chosen: return "path";
+    case DialogOutcome::Cancelled: return "cancel";
+    case DialogOutcome::NotLocalPath: return "nonlocal";
+  }
+  return "cancel";
 }
 
 }  // namespace
 
-DialogAnswer ScriptedDialogs::open_file(const OpenFileRequest& request) {
-  std::string line;
-  JsonWriter writer(line);
-  writer.begin_object();
-  writer.member("dialog", "open");
-  writer.member("title", request.title);
-  write_filters(writer, request.filters);
-  writer.end_object();
-  return answer(std::move(line));
+std::optional<std::filesystem::path> dialog_script_from_environment() {
+  const char* value = std::getenv(kDialogScriptVariable);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::filesystem::path(value);
 }
 
-DialogAnswer ScriptedDialogs::save_file(const SaveFileRequest& request) {
-  std::string line;
-  JsonWriter writer(line);
-  writer.begin_object();
-  writer.member("dialog", "save");
-  writer.member("title", request.title);
-  writer.member("defaultName", request.default_name);
-  write_filters(writer, request.filters);
-  writer.end_object();
-  return answer(std::move(line));
+ScriptedDialogService::ScriptedDialogService(std::optional<std::filesystem::path> script)
+    : script_(std::move(script)) {}
+
+DialogAnswer ScriptedDialogService::open_file(const OpenFileRequest& request) {
+  return answer(Kind::Open, request.title, nullptr, request.filters);
 }
 
-DialogAnswer ScriptedDialogs::answer(std::string request_line) {
-  std::lock_guard lock(mutex_);
+DialogAnswer ScriptedDialogService::save_file(const SaveFileRequest& request) {
+  return answer(Kind::Save, request.title, &request.default_name, request.filters);
+}
+
+DialogAnswer ScriptedDialogService::answer(Kind kind, std::string_view title, const std::string* default_name,
+                                           const std::vector<DialogFilter>& filters) {
   if (!script_) return DialogAnswer::cancelled();
-  {
-    std::ofstream log(script_->string() + ".log", std::ios::binary | std::ios::app);
-    log << request_line << '\n';
-  }
-  auto line = nth_answer_line(*script_, answered_);
-  if (!line) return DialogAnswer::cancelled();
+  std::lock_guard lock(mutex_);
+  const auto lines = script_lines(*script_);
+  ScriptedAnswer scripted{DialogAnswer::cancelled(), std::nullopt};
+  if (answered_ < lines.size()) scripted = read_answer(lines[answered_]);
   ++answered_;
-  return parse_answer(*line);
+
+  nlohmann::json entry = nlohmann::json::object();
+  entry["dialog"] = kind == Kind::Open ? "open" : "save";
+  entry["title"] = std::string(title);
+  entry["defaultName"] = default_name != nullptr ? nlohmann::json(*default_name) : nlohmann::json(nullptr);
+  nlohmann::json filter_list = nlohmann::json::array();
+  for (const auto& filter : filters) filter_list.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
+  entry["filters"] = std::move(filter_list);
+  entry["answer"] = answer_word(scripted.answer.outcome);
+  entry["path"] = scripted.answer.outcome == DialogOutcome::Chosen ? nlohmann::json(scripted.answer.path.string())
+                                                                   : nlohmann::json(nullptr);
+  if (scripted.script_error) entry["scriptError"] = *scripted.script_error;
+
+  // A log that cannot be written must not change the answer the command gets.
+  std::ofstream log(script_->string() + ".log", std::ios::binary | std::ios::app);
+  log << json_value_text(entry) << '\n';
+  return scripted.answer;
 }
 
 }  // namespace tamber

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "json/codec.h"
 #include "json/writer.h"
 #include "logging/log_entry.h"
 
@@ -13,5 +14,10 @@ namespace tamber {
 void write_log_entry_json(JsonWriter& writer, const LogEntry& entry);
 /// The entry's line without the line feed.
 std::string log_entry_json(const LogEntry& entry);
+
+template <>
+struct JsonCodec<LogEntry> {
+  static void write(JsonWriter& writer, const LogEntry& entry) { write_log_entry_json(writer, entry); }
+};
 
 }  // namespace tamber

@@ -3,39 +3,32 @@
 namespace tamber {
 namespace {
 
-struct TypeWords {
-  std::string_view json;
-  std::string_view label;
+constexpr std::array<std::string_view, 12> kTypeWords{
+    "wallpaper",      "lockScreenWallpaper", "cursorSet",        "soundScheme",
+    "iconSet",        "desktopWidget",       "desktopOverlay",   "accentPalette",
+    "typographyPreset", "taskbarAppearance", "startMenuAppearance", "windowAppearance",
 };
 
-constexpr std::array<TypeWords, 12> kTypeWords{{
-    {"wallpaper", "Desktop wallpaper"},
-    {"lockScreenWallpaper", "Lock screen wallpaper"},
-    {"cursorSet", "Cursor set"},
-    {"soundScheme", "Sound scheme"},
-    {"iconSet", "Icon set"},
-    {"desktopWidget", "Desktop widget"},
-    {"desktopOverlay", "Desktop overlay"},
-    {"accentPalette", "Accent palette"},
-    {"typographyPreset", "Typography preset"},
-    {"taskbarAppearance", "Taskbar appearance"},
-    {"startMenuAppearance", "Start menu appearance"},
-    {"windowAppearance", "Window appearance"},
-}};
+constexpr std::array<std::string_view, 12> kTypeLabels{
+    "Desktop wallpaper", "Lock screen wallpaper", "Cursor set",         "Sound scheme",
+    "Icon set",          "Desktop widget",        "Desktop overlay",    "Accent palette",
+    "Typography preset", "Taskbar appearance",    "Start menu appearance", "Window appearance",
+};
+
+constexpr std::array<std::string_view, 3> kPlatformWords{"windows", "linux", "macos"};
 
 }  // namespace
 
-std::string_view component_type_json_text(ComponentType type) {
-  return kTypeWords.at(static_cast<std::size_t>(type)).json;
-}
+std::span<const std::string_view> json_words(std::type_identity<ComponentType>) { return kTypeWords; }
 
-std::string_view component_type_label(ComponentType type) {
-  return kTypeWords.at(static_cast<std::size_t>(type)).label;
-}
+std::string_view component_type_json_text(ComponentType type) { return kTypeWords.at(static_cast<std::size_t>(type)); }
+
+std::string_view component_type_label(ComponentType type) { return kTypeLabels.at(static_cast<std::size_t>(type)); }
+
+std::span<const std::string_view> json_words(std::type_identity<Platform>) { return kPlatformWords; }
 
 std::string_view platform_json_text(Platform platform) {
-  static constexpr std::array<std::string_view, 3> kWords{"windows", "linux", "macos"};
-  return kWords.at(static_cast<std::size_t>(platform));
+  return kPlatformWords.at(static_cast<std::size_t>(platform));
 }
 
 }  // namespace tamber

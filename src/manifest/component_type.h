@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace tamber {
 
@@ -30,7 +32,8 @@ inline constexpr std::array<ComponentType, 12> kComponentTypes{
     ComponentType::TaskbarAppearance, ComponentType::StartMenuAppearance, ComponentType::WindowAppearance,
 };
 
-/// "wallpaper", "lockScreenWallpaper", ...
+/// "wallpaper", "lockScreenWallpaper", ... in type order; the JSON layer's word list.
+std::span<const std::string_view> json_words(std::type_identity<ComponentType>);
 std::string_view component_type_json_text(ComponentType type);
 /// "Desktop wallpaper", "Lock screen wallpaper", ...
 std::string_view component_type_label(ComponentType type);
@@ -38,6 +41,7 @@ std::string_view component_type_label(ComponentType type);
 enum class Platform { Windows, Linux, Macos };
 
 /// "windows", "linux", "macos".
+std::span<const std::string_view> json_words(std::type_identity<Platform>);
 std::string_view platform_json_text(Platform platform);
 
 }  // namespace tamber

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "json/codec.h"
 #include "manifest/component_type.h"
 
 namespace tamber {
@@ -21,6 +23,7 @@ namespace tamber {
 enum class ComponentSupport { SystemApply, AppOwned, PreviewOnly, Unavailable };
 
 /// "systemApply", "appOwned", "previewOnly", "unavailable".
+std::span<const std::string_view> json_words(std::type_identity<ComponentSupport>);
 std::string_view component_support_json_text(ComponentSupport support);
 
 struct DisplaySize {
@@ -38,6 +41,12 @@ struct EnvironmentInfo {
   std::uint32_t display_width = 0;
   std::uint32_t display_height = 0;
   friend bool operator==(const EnvironmentInfo&, const EnvironmentInfo&) = default;
+};
+
+/// Keys platform, label, available, notes, displayWidth, displayHeight.
+template <>
+struct JsonCodec<EnvironmentInfo> {
+  static void write(JsonWriter& writer, const EnvironmentInfo& info);
 };
 
 class ThemePlatform {

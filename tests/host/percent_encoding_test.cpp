@@ -19,5 +19,17 @@ TEST(PercentEncoding, RefusesBrokenEscapes) {
   }
 }
 
+TEST(PercentEncoding, EncodesLikeEncodeUriComponentAndRoundTrips) {
+  EXPECT_EQ(percent_encode_component("/home/ana/My Packs/été.png"),
+            "%2Fhome%2Fana%2FMy%20Packs%2F%C3%A9t%C3%A9.png");
+  EXPECT_EQ(percent_encode_component("a-_.~!*'()z"), "a-_.~!*'()z");
+  const std::string every_byte = [] {
+    std::string s;
+    for (int c = 0; c < 256; ++c) s += static_cast<char>(c);
+    return s;
+  }();
+  EXPECT_EQ(percent_decode(percent_encode_component(every_byte)), every_byte);
+}
+
 }  // namespace
 }  // namespace tamber

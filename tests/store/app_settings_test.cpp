@@ -121,7 +121,7 @@ TEST(AppSettings, ModeNeedsBothSwitches) {
   };
   constexpr Case kCases[] = {{false, true, false}, {false, false, false}, {true, true, false}, {true, false, true}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.allow << c.sandbox);
+    SCOPED_TRACE(::testing::Message() << c.allow << c.sandbox);
     AppSettings settings;
     settings.allow_system_changes = c.allow;
     settings.sandbox_mode = c.sandbox;

@@ -11,6 +11,7 @@
 #include "host/headless/event_hub.h"
 #include "host/headless/headless_server.h"
 #include "host/headless/headless_services.h"
+#include "host/recording_shell_opener.h"
 #include "host/scripted_dialogs.h"
 
 namespace tamber {
@@ -44,10 +45,8 @@ int run_headless_application(const LaunchOptions& options, const EnvironmentRead
     token = std::move(*key);
   }
 
-  std::optional<std::filesystem::path> dialog_script;
-  if (auto script = non_empty(environment, "TAMBER_DIALOG_SCRIPT")) dialog_script = std::filesystem::path(*script);
-  ScriptedDialogs dialogs(std::move(dialog_script));
-  RecordedShell shell;
+  ScriptedDialogService dialogs(dialog_script_from_environment());
+  RecordingShellOpener shell;
   VirtualWindows windows;
   EventHub events;
 
@@ -65,7 +64,7 @@ int run_headless_application(const LaunchOptions& options, const EnvironmentRead
       commands, events);
   if (!server) stop_on_fatal_start_failure(server.error().message);
 
-  commands.open(nullptr);
+  commands.open(setup->state.get());
 
   std::thread stopper([&stop_signals, server = server->get()] {
     int received = 0;

@@ -10,7 +10,8 @@
 #include "app/invoke_key.h"
 #include "host/bridge_script.h"
 #include "host/facility_calls.h"
-#include "host/headless/asset_files.h"
+#include "host/asset_files.h"
+#include "host/percent_encoding.h"
 #include "json/value.h"
 
 namespace tamber {
@@ -45,6 +46,15 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   return std::move(body).str();
 }
 
+// The part of the request's own address after `prefix`, still percent-encoded:
+// the server's decoded path would decode a second time whatever we decode.
+std::string_view raw_path_after(const httplib::Request& request, std::string_view prefix) {
+  std::string_view target = request.target;
+  target = target.substr(0, target.find('?'));
+  if (!target.starts_with(prefix)) return {};
+  return target.substr(prefix.size());
+}
+
 CommandArguments arguments_of(const httplib::Request& request, std::string& refusal) {
   const std::string type = request.get_header_value("Content-Type");
   if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body);
@@ -58,18 +68,6 @@ CommandArguments arguments_of(const httplib::Request& request, std::string& refu
 }
 
 }  // namespace
-
-std::string percent_encode(std::string_view text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("%{:02X}", c);
-    }
-  }
-  return out;
-}
 
 std::string with_bridge_script(std::string_view html) {
   const std::string tag = fmt::format("<script src=\"{}\"></script>", kBridgeScriptPath);
@@ -117,8 +115,9 @@ void HeadlessServer::Impl::install_routes() {
       answer_text(response, 401, "Unauthorized");
       return;
     }
+    const std::string_view encoded_name = raw_path_after(request, "/ipc/");
     std::string refusal;
-    CommandCall call{request.matches[1].str(), arguments_of(request, refusal)};
+    CommandCall call{percent_decode(encoded_name).value_or(std::string(encoded_name)), arguments_of(request, refusal)};
     CommandReply reply = !refusal.empty()                ? reject_with_text(refusal)
                          : is_facility_call(call.name)   ? answer_facility_call(call, "main", PageOrigin::Own)
                                                          : commands.call(std::move(call));
@@ -162,7 +161,7 @@ void HeadlessServer::Impl::install_routes() {
       answer_text(response, 401, "Unauthorized");
       return;
     }
-    const auto file = resolve_asset_file(canonical_root, request.matches[1].str());
+    const auto file = resolve_asset_file(canonical_root, raw_path_after(request, "/asset/"));
     std::optional<std::string> body = file ? read_file(*file) : std::nullopt;
     if (!body) {
       answer_text(response, 404, "Not Found");
@@ -221,7 +220,7 @@ Result<std::unique_ptr<HeadlessServer>> HeadlessServer::bind(HeadlessConfig conf
 int HeadlessServer::port() const { return impl_->port; }
 
 std::string HeadlessServer::page_address() const {
-  return fmt::format("http://{}/?token={}", impl_->expected_host, percent_encode(impl_->config.token));
+  return fmt::format("http://{}/?token={}", impl_->expected_host, percent_encode_component(impl_->config.token));
 }
 
 bool HeadlessServer::run() { return impl_->server.listen_after_bind(); }

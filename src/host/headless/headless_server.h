@@ -51,9 +51,6 @@ class HeadlessServer {
   std::unique_ptr<Impl> impl_;
 };
 
-/// Percent-encodes everything but unreserved characters, as a query value needs.
-std::string percent_encode(std::string_view text);
-
 /// The served page: the bridge script tag goes before the page's own scripts.
 std::string with_bridge_script(std::string_view html);
 

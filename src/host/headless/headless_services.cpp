@@ -2,17 +2,6 @@
 
 namespace tamber {
 
-HostResult RecordedShell::open_folder(const std::filesystem::path& folder) {
-  std::lock_guard lock(mutex_);
-  opened_.push_back(folder);
-  return {};
-}
-
-std::vector<std::filesystem::path> RecordedShell::opened() const {
-  std::lock_guard lock(mutex_);
-  return opened_;
-}
-
 bool VirtualWindows::exists(std::string_view label) {
   std::lock_guard lock(mutex_);
   return open_.contains(label);

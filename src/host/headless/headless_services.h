@@ -1,6 +1,6 @@
-// The host services of a machine without a display: folders the page asks to
-// open are recorded, not launched, and windows exist only as records, so the
-// commands that open and close the desktop layer behave as they do on a desktop.
+// The windows of a machine without a display: they exist only as records, so
+// the commands that open and close the desktop layer behave as they do on a
+// desktop. (Folders the page asks to open go to the RecordingShellOpener.)
 #pragma once
 
 #include <mutex>
@@ -10,16 +10,6 @@
 #include "host/host.h"
 
 namespace tamber {
-
-class RecordedShell final : public ShellOpener {
- public:
-  HostResult open_folder(const std::filesystem::path& folder) override;
-  std::vector<std::filesystem::path> opened() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::filesystem::path> opened_;
-};
 
 class VirtualWindows final : public WindowHost {
  public:

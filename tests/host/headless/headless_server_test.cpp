@@ -12,10 +12,5 @@ TEST(HeadlessServer, AddsTheBridgeScriptBeforeThePageScripts) {
   EXPECT_EQ(with_bridge_script("<p>x</p>"), "<script src=\"/__tamber/bridge.js\"></script><p>x</p>");
 }
 
-TEST(HeadlessServer, EncodesTheTokenForTheAddress) {
-  EXPECT_EQ(percent_encode("aZ09-_.~"), "aZ09-_.~");
-  EXPECT_EQ(percent_encode("V+HBh^I4&?#/ %"), "V%2BHBh%5EI4%26%3F%23%2F%20%25");
-}
-
 }  // namespace
 }  // namespace tamber

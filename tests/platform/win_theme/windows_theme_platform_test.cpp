@@ -38,7 +38,7 @@ TEST(WindowsThemePlatform, MissingScreenMetricsFallBackTogether) {
       {1, 1, {1, 1}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     win32::SimulatedWin32 api;
     api.set_screen_metrics(c.width, c.height);
     const WindowsThemePlatform platform(api);

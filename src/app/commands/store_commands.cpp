@@ -1,0 +1,80 @@
+#include "app/commands/store_commands.h"
+
+#include <fmt/format.h>
+
+#include "app/bootstrap.h"
+#include "logging/app_logger.h"
+#include "logging/log_export.h"
+#include "logging/log_line.h"
+#include "store/app_state.h"
+#include "store/settings_store.h"
+#include "store/storage.h"
+
+namespace tamber {
+namespace {
+
+constexpr std::uint64_t kDefaultRecentLogs = 200;
+
+Result<void> open_app_directory(AppState& state, ShellOpener& shell, const std::string& key) {
+  const auto folder = app_directory_path(state.paths, key);
+  if (!folder) return fail(new_app_error(ErrorCode::Internal, fmt::format("Unknown directory '{}'.", key)));
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return fail(app_error_from_io(error, fmt::format("creating {}", folder->string())));
+  auto opened = shell.open_folder(*folder);
+  if (!opened) {
+    return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That folder could not be opened."),
+                                  std::move(opened).error()));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> store_commands() {
+  std::vector<CommandSpec> specs;
+  specs.push_back(make_command("app_bootstrap", UsesState::Yes, [](CommandContext& context) -> Result<AppBootstrap> {
+    return build_app_bootstrap(context.state());
+  }));
+  specs.push_back(make_command("settings_get", UsesState::Yes, [](CommandContext& context) -> Result<AppSettings> {
+    return load_settings(context.state());
+  }));
+  specs.push_back(make_command(
+      "settings_save", UsesState::Yes,
+      [](CommandContext& context, AppSettings settings) -> Result<AppSettings> {
+        return save_settings(context.state(), std::move(settings));
+      },
+      Arg<AppSettings>{"settings"}));
+  specs.push_back(make_command(
+      "logs_recent", UsesState::Yes,
+      [](CommandContext& context, std::optional<std::uint64_t> limit) -> Result<std::vector<LogEntry>> {
+        return recent_log_entries(context.state().logger, limit.value_or(kDefaultRecentLogs));
+      },
+      OptionalCountArg{"limit"}));
+  specs.push_back(
+      make_command("logs_export", UsesState::Yes, [](CommandContext& context) -> Result<std::optional<std::string>> {
+        return export_logs(context.state().logger.folder(), context.host().dialogs);
+      }));
+  specs.push_back(make_command("storage_get", UsesState::Yes, [](CommandContext& context) -> Result<StorageInfo> {
+    return compute_storage_info(context.state().paths);
+  }));
+  specs.push_back(make_command("cache_clear", UsesState::Yes, [](CommandContext& context) -> Result<StorageInfo> {
+    AppState& state = context.state();
+    clear_caches(state.paths);
+    log_info(state.logger, LogScope::Filesystem, "Cleared cached thumbnails and rendered wallpapers.");
+    return compute_storage_info(state.paths);
+  }));
+  specs.push_back(make_command(
+      "open_app_directory", UsesState::Yes,
+      [](CommandContext& context, std::string key) -> Result<void> {
+        return open_app_directory(context.state(), context.host().shell, key);
+      },
+      TextArg{"key"}));
+  specs.push_back(make_command("directories", UsesState::No, [](CommandContext&) -> Result<std::vector<AppDirectory>> {
+    const auto all = app_directories();
+    return std::vector<AppDirectory>(all.begin(), all.end());
+  }));
+  return specs;
+}
+
+}  // namespace tamber

@@ -1,0 +1,51 @@
+#include "store/app_state.h"
+
+#include "core/folder_tree.h"
+#include "logging/log_retention.h"
+#include "platform/win_theme/windows_theme_platform.h"
+#include "store/migrations.h"
+#include "store/settings_store.h"
+
+namespace tamber {
+
+AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std::shared_ptr<IdSource> ids_in,
+                   std::unique_ptr<win32::Win32Api> win32_in, Database db_in)
+    : paths(std::move(paths_in)),
+      clock(std::move(clock_in)),
+      ids(std::move(ids_in)),
+      logger(paths.logs, clock),
+      win32(std::move(win32_in)),
+      platform(std::make_unique<WindowsThemePlatform>(*win32)),
+      db(std::move(db_in)) {}
+
+std::filesystem::path simulated_registry_file(const AppPaths& paths) {
+  return paths.sandbox / "windows-registry.json";
+}
+
+Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams seams) {
+  if (!seams.clock) seams.clock = std::make_shared<SystemClock>();
+  if (!seams.ids) seams.ids = std::make_shared<RandomIdSource>();
+
+  // The logs folder is made before the database is opened, as the logger
+  // would: a failed start still leaves the folder its log would go to.
+  std::error_code ignored;
+  std::filesystem::create_directories(paths.logs, ignored);
+  // Everything is owned by locals until the state is assembled, so an early
+  // return releases it all.
+  Database db = TRY(open_database(paths.db));
+  TRY_VOID(run_migrations(db, *seams.clock));
+  if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths));
+
+  auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids), std::move(seams.win32),
+                                          std::move(db));
+  const AppSettings settings = TRY(load_settings(*state));
+  state->logger.set_verbose(settings.verbose_logging);
+
+  // Tidying runs only once the database has opened, so a failed start leaves
+  // the temporary folder and the old logs as they were.
+  clear_directory_contents(state->paths.temp);
+  prune_old_logs(state->paths.logs, *state->clock);
+  return state;
+}
+
+}  // namespace tamber

@@ -1,0 +1,81 @@
+// AppState: the one state object of the backend, built once at start-up by
+// `open_app_state` and handed by reference to every command that needs it. It
+// owns the folders, the logger, the platform object (with the Windows API it
+// works through) and the only database connection, which is reached through its
+// lock. Time and identifiers come from the state's seams so tests can fix them.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "core/clock.h"
+#include "core/ids.h"
+#include "core/result.h"
+#include "logging/app_logger.h"
+#include "platform/theme_platform.h"
+#include "platform/win_theme/win32_api.h"
+#include "store/app_paths.h"
+#include "store/database.h"
+
+namespace tamber {
+
+/// The connection behind its lock. The lock is not re-entrant: a function that
+/// takes it must not call another that takes it too.
+///
+///   auto db = state.db.lock();
+///   auto statement = TRY(db->prepare("..."));
+class LockedDatabase {
+ public:
+  class Guard {
+   public:
+    Database& operator*() const { return *db_; }
+    Database* operator->() const { return db_; }
+
+   private:
+    friend class LockedDatabase;
+    Guard(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
+    std::unique_lock<std::mutex> lock_;
+    Database* db_;
+  };
+
+  explicit LockedDatabase(Database db) : db_(std::move(db)) {}
+  Guard lock() { return Guard(mutex_, db_); }
+
+ private:
+  std::mutex mutex_;
+  Database db_;
+};
+
+/// The seams of the state; each one left empty takes the system's own.
+struct AppStateSeams {
+  std::shared_ptr<const Clock> clock;          // the system clock
+  std::shared_ptr<IdSource> ids;               // random version-4 UUIDs
+  std::unique_ptr<win32::Win32Api> win32;      // make_system_win32 over the sandbox registry file
+};
+
+struct AppState {
+  AppState(AppPaths paths, std::shared_ptr<const Clock> clock, std::shared_ptr<IdSource> ids,
+           std::unique_ptr<win32::Win32Api> win32, Database db);
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  const AppPaths paths;
+  const std::shared_ptr<const Clock> clock;
+  const std::shared_ptr<IdSource> ids;
+  AppLogger logger;
+  const std::unique_ptr<win32::Win32Api> win32;
+  const std::unique_ptr<ThemePlatform> platform;
+  LockedDatabase db;
+};
+
+/// Where the simulated Windows registry is kept: <data root>/sandbox/windows-registry.json.
+std::filesystem::path simulated_registry_file(const AppPaths& paths);
+
+/// Builds the state over folders that exist: creates the logger, opens and
+/// migrates the database, reads the settings (for the logger's verbose flag),
+/// removes the sub-folders of `temp`, deletes old log files and creates the
+/// platform object. Writes no log entry. On failure everything opened so far
+/// is released and the temporary folder and old logs are left as they were.
+Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams seams = {});
+
+}  // namespace tamber

@@ -1,0 +1,54 @@
+// Reading and writing AppSettings in the table `app_settings`, one row per key
+// holding the compact JSON text of its value, and the record's JSON form in
+// command answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "json/codec.h"
+#include "json/writer.h"
+#include "store/app_settings.h"
+#include "store/database.h"
+
+namespace tamber {
+
+struct AppState;
+
+/// Writes the sixteen keys in record order; uiScale in its 32-bit form (0.85, 1.0).
+void write_app_settings_json(JsonWriter& writer, const AppSettings& settings);
+
+/// The command form: read by the loading rules (missing keys take their
+/// defaults; a value of the wrong type is refused), written as above.
+template <>
+struct JsonCodec<AppSettings> {
+  static bool read(JsonSource& source, AppSettings& out);
+  static void write(JsonWriter& writer, const AppSettings& settings) { write_app_settings_json(writer, settings); }
+};
+
+/// The stored rows of a record: every key in ascending byte order with the
+/// compact JSON text of its value; uiScale widened to 64 bits first
+/// (0.8500000238418579, 1.0).
+std::vector<std::pair<std::string_view, std::string>> settings_rows(const AppSettings& settings);
+
+/// Reads the table under the caller's lock. Rows that are not valid JSON are
+/// skipped; any value of the wrong type makes the whole record its defaults;
+/// the result is sanitised. Fails only when the query or a column fails.
+Result<AppSettings> read_settings(Database& db);
+/// Writes every key in one deferred transaction, under the caller's lock.
+Result<void> write_settings(Database& db, const AppSettings& settings);
+
+/// `read_settings` under the state's lock.
+Result<AppSettings> load_settings(AppState& state);
+/// The stored settings, or the defaults when they cannot be read.
+AppSettings load_settings_or_default(AppState& state);
+/// The mode notice for the stored settings.
+std::string describe_system_changes_mode(AppState& state);
+/// Sanitises and stores the record, then sets the logger's verbose flag;
+/// answers the record as stored.
+Result<AppSettings> save_settings(AppState& state, AppSettings settings);
+
+}  // namespace tamber

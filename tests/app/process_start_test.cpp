@@ -1,0 +1,78 @@
+// The program itself, started as a process over a fresh data root.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+  int status = -1;
+  std::string error_output;
+};
+
+/// Runs the `tamber` built beside this test binary with TAMBER_DATA_DIR set.
+std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::string> arguments) {
+  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tamber";
+  if (!fs::exists(program)) return std::nullopt;
+  std::vector<std::string> environment{"TAMBER_DATA_DIR=" + data_root.string(), "TAMBER_TOKEN=test"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TAMBER_")) environment.emplace_back(*entry);
+  }
+  arguments.insert(arguments.begin(), program.string());
+  std::vector<char*> argv, envp;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::array<int, 2> pipe_ends{};
+  if (::pipe(pipe_ends.data()) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[1]);
+  if (spawned != 0) {
+    ::close(pipe_ends[0]);
+    return std::nullopt;
+  }
+  Finished finished;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) finished.error_output.append(buffer, n);
+  ::close(pipe_ends[0]);
+  ::waitpid(pid, &finished.status, 0);
+  return finished;
+}
+
+TEST(ProcessStart, DatabaseThatIsATextFileEndsTheProcess) {
+  testing::TempDir dir;
+  testing::write_file(dir / "data/db/lumekits.sqlite3", "a text file standing in for the database\n");
+  const auto finished = run_tamber(dir / "data", {"--headless", "--port", "0"});
+  if (!finished) GTEST_SKIP() << "the tamber program is not built beside the tests";
+  ASSERT_TRUE(WIFEXITED(finished->status));
+  EXPECT_NE(WEXITSTATUS(finished->status), 0);
+  EXPECT_NE(finished->error_output.find("The local application database could not be updated."), std::string::npos)
+      << finished->error_output;
+  EXPECT_TRUE(fs::is_empty(dir / "data/logs"));
+}
+
+}  // namespace
+}  // namespace tamber

@@ -1,0 +1,113 @@
+// The served page in Chromium: it loads under its content security policy
+// without a violation, and the bridge global works from the page.
+import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { test, withBrowser, withHost } from './lib.mjs';
+
+// Runs in the page before its own scripts, outside the policy's reach.
+function recordViolations() {
+  window.__violations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.__violations.push(`${event.violatedDirective} ${event.blockedURI}`);
+  });
+}
+
+test('the page loads without policy violations and mounts', async () => {
+  await withHost(async (host) => {
+    await withBrowser(async (page) => {
+      await page.addInitScript(recordViolations);
+      const response = await page.goto(host.url, { waitUntil: 'load' });
+      assert.equal(response.status(), 200);
+      await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
+      await page.waitForTimeout(300);
+      assert.deepEqual(await page.evaluate(() => window.__violations), []);
+      const problems = page.messages.filter((m) => /Content Security Policy|Refused to|pageerror|error:/i.test(m));
+      assert.deepEqual(problems, []);
+      assert.equal(await page.evaluate(() => typeof window.__TAMBER_BRIDGE__?.invoke), 'function');
+    });
+  });
+});
+
+test('the bridge invokes commands and passes rejections on unchanged', async () => {
+  await withHost(async (host) => {
+    await withBrowser(async (page) => {
+      await page.goto(host.url);
+      const categories = await page.evaluate(() => window.__TAMBER_BRIDGE__.invoke('creator_asset_categories'));
+      assert.equal(categories.length, 5);
+      assert.equal(categories[0].maxSizeDisplay, '32.0 MB');
+
+      const refusal = await page.evaluate(() =>
+        window.__TAMBER_BRIDGE__.invoke('Creator_asset_categories', {}).then(
+          () => 'resolved',
+          (error) => error,
+        ),
+      );
+      assert.equal(refusal, 'Command Creator_asset_categories not found');
+
+      // The global cannot be replaced by page code.
+      const replaced = await page.evaluate(() => {
+        try {
+          window.__TAMBER_BRIDGE__ = null;
+        } catch {
+          // strict-mode pages throw; either way the bridge stays
+        }
+        return typeof window.__TAMBER_BRIDGE__.invoke;
+      });
+      assert.equal(replaced, 'function');
+
+      // The token survives a reload of the bare address in the same tab.
+      await page.goto(`${host.origin}/#/library`);
+      assert.equal((await page.evaluate(() => window.__TAMBER_BRIDGE__.invoke('creator_asset_categories'))).length, 5);
+    });
+  });
+});
+
+test('the bridge delivers events to listeners until they unlisten', async () => {
+  await withHost(
+    async (host) => {
+      await withBrowser(async (page) => {
+        await page.goto(host.url);
+        const received = await page.evaluate(async () => {
+          const bridge = window.__TAMBER_BRIDGE__;
+          const seen = [];
+          const unlisten = await bridge.listen('install://progress', (event) => seen.push(event));
+          await bridge.invoke('e2e_emit', { event: 'install://progress', payload: '{"packId":"a","current":1}' });
+          await bridge.invoke('e2e_emit', { event: 'other://event', payload: '{}' });
+          const deadline = Date.now() + 5000;
+          while (seen.length === 0 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+          unlisten();
+          await bridge.invoke('e2e_emit', { event: 'install://progress', payload: '{"packId":"a","current":2}' });
+          await new Promise((r) => setTimeout(r, 300));
+          return seen;
+        });
+        assert.deepEqual(received, [{ event: 'install://progress', payload: { packId: 'a', current: 1 } }]);
+      });
+    },
+    { program: 'tamber_e2e_host' },
+  );
+});
+
+test('convertFileSrc gives loadable addresses for data-folder files only', async () => {
+  await withHost(async (host) => {
+    const file = path.join(host.dataDir, 'thumbnails', 'a b#?.txt');
+    await writeFile(file, 'thumbnail');
+    await withBrowser(async (page) => {
+      await page.goto(host.url);
+      const answers = await page.evaluate(
+        async ([inside, outside]) => {
+          const bridge = window.__TAMBER_BRIDGE__;
+          const load = async (p) => {
+            const response = await fetch(bridge.convertFileSrc(p));
+            return [response.status, await response.text()];
+          };
+          return [await load(inside), await load(outside)];
+        },
+        [file, '/etc/hostname'],
+      );
+      assert.deepEqual(answers[0], [200, 'thumbnail']);
+      assert.equal(answers[1][0], 404);
+    });
+  });
+});
