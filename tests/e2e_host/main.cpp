@@ -1,6 +1,8 @@
-// The headless host with one extra command for end-to-end tests, so a page can
-// watch an event arrive before any real command emits one. This program is
-// built for the tests only; the shipped `tamber` has no such command.
+// The application with one extra command for end-to-end tests, so a page can
+// watch an event arrive before any real command emits one: under the headless
+// host with --headless, else under the desktop host where the build has one.
+// This program is built for the tests only; the shipped `tamber` has no such
+// command.
 //
 //   e2e_emit {event: text, payload: text}  emits `payload` (JSON text) as `event`
 #include <cstdio>
@@ -10,6 +12,9 @@
 #include "app/app_entry.h"
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
+#ifdef TAMBER_HAVE_DESKTOP
+#include "host/desktop/desktop_app.h"
+#endif
 
 namespace {
 
@@ -35,5 +40,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const tamber::CommandTable table = table_with_test_commands();
+#ifdef TAMBER_HAVE_DESKTOP
+  if (options->host == tamber::HostChoice::Desktop) {
+    return tamber::run_desktop_application(*options, tamber::process_environment, table);
+  }
+#endif
   return tamber::run_headless_application(*options, tamber::process_environment, table);
 }

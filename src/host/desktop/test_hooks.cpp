@@ -15,7 +15,7 @@ struct TestRun {
   WebKitWebView* view;
   std::string script;
   std::string screenshot;  // empty: none asked for
-  gulong load_handler = 0;
+  bool script_running = false;
   int frames_to_wait = 0;
 };
 
@@ -72,6 +72,8 @@ void after_script(TestRun* run) {
 
 void on_script_done(GObject* view, GAsyncResult* result, gpointer data) {
   auto* run = static_cast<TestRun*>(data);
+  run->script_running = false;
+  g_signal_handlers_disconnect_by_data(view, run);
   GError* error = nullptr;
   GObjectPtr<JSCValue> value(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
@@ -86,9 +88,16 @@ void on_script_done(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer data) {
-  if (load_event != WEBKIT_LOAD_FINISHED) return;
   auto* run = static_cast<TestRun*>(data);
-  g_signal_handler_disconnect(view, run->load_handler);
+  if (run->script_running && load_event == WEBKIT_LOAD_STARTED) {
+    // The script's page is going away, so its answer would never come. The
+    // run ends here; the main loop stops before the script's callback could run.
+    print_line("tamber-test-error the page navigated away while the script ran");
+    gtk_widget_destroy(run->window);
+    return;
+  }
+  if (load_event != WEBKIT_LOAD_FINISHED || run->script_running) return;
+  run->script_running = true;
   webkit_web_view_call_async_javascript_function(view, run->script.c_str(), static_cast<gssize>(run->script.size()),
                                                  nullptr, nullptr, "tamber-test-page-script", nullptr,
                                                  on_script_done, run);
@@ -108,7 +117,7 @@ void arm_test_hooks(GtkWidget* main_window, WebKitWebView* main_view, const Envi
   }
   auto* run = new TestRun{main_window, main_view, std::move(script).str(),
                           environment("TAMBER_TEST_SCREENSHOT").value_or("")};
-  run->load_handler = g_signal_connect(main_view, "load-changed", G_CALLBACK(on_load_changed), run);
+  g_signal_connect(main_view, "load-changed", G_CALLBACK(on_load_changed), run);
 }
 
 }  // namespace tamber::desktop
