@@ -5,6 +5,9 @@
 // command.
 //
 //   e2e_emit {event: text, payload: text}  emits `payload` (JSON text) as `event`
+//   e2e_window {action: "create" | "exists" | "close", label: text}  drives the
+//       window host with a desktop-layer window (800 x 600); answers whether the
+//       window exists afterwards, or the host's failure text as an internal error
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -27,6 +30,24 @@ tamber::CommandTable table_with_test_commands() {
         return {};
       },
       tamber::TextArg{"event"}, tamber::TextArg{"payload"}));
+  table.add(tamber::make_command(
+      "e2e_window", tamber::UsesState::No,
+      [](tamber::CommandContext& context, std::string action, std::string label) -> tamber::Result<bool> {
+        tamber::WindowHost& windows = context.host().windows;
+        tamber::HostResult done;
+        if (action == "create") {
+          done = windows.create(tamber::WindowSpec{
+              .label = label, .page = "index.html#/desktop-layer", .title = "Tamber Desktop Layer",
+              .x = 0, .y = 0, .width = 800, .height = 600, .transparent = true, .decorations = false,
+              .shadow = false, .always_below = true, .skip_taskbar = true, .focus_on_create = false,
+              .resizable = false, .minimizable = false, .maximizable = false, .visible = true});
+        } else if (action == "close") {
+          done = windows.close(label);
+        }
+        if (!done) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, done.error()));
+        return windows.exists(label);
+      },
+      tamber::TextArg{"action"}, tamber::TextArg{"label"}));
   return table;
 }
 

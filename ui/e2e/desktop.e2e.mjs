@@ -171,6 +171,9 @@ test('the window shows the page with the bridge, answers commands and refuses wh
           } catch (refusal) {
             out.unknownRefusal = refusal;
           }
+          const refusal = (command, args) => bridge.invoke(command, args).then(() => 'admitted', (e) => e);
+          out.windowCommand = await refusal('plugin:window|set_title', { title: 'Other' });
+          out.openUrl = await refusal('plugin:opener|open_url', { url: 'https://example.org/' });
           const call = (headers) =>
             fetch('ipc://localhost/creator_asset_categories', { method: 'POST', headers, body: '{}' })
               .then((r) => r.status, (e) => 'network error: ' + e);
@@ -206,6 +209,8 @@ test('the window shows the page with the bridge, answers commands and refuses wh
       assert.deepEqual(result.size, [1440, 900]);
       assert.deepEqual(result.categories, ['wallpapers', 'icons', 'sounds', 'fonts', 'cursors']);
       assert.equal(result.unknownRefusal, 'Command no_such_command not found');
+      assert.equal(result.windowCommand, 'window.set_title not allowed on window "main"');
+      assert.equal(result.openUrl, 'Not allowed to open url https://example.org/');
       assert.equal(result.wrongKey, 401);
       assert.equal(result.noKey, 401);
       assert.deepEqual(result.insideFile, ['shown', 2, 1]);
@@ -255,5 +260,34 @@ test('an event emitted by a command reaches the listening page', async () => {
     });
     assert.equal(result.answer, null);
     assert.deepEqual(result.received, { event: 'e2e://ping', payload: { n: 7 } });
+  });
+});
+
+test('the window host opens, finds and closes a desktop-layer window', async () => {
+  await withDataDir(async (dataDir) => {
+    const { result } = await runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: `
+        ${waitForMount}
+        const bridge = window.__TAMBER_BRIDGE__;
+        const window_ = (action) =>
+          bridge.invoke('e2e_window', { action, label: 'desktop-layer' }).catch((e) => e.message ?? e);
+        return {
+          before: await window_('exists'),
+          created: await window_('create'),
+          again: await window_('create'),
+          closed: await window_('close'),
+          closedAgain: await window_('close'),
+        };
+      `,
+    });
+    assert.deepEqual(result, {
+      before: false,
+      created: true,
+      again: 'a window labelled "desktop-layer" already exists',
+      closed: false,
+      closedAgain: false,
+    });
   });
 });
