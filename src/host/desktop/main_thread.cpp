@@ -15,8 +15,10 @@ void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(d
 }  // namespace
 
 void post_to_main_loop(std::function<void()> work) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)),
-                             delete_posted);
+  // Always through an idle source, never called in place: g_main_context_invoke
+  // would run the work on the calling thread whenever it can take the context,
+  // for instance before the main loop starts or after it has ended.
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(work)), delete_posted);
 }
 
 void MainThreadCalls::iterate_until(const std::function<bool()>& finished) {

@@ -17,7 +17,7 @@
 
 namespace tamber::desktop {
 
-/// Queues `work` to run once on the main loop; never waits.
+/// Queues `work` to run once on the main loop, even from the main thread; never waits.
 void post_to_main_loop(std::function<void()> work);
 
 class MainThreadCalls {
