@@ -135,14 +135,21 @@ const TWO_BY_ONE_PNG = Buffer.from(
   'base64',
 );
 
-// Waits, with a generous limit, until the front end has mounted into #root.
-const waitForMount = `
-  const mountedBy = Date.now() + 60000;
-  while (!(document.getElementById('root')?.childElementCount > 0)) {
-    if (Date.now() > mountedBy) throw new Error('the page did not mount');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-`;
+/**
+ * A page script that runs `body` once the front end has mounted into #root
+ * (waiting with a generous limit), with the bridge global as `bridge`.
+ */
+function inPage(body) {
+  return `
+    const mountedBy = Date.now() + 60000;
+    while (!(document.getElementById('root')?.childElementCount > 0)) {
+      if (Date.now() > mountedBy) throw new Error('the page did not mount');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const bridge = window.__TAMBER_BRIDGE__;
+    ${body}
+  `;
+}
 
 test('the window shows the page with the bridge, answers commands and refuses what it must', async () => {
   await withDataDir(async (dataDir) => {
@@ -156,9 +163,7 @@ test('the window shows the page with the bridge, answers commands and refuses wh
       const { result, screenshot: shot } = await runDesktop({
         dataDir,
         screenshot,
-        pageScript: `
-          ${waitForMount}
-          const bridge = window.__TAMBER_BRIDGE__;
+        pageScript: inPage(`
           const out = {
             location: location.href,
             bridge: typeof bridge,
@@ -200,7 +205,7 @@ test('the window shows the page with the bridge, answers commands and refuses wh
           // Two frames, so what the script changed has been painted.
           await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
           return out;
-        `,
+        `),
       });
 
       assert.equal(result.location, 'tamber://localhost/index.html');
@@ -239,13 +244,11 @@ test('the window shows the page with the bridge, answers commands and refuses wh
 });
 
 test('an event emitted by a command reaches the listening page', async () => {
-  await withDataDir(async (dataDir) => {
-    const { result } = await runDesktop({
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
       program: 'tamber_e2e_host',
       dataDir,
-      pageScript: `
-        ${waitForMount}
-        const bridge = window.__TAMBER_BRIDGE__;
+      pageScript: inPage(`
         let arrived;
         const event = new Promise((resolve) => (arrived = resolve));
         const unlisten = await bridge.listen('e2e://ping', (e) => arrived(e));
@@ -256,38 +259,36 @@ test('an event emitted by a command reaches the listening page', async () => {
         ]);
         unlisten();
         return { answer, received };
-      `,
-    });
-    assert.equal(result.answer, null);
-    assert.deepEqual(result.received, { event: 'e2e://ping', payload: { n: 7 } });
-  });
+      `),
+    }),
+  );
+  assert.equal(result.answer, null);
+  assert.deepEqual(result.received, { event: 'e2e://ping', payload: { n: 7 } });
 });
 
 test('the window host opens, finds and closes a desktop-layer window', async () => {
-  await withDataDir(async (dataDir) => {
-    const { result } = await runDesktop({
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
       program: 'tamber_e2e_host',
       dataDir,
-      pageScript: `
-        ${waitForMount}
-        const bridge = window.__TAMBER_BRIDGE__;
-        const window_ = (action) =>
+      pageScript: inPage(`
+        const windows = (action) =>
           bridge.invoke('e2e_window', { action, label: 'desktop-layer' }).catch((e) => e.message ?? e);
         return {
-          before: await window_('exists'),
-          created: await window_('create'),
-          again: await window_('create'),
-          closed: await window_('close'),
-          closedAgain: await window_('close'),
+          before: await windows('exists'),
+          created: await windows('create'),
+          again: await windows('create'),
+          closed: await windows('close'),
+          closedAgain: await windows('close'),
         };
-      `,
-    });
-    assert.deepEqual(result, {
-      before: false,
-      created: true,
-      again: 'a window labelled "desktop-layer" already exists',
-      closed: false,
-      closedAgain: false,
-    });
+      `),
+    }),
+  );
+  assert.deepEqual(result, {
+    before: false,
+    created: true,
+    again: 'a window labelled "desktop-layer" already exists',
+    closed: false,
+    closedAgain: false,
   });
 });
