@@ -243,27 +243,31 @@ test('the window shows the page with the bridge, answers commands and refuses wh
   });
 });
 
-test('an event emitted by a command reaches the listening page', async () => {
+test("a command's events reach the listening page, before the command's answer", async () => {
   const { result } = await withDataDir((dataDir) =>
     runDesktop({
       program: 'tamber_e2e_host',
       dataDir,
       pageScript: inPage(`
-        let arrived;
-        const event = new Promise((resolve) => (arrived = resolve));
-        const unlisten = await bridge.listen('e2e://ping', (e) => arrived(e));
-        const answer = await bridge.invoke('e2e_emit', { event: 'e2e://ping', payload: JSON.stringify({ n: 7 }) });
-        const received = await Promise.race([
-          event,
-          new Promise((resolve) => setTimeout(() => resolve('no event within 30 s'), 30000)),
-        ]);
+        const seen = [];
+        const unlisten = await bridge.listen('install://progress', (e) => seen.push(e));
+        const answers = [];
+        const late = [];
+        for (let i = 1; i <= 30; i += 1) {
+          const payload = JSON.stringify({ current: i });
+          answers.push(await bridge.invoke('e2e_emit', { event: 'install://progress', payload }));
+          if (seen.length !== i) late.push(i);
+        }
         unlisten();
-        return { answer, received };
+        await bridge.invoke('e2e_emit', { event: 'install://progress', payload: '{"current":31}' });
+        return { answers: [...new Set(answers)], late, first: seen[0], count: seen.length };
       `),
     }),
   );
-  assert.equal(result.answer, null);
-  assert.deepEqual(result.received, { event: 'e2e://ping', payload: { n: 7 } });
+  assert.deepEqual(result.answers, [null]);
+  assert.deepEqual(result.late, []);
+  assert.deepEqual(result.first, { event: 'install://progress', payload: { current: 1 } });
+  assert.equal(result.count, 30, 'an event reached a listener that had unlistened');
 });
 
 test('the window host opens, finds and closes a desktop-layer window', async () => {

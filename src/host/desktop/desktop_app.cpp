@@ -13,6 +13,7 @@
 #include "host/desktop/main_thread.h"
 #include "host/desktop/main_window.h"
 #include "host/desktop/page_bridge.h"
+#include "host/desktop/page_channels.h"
 #include "host/desktop/page_script.h"
 #include "host/desktop/test_hooks.h"
 #include "host/desktop/web_views.h"
@@ -45,10 +46,14 @@ int run_desktop_application(const LaunchOptions&, const EnvironmentReader& envir
 
   MainThreadCalls calls;
   CommandQueue* commands_for_pages = nullptr;
-  PageBridge bridge(*key, [&commands_for_pages](CommandCall call, std::function<void(CommandReply)> respond) {
-    commands_for_pages->submit(std::move(call), std::move(respond));
-  });
-  WebViews views(*context, setup->paths.root, desktop_page_script(*key), bridge);
+  PageChannels channels;
+  PageBridge bridge(
+      *key,
+      [&commands_for_pages](CommandCall call, std::function<void(CommandReply)> respond) {
+        commands_for_pages->submit(std::move(call), std::move(respond));
+      },
+      channels);
+  WebViews views(*context, setup->paths.root, desktop_page_script(*key), bridge, channels);
   GtkWindowHost windows(calls, views);
   windows.adopt(context->main_window.label, main_window);
 
@@ -62,7 +67,7 @@ int run_desktop_application(const LaunchOptions&, const EnvironmentReader& envir
   }
   GioShellOpener shell(calls);
 
-  CommandQueue commands(table, HostServices{bridge, *dialogs, shell, windows});
+  CommandQueue commands(table, HostServices{channels, *dialogs, shell, windows});
   commands_for_pages = &commands;
 
   WebKitWebView* view = views.create_view(context->main_window.label, background_of(context->main_window));

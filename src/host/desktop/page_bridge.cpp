@@ -3,13 +3,11 @@
 #include <libsoup/soup.h>
 
 #include "app/invoke_key.h"
-#include "host/desktop/main_thread.h"
 #include "host/desktop/scheme_response.h"
 #include "host/desktop/web_views.h"
 #include "host/facility_calls.h"
 #include "host/percent_encoding.h"
 #include "json/value.h"
-#include "json/writer.h"
 
 namespace tamber::desktop {
 namespace {
@@ -17,9 +15,6 @@ namespace {
 constexpr const char* kTokenHeader = "X-Tamber-Token";
 constexpr std::string_view kSubscribePath = "/-/events/subscribe";
 constexpr std::string_view kEventsPath = "/-/events";
-// A page that subscribed but stopped collecting (a hung script) must not let
-// its queue grow without end; it loses the oldest events first.
-constexpr std::size_t kMaxQueuedEvents = 4096;
 // No page of ours sends arguments anywhere near this; a larger body is hostile.
 constexpr gsize kMaxBodyBytes = 64 * 1024 * 1024;
 
@@ -57,47 +52,10 @@ std::string header_value(WebKitURISchemeRequest* request, const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::string event_message(std::string_view event, std::string_view payload_json) {
-  std::string message;
-  JsonWriter writer(message);
-  writer.begin_object();
-  writer.member("event", event);
-  writer.key("payload");
-  message += payload_json;
-  writer.end_object();
-  return message;
-}
-
 }  // namespace
 
-PageBridge::PageBridge(std::string invoke_key, SubmitCall submit)
-    : invoke_key_(std::move(invoke_key)), submit_(std::move(submit)), pages_(std::make_shared<Pages>()) {}
-
-PageBridge::~PageBridge() {
-  for (auto& [view, page] : pages_->by_view) g_signal_handlers_disconnect_by_data(view, this);
-}
-
-void PageBridge::attach(WebKitWebView* view, std::string label) {
-  pages_->by_view[view] = Page{std::move(label), false, {}, nullptr};
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
-  g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), this);
-}
-
-void PageBridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
-  if (load_event != WEBKIT_LOAD_STARTED) return;
-  auto& pages = static_cast<PageBridge*>(self)->pages_->by_view;
-  const auto found = pages.find(view);
-  if (found == pages.end()) return;
-  // A new document listens afresh; what the old one had not collected is not for it.
-  Page& page = found->second;
-  page.subscribed = false;
-  page.queued.clear();
-  answer_waiting(page);
-}
-
-void PageBridge::on_destroy(WebKitWebView* view, gpointer self) {
-  static_cast<PageBridge*>(self)->pages_->by_view.erase(view);
-}
+PageBridge::PageBridge(std::string invoke_key, SubmitCall submit, PageChannels& channels)
+    : invoke_key_(std::move(invoke_key)), submit_(std::move(submit)), channels_(channels) {}
 
 void PageBridge::handle(WebKitURISchemeRequest* request) {
   const char* method_text = webkit_uri_scheme_request_get_http_method(request);
@@ -112,8 +70,8 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
   }
 
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const auto page = pages_->by_view.find(view);
-  if (page == pages_->by_view.end() || !is_app_page(webkit_web_view_get_uri(view))) {
+  const std::string* label = view != nullptr ? channels_.label_of(view) : nullptr;
+  if (label == nullptr || !is_app_page(webkit_web_view_get_uri(view))) {
     finish_scheme_request(request, with_cors(SchemeResponse::text(403, "Forbidden")));
     return;
   }
@@ -130,8 +88,12 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, with_cors(SchemeResponse::text(405, "Method Not Allowed")));
     return;
   }
-  if (*path == kSubscribePath || *path == kEventsPath) {
-    handle_events(request, page->second, *path == kSubscribePath);
+  if (*path == kSubscribePath) {
+    channels_.subscribe(view, request);
+    return;
+  }
+  if (*path == kEventsPath) {
+    channels_.collect(view, request);
     return;
   }
 
@@ -152,59 +114,15 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
     call.arguments = CommandArguments::from_json(std::move(*arguments));
   }
   if (is_facility_call(call.name)) {
-    finish_scheme_request(request, reply_response(answer_facility_call(call, page->second.label, PageOrigin::Own)));
+    finish_scheme_request(request, reply_response(answer_facility_call(call, *label, PageOrigin::Own)));
     return;
   }
 
-  // WebKit wants the request back on the main loop; the worker answers on its own thread.
+  // The worker answers on its own thread; the channels finish the request on
+  // the main loop, where WebKit wants it, once the command's events are out.
   g_object_ref(request);
-  submit_(std::move(call), [request](CommandReply reply) {
-    post_to_main_loop([request, reply = std::move(reply)] {
-      finish_scheme_request(request, reply_response(reply));
-      g_object_unref(request);
-    });
-  });
-}
-
-void PageBridge::handle_events(WebKitURISchemeRequest* request, Page& page, bool subscribe) {
-  if (subscribe) {
-    page.queued.clear();
-    page.subscribed = true;
-    answer_waiting(page);
-    finish_scheme_request(request, json_response(200, "[]"));
-    return;
-  }
-  page.subscribed = true;
-  answer_waiting(page);  // a page polls once at a time; an older poll is done
-  page.waiting.reset(static_cast<WebKitURISchemeRequest*>(g_object_ref(request)));
-  if (!page.queued.empty()) answer_waiting(page);
-}
-
-void PageBridge::answer_waiting(Page& page) {
-  if (!page.waiting) return;
-  std::string batch = "[";
-  for (const auto& message : page.queued) {
-    if (batch.size() > 1) batch += ',';
-    batch += message;
-  }
-  batch += ']';
-  page.queued.clear();
-  auto waiting = std::move(page.waiting);
-  finish_scheme_request(waiting.get(), json_response(200, std::move(batch)));
-}
-
-void PageBridge::deliver(Pages& pages, const std::string& message) {
-  for (auto& [view, page] : pages.by_view) {
-    if (!page.subscribed) continue;
-    if (page.queued.size() == kMaxQueuedEvents) page.queued.pop_front();
-    page.queued.push_back(message);
-    answer_waiting(page);
-  }
-}
-
-void PageBridge::emit(std::string_view event, std::string_view payload_json) {
-  post_to_main_loop([pages = std::weak_ptr<Pages>(pages_), message = event_message(event, payload_json)] {
-    if (auto alive = pages.lock()) deliver(*alive, message);
+  submit_(std::move(call), [request, answer = channels_.answerer()](CommandReply reply) {
+    answer(request, reply_response(reply));
   });
 }
 

@@ -54,8 +54,8 @@ std::string app_page_url(std::string_view page) {
 }
 
 WebViews::WebViews(const AppContext& app, std::filesystem::path data_root, std::string bridge_script,
-                   PageBridge& bridge)
-    : app_(app), data_root_(std::move(data_root)), bridge_(bridge) {
+                   PageBridge& bridge, PageChannels& channels)
+    : app_(app), data_root_(std::move(data_root)), bridge_(bridge), channels_(channels) {
   // Web storage lives with the rest of Tamber's data, so it survives restarts
   // and a test's own data root keeps it away from the user's.
   const auto storage = data_root_ / "webview";
@@ -101,7 +101,7 @@ WebKitWebView* WebViews::create_view(std::string_view label, const GdkRGBA& back
   if (!app_.main_window.user_zoom) {
     g_signal_connect(view, "notify::zoom-level", G_CALLBACK(keep_zoom_at_one), nullptr);
   }
-  bridge_.attach(view, std::string(label));
+  channels_.attach(view, std::string(label));
   return view;
 }
 

@@ -15,6 +15,7 @@
 #include "app/app_config.h"
 #include "host/desktop/gobject_ptr.h"
 #include "host/desktop/page_bridge.h"
+#include "host/desktop/page_channels.h"
 
 namespace tamber::desktop {
 
@@ -29,13 +30,14 @@ std::string app_page_url(std::string_view page);
 class WebViews {
  public:
   /// `bridge_script` is the complete document-start script (transport and bridge).
-  WebViews(const AppContext& app, std::filesystem::path data_root, std::string bridge_script, PageBridge& bridge);
+  WebViews(const AppContext& app, std::filesystem::path data_root, std::string bridge_script, PageBridge& bridge,
+           PageChannels& channels);
   ~WebViews();
   WebViews(const WebViews&) = delete;
   WebViews& operator=(const WebViews&) = delete;
 
-  /// A new web view (floating reference) attached to the bridge as the page of
-  /// the window `label`, painting `background` until the page does.
+  /// A new web view (floating reference), known to the page channels as the
+  /// page of the window `label`, painting `background` until the page does.
   WebKitWebView* create_view(std::string_view label, const GdkRGBA& background);
 
  private:
@@ -46,6 +48,7 @@ class WebViews {
   const AppContext& app_;
   std::filesystem::path data_root_;
   PageBridge& bridge_;
+  PageChannels& channels_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<WebKitSettings> settings_;
