@@ -1,28 +1,15 @@
-// The kinds of pack component and the operating-system platforms, as words the
-// manifest, the platform object and the capability matrix share.
+// The kinds of pack component and the operating-system platforms as the platform
+// object and the capability matrix use them; the words themselves belong to the
+// manifest model (words.h, labels.h).
 #pragma once
 
 #include <array>
-#include <span>
 #include <string_view>
-#include <type_traits>
+
+#include "manifest/labels.h"
+#include "manifest/words.h"
 
 namespace tamber {
-
-enum class ComponentType {
-  Wallpaper,
-  LockScreenWallpaper,
-  CursorSet,
-  SoundScheme,
-  IconSet,
-  DesktopWidget,
-  DesktopOverlay,
-  AccentPalette,
-  TypographyPreset,
-  TaskbarAppearance,
-  StartMenuAppearance,
-  WindowAppearance,
-};
 
 /// The twelve types in their order.
 inline constexpr std::array<ComponentType, 12> kComponentTypes{
@@ -32,16 +19,7 @@ inline constexpr std::array<ComponentType, 12> kComponentTypes{
     ComponentType::TaskbarAppearance, ComponentType::StartMenuAppearance, ComponentType::WindowAppearance,
 };
 
-/// "wallpaper", "lockScreenWallpaper", ... in type order; the JSON layer's word list.
-std::span<const std::string_view> json_words(std::type_identity<ComponentType>);
-std::string_view component_type_json_text(ComponentType type);
-/// "Desktop wallpaper", "Lock screen wallpaper", ...
-std::string_view component_type_label(ComponentType type);
-
-enum class Platform { Windows, Linux, Macos };
-
-/// "windows", "linux", "macos".
-std::span<const std::string_view> json_words(std::type_identity<Platform>);
-std::string_view platform_json_text(Platform platform);
+inline std::string_view component_type_json_text(ComponentType type) { return json_word(type); }
+inline std::string_view platform_json_text(Platform platform) { return json_word(platform); }
 
 }  // namespace tamber

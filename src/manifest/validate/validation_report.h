@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/result.h"
+#include "json/read_error.h"
+#include "json/record.h"
 
 namespace tamber {
 
@@ -47,5 +49,15 @@ ValidationIssue with_issue_hint(ValidationIssue issue, std::string hint);
 /// Appends {field, code, the failure's message and hint} when the outcome failed.
 void push_field_issue(std::vector<ValidationIssue>& issues, std::string field, std::string code,
                       const Result<void>& outcome);
+
+// JSON form: the report's six keys in field order; an issue's `hint` only when
+// it has one. Reading back requires all six report keys and an issue's field,
+// code and message; a null hint reads as none.
+const JsonRecord<ValidationIssue>& json_record(std::type_identity<ValidationIssue>);
+const JsonRecord<ValidationReport>& json_record(std::type_identity<ValidationReport>);
+
+/// The compact JSON text that is stored and answered.
+std::string serialize_validation_report(const ValidationReport& report);
+JsonRead<ValidationReport> parse_validation_report(std::string_view text);
 
 }  // namespace tamber

@@ -6,8 +6,8 @@
 
 namespace tamber::win32 {
 
-std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path&) {
-  return std::make_unique<SimulatedWin32>();
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file) {
+  return std::make_unique<SimulatedWin32>(simulated_registry_file);
 }
 
 }  // namespace tamber::win32

@@ -4,46 +4,17 @@
 #include <array>
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 
 #include "core/utf.h"
+#include "platform/win_theme/detail/simulated_registry.h"
 
 namespace tamber::win32 {
 
-struct SimulatedWin32::Key {
-  struct NamedValue {
-    std::u16string name;  // as first written
-    SimulatedValue value;
-  };
-  std::u16string name;  // as created
-  std::map<std::u16string, std::unique_ptr<Key>> subkeys;  // by folded name
-  std::map<std::u16string, NamedValue> values;             // by folded name
-};
-
 namespace {
 
-using Key = SimulatedWin32::Key;
-
-/// Windows compares registry names by the simple upper-case of each UTF-16 unit.
-std::u16string fold(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& unit : folded) {
-    if (unit < 0xD800 || unit > 0xDFFF) unit = static_cast<char16_t>(u_toupper(unit));
-  }
-  return folded;
-}
-
-std::vector<std::u16string_view> split_path(std::u16string_view path) {
-  std::vector<std::u16string_view> parts;
-  while (!path.empty()) {
-    const auto cut = path.find(u'\\');
-    const auto part = path.substr(0, cut);
-    if (!part.empty()) parts.push_back(part);
-    if (cut == std::u16string_view::npos) break;
-    path.remove_prefix(cut + 1);
-  }
-  return parts;
-}
+using registry_detail::fold;
+using registry_detail::Key;
+using registry_detail::split_path;
 
 std::string subject_of(std::u16string_view path) { return utf16_to_utf8(path); }
 
@@ -57,6 +28,10 @@ std::string_view win32_call_name(Win32Call call) {
 }
 
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
+
+SimulatedWin32::SimulatedWin32(std::filesystem::path file) : file_(std::move(file)), root_(std::make_unique<Key>()) {
+  load();
+}
 
 SimulatedWin32::~SimulatedWin32() = default;
 
@@ -198,10 +173,6 @@ std::int32_t SimulatedWin32::get_system_metrics(std::int32_t index) {
   if (take_fault(Win32Call::GetSystemMetrics)) answer = 0;
   record(Win32Call::GetSystemMetrics, std::to_string(index), kErrorSuccess);
   return answer;
-}
-
-void SimulatedWin32::save() const {
-  if (!file_) return;
 }
 
 std::string SimulatedWin32::error_text(std::uint32_t error) {

@@ -43,6 +43,9 @@ class SimulatedWin32 final : public Win32Api {
  public:
   /// An empty registry in memory only.
   SimulatedWin32();
+  /// The registry stored in `file`; a missing or unreadable file starts empty
+  /// and is written again at the first change.
+  explicit SimulatedWin32(std::filesystem::path file);
   ~SimulatedWin32() override;
 
   std::uint32_t reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) override;
@@ -90,6 +93,7 @@ class SimulatedWin32 final : public Win32Api {
   std::uint32_t record(Win32Call call, std::string subject, std::uint32_t result);
   Key* find_key(std::u16string_view path, std::uint32_t& error) const;
   void save() const;
+  void load();
 
   mutable std::mutex mutex_;
   std::optional<std::filesystem::path> file_;

@@ -1,0 +1,140 @@
+#include "catalogue/pack_record.h"
+
+#include <algorithm>
+
+#include "core/utf8_text.h"
+#include "json/codec.h"
+#include "manifest/manifest_reader.h"
+#include "manifest/manifest_writer.h"
+
+namespace tamber {
+namespace {
+
+// The pack query: the columns of a pack that a record needs, with its creator.
+// An inner join, so a pack whose creator row is missing is not found at all.
+constexpr std::string_view kPackQuery =
+    "SELECT p.id, p.origin, p.manifest_json, p.listing_json, p.install_dir, p.validation_state, p.creator_id, "
+    "c.name AS creator_name, c.bio AS creator_bio, c.url AS creator_url, c.joined_at AS creator_joined_at "
+    "FROM packs p JOIN creators c ON c.id = p.creator_id";
+
+enum PackColumn : int {
+  kId,
+  kOrigin,
+  kManifestJson,
+  kListingJson,
+  kInstallDir,
+  kValidationState,
+  kCreatorId,
+  kCreatorName,
+  kCreatorBio,
+  kCreatorUrl,
+  kCreatorJoinedAt,
+};
+
+// The CHECK constraint keeps other texts out of tables this program made.
+PackOrigin origin_from_text(std::string_view text) {
+  if (text == "bundled") return PackOrigin::Bundled;
+  if (text == "created") return PackOrigin::Created;
+  return PackOrigin::Imported;
+}
+
+ValidationState validation_state_from_text(std::string_view text) {
+  if (text == "valid") return ValidationState::Valid;
+  if (text == "validWithWarnings") return ValidationState::ValidWithWarnings;
+  if (text == "invalid") return ValidationState::Invalid;
+  return ValidationState::Unknown;
+}
+
+Result<PackRecord> read_pack_row(const Statement& row) {
+  const std::string manifest_json = TRY(row.column_text(kManifestJson));
+  const std::string listing_json = TRY(row.column_text(kListingJson));
+  const std::string origin = TRY(row.column_text(kOrigin));
+  auto install_dir = TRY(row.column_optional_text(kInstallDir));
+  const std::string validation_state = TRY(row.column_text(kValidationState));
+  std::string creator_id = TRY(row.column_text(kCreatorId));
+
+  auto manifest = parse_pack_manifest(manifest_json);
+  if (!manifest) {
+    return fail(app_error_from_sqlite("manifest_json could not be converted: " + manifest.error().full_text()));
+  }
+  // A stored listing that cannot be read is not worth losing the pack over.
+  PackListing listing = parse_pack_listing(listing_json).value_or(PackListing{});
+
+  PackRecord record;
+  record.id = TRY(row.column_text(kId));
+  record.origin = origin_from_text(origin);
+  record.manifest = std::move(*manifest);
+  record.listing = std::move(listing);
+  record.install_dir = std::move(install_dir);
+  record.validation_state = validation_state_from_text(validation_state);
+  record.creator.id = std::move(creator_id);
+  record.creator.name = TRY(row.column_text(kCreatorName));
+  record.creator.bio = TRY(row.column_optional_text(kCreatorBio));
+  record.creator.url = TRY(row.column_optional_text(kCreatorUrl));
+  record.creator.joined_at = TRY(row.column_text(kCreatorJoinedAt));
+  return record;
+}
+
+bool is_interactive(const PackManifest& manifest) {
+  return std::any_of(manifest.components.begin(), manifest.components.end(), [](const PackComponent& component) {
+    return component.type == ComponentType::DesktopWidget || component.type == ComponentType::DesktopOverlay;
+  });
+}
+
+}  // namespace
+
+std::string_view pack_origin_text(PackOrigin origin) { return json_word(origin); }
+
+Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id) {
+  auto conn = db.lock();
+  auto statement = TRY(conn->prepare(std::string(kPackQuery) + " WHERE p.id = ?1"));
+  statement.bind_all(id);
+  if (!TRY(statement.step())) {
+    return fail(new_app_error(ErrorCode::NotFound, "That pack is not in your catalogue."));
+  }
+  return read_pack_row(statement);
+}
+
+Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db) {
+  auto conn = db.lock();
+  auto statement = TRY(conn->prepare(kPackQuery));
+  std::vector<PackRecord> records;
+  while (TRY(statement.step())) {
+    auto record = read_pack_row(statement);
+    // One damaged row must not take the whole catalogue with it.
+    if (record) records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+Result<void> upsert_pack(Database& conn, const PackManifest& manifest, const PackListing& listing,
+                         PackOrigin origin, const std::filesystem::path& install_dir,
+                         ValidationState validation_state) {
+  const std::string manifest_json = serialize_pack_manifest(manifest);
+  const std::string listing_json = serialize_pack_listing(listing);
+  const std::string tags_json = write_json_text(manifest.tags);
+  const std::string platforms_json = write_json_text(manifest.supported_platforms);
+  const std::string categories_json = write_json_text(listing.categories);
+  const std::string install_dir_text = decode_utf8_lossy(install_dir.string());
+
+  auto statement = TRY(conn.prepare(
+      "INSERT INTO packs (id, origin, manifest_json, name, version, description, creator_id, tags_json, "
+      "platforms_json, categories_json, interactive, rating_average, rating_count, download_count, featured, "
+      "staff_pick, published_at, updated_at, size_bytes, install_dir, validation_state, listing_json) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22) "
+      "ON CONFLICT(id) DO UPDATE SET origin = excluded.origin, manifest_json = excluded.manifest_json, "
+      "name = excluded.name, version = excluded.version, description = excluded.description, "
+      "creator_id = excluded.creator_id, tags_json = excluded.tags_json, platforms_json = excluded.platforms_json, "
+      "categories_json = excluded.categories_json, interactive = excluded.interactive, "
+      "updated_at = excluded.updated_at, size_bytes = excluded.size_bytes, install_dir = excluded.install_dir, "
+      "validation_state = excluded.validation_state, listing_json = excluded.listing_json"));
+  statement.bind_all(manifest.id, pack_origin_text(origin), manifest_json, manifest.name, manifest.version,
+                     manifest.description, manifest.author.id, tags_json, platforms_json, categories_json,
+                     is_interactive(manifest), static_cast<double>(listing.rating_average), listing.rating_count,
+                     listing.download_count, listing.featured, listing.staff_pick, listing.published_at,
+                     listing.updated_at, static_cast<std::int64_t>(listing.size_bytes), install_dir_text,
+                     validation_state_text(validation_state), listing_json);
+  return statement.run();
+}
+
+}  // namespace tamber

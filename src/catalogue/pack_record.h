@@ -1,0 +1,66 @@
+// Stored packs: the `packs` table, one row per pack whatever its origin, and
+// PackRecord, the one in-memory value of a pack that the catalogue, the pack
+// detail and preview, the install engine and validation work on. A row keeps
+// the manifest and the listing as JSON (the authoritative content) plus flat
+// copies of single facts made at every write. Deleting rows: pack_deletion.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/creators.h"
+#include "catalogue/pack_listing.h"
+#include "core/result.h"
+#include "manifest/model.h"
+#include "manifest/validate/validation_report.h"
+#include "store/app_state.h"
+#include "store/database.h"
+
+namespace tamber {
+
+enum class PackOrigin : std::uint8_t { Bundled = 0, Imported = 1, Created = 2 };
+
+inline constexpr std::array<std::string_view, 3> kPackOriginWords{"bundled", "imported", "created"};
+inline std::span<const std::string_view> json_words(std::type_identity<PackOrigin>) { return kPackOriginWords; }
+
+/// "bundled", "imported" or "created".
+std::string_view pack_origin_text(PackOrigin origin);
+
+/// One pack as read from `packs` joined with its creator. The creator's pack
+/// count is always 0 here.
+struct PackRecord {
+  std::string id;
+  PackOrigin origin = PackOrigin::Imported;
+  PackManifest manifest;
+  PackListing listing;
+  std::optional<std::string> install_dir;
+  ValidationState validation_state = ValidationState::Unknown;
+  CreatorSummary creator;
+};
+
+/// Fails with NotFound "That pack is not in your catalogue." when no pack (with
+/// an existing creator) has this id, else with the database error. Takes the
+/// connection's lock itself.
+Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id);
+
+/// Every readable pack, in the order SQLite returns the rows. A row whose
+/// manifest cannot be read is left out; a failure of the walk itself is the
+/// database error, never a shortened list. Takes the connection's lock itself.
+Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db);
+
+/// Inserts the pack's row, or rewrites an existing one except for the six
+/// columns rating_average, rating_count, download_count, featured, staff_pick
+/// and published_at, which keep their stored values (listing_json is replaced
+/// whole). The manifest's author must already be a creator. Runs on a
+/// connection whose lock the caller holds.
+Result<void> upsert_pack(Database& conn, const PackManifest& manifest, const PackListing& listing,
+                         PackOrigin origin, const std::filesystem::path& install_dir,
+                         ValidationState validation_state);
+
+}  // namespace tamber

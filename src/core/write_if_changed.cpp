@@ -1,0 +1,49 @@
+#include "core/write_if_changed.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace tamber {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
+
+// Whether the file holds exactly `expected`; a file that cannot be read does not.
+bool holds_exactly(const std::filesystem::path& path, std::string_view expected) {
+  FileHandle file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  std::string buffer(expected.size() + 1, '\0');
+  const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file.get());
+  if (std::ferror(file.get()) || read != expected.size()) return false;
+  return std::string_view(buffer.data(), read) == expected;
+}
+
+}  // namespace
+
+Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes) {
+  if (holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
+
+  std::error_code error;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) return fail(app_error_from_io(error, path.parent_path().string()));
+  }
+  FileHandle file(std::fopen(path.c_str(), "wb"));
+  if (!file) return fail(app_error_from_io(last_errno(), path.string()));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    return fail(app_error_from_io(last_errno(), path.string()));
+  }
+  if (std::fclose(file.release()) != 0) return fail(app_error_from_io(last_errno(), path.string()));
+  return WriteOutcome::Written;
+}
+
+}  // namespace tamber

@@ -1,0 +1,20 @@
+// Writing a file only when its content differs from the given bytes, so that
+// files which are laid out again at every start keep their time stamps (and
+// cost no write) when nothing changed.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace tamber {
+
+enum class WriteOutcome { Unchanged, Written };
+
+/// Compares the whole current content with `bytes`; when they differ, or the file
+/// cannot be read, creates the parent folders and writes the file. File errors are
+/// converted by app_error_from_io.
+Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tamber

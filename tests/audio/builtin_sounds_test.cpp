@@ -1,0 +1,48 @@
+#include "audio/builtin_sounds.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "audio/wav_encoding.h"
+
+namespace tamber {
+namespace {
+
+TEST(BuiltinSounds, ListsTheFiveFilesInWritingOrderWithTheirSizes) {
+  struct Expected {
+    std::string_view event;
+    std::string_view path;
+    std::size_t wav_bytes;
+  };
+  constexpr std::array<Expected, 5> kExpected{{{"notification", "shared/sounds/notify.wav", 52964},
+                                               {"startup", "shared/sounds/startup.wav", 97064},
+                                               {"error", "shared/sounds/error.wav", 52964},
+                                               {"menuOpen", "shared/sounds/menu.wav", 14156},
+                                               {"deviceConnect", "shared/sounds/connect.wav", 39734}}};
+  const auto files = builtin_sound_files();
+  ASSERT_EQ(files.size(), kExpected.size());
+  const float pitch = sound_pitch_factor("orbital-night");
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(kExpected[i].path);
+    EXPECT_EQ(files[i].event, kExpected[i].event);
+    EXPECT_EQ(files[i].path, kExpected[i].path);
+    const auto samples = synthesize_builtin_sound(files[i], pitch);
+    EXPECT_EQ(samples.size(), files[i].sample_count);
+    EXPECT_EQ(encode_wav(samples).size(), kExpected[i].wav_bytes);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) <= 27851; }));
+  }
+}
+
+TEST(BuiltinSounds, SameIdSameBytesOtherIdOtherBytes) {
+  const BuiltinSoundFile& notify = builtin_sound_files()[0];
+  const auto first = synthesize_builtin_sound(notify, sound_pitch_factor("moss-archive"));
+  EXPECT_EQ(first, synthesize_builtin_sound(notify, sound_pitch_factor("moss-archive")));
+  EXPECT_NE(first, synthesize_builtin_sound(notify, sound_pitch_factor("orbital-night")));
+}
+
+}  // namespace
+}  // namespace tamber
