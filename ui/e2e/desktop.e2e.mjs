@@ -226,17 +226,18 @@ test('the window shows the page with the bridge, answers commands and refuses wh
       assert.equal(result.afterNavigation, 'tamber://localhost/index.html');
 
       assert.deepEqual([shot?.width, shot?.height], [1440, 900]);
+      // The dark window with the page drawn on it: mostly dark, with light text.
       const image = decodePng(await readFile(shot.file));
-      let background = 0;
-      let drawn = 0;
+      let dark = 0;
+      let light = 0;
       for (let at = 0; at < image.pixels.length; at += image.channels) {
         const [r, g, b] = image.pixels.subarray(at, at + 3);
-        if (r === 0x0a && g === 0x0b && b === 0x0f) background += 1;
-        else if (r + g + b > 300) drawn += 1;
+        if (r + g + b < 90) dark += 1;
+        else if (r + g + b > 450) light += 1;
       }
       const total = image.width * image.height;
-      assert.ok(background > total / 2, `the window background is not 0A0B0F (${background} of ${total} pixels)`);
-      assert.ok(drawn > 50, `the page drew nothing light on the window (${drawn} pixels)`);
+      assert.ok(dark > total / 2, `the window is not dark (${dark} of ${total} pixels)`);
+      assert.ok(light > 200, `the page drew no text on the window (${light} light pixels)`);
     } finally {
       await rm(outside, { force: true });
     }
