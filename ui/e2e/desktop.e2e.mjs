@@ -6,7 +6,7 @@
 // program; TAMBER_TEST_SCREENSHOT saves the window as the screen shows it.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile, mkdir } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -241,6 +241,16 @@ test('the window shows the page with the bridge, answers commands and refuses wh
     } finally {
       await rm(outside, { force: true });
     }
+  });
+});
+
+test('web storage is kept between runs, inside the data folder', async () => {
+  await withDataDir(async (dataDir) => {
+    const first = await runDesktop({ dataDir, pageScript: inPage(`localStorage.setItem('kept', 'yes'); return 'set';`) });
+    const second = await runDesktop({ dataDir, pageScript: inPage(`return localStorage.getItem('kept');`) });
+    assert.equal(first.result, 'set');
+    assert.equal(second.result, 'yes');
+    assert.ok((await stat(path.join(dataDir, 'webview'))).isDirectory());
   });
 });
 
