@@ -179,6 +179,7 @@ test('the window shows the page with the bridge, answers commands and refuses wh
           const refusal = (command, args) => bridge.invoke(command, args).then(() => 'admitted', (e) => e);
           out.windowCommand = await refusal('plugin:window|set_title', { title: 'Other' });
           out.openUrl = await refusal('plugin:opener|open_url', { url: 'https://example.org/' });
+          out.hugeArguments = await refusal('creator_asset_categories', { filler: 'x'.repeat(17 * 1024 * 1024) });
           const call = (headers) =>
             fetch('ipc://localhost/creator_asset_categories', { method: 'POST', headers, body: '{}' })
               .then((r) => r.status, (e) => 'network error: ' + e);
@@ -216,6 +217,7 @@ test('the window shows the page with the bridge, answers commands and refuses wh
       assert.equal(result.unknownRefusal, 'Command no_such_command not found');
       assert.equal(result.windowCommand, 'window.set_title not allowed on window "main"');
       assert.equal(result.openUrl, 'Not allowed to open url https://example.org/');
+      assert.equal(result.hugeArguments, 'The Tamber host refused the call (HTTP 413).');
       assert.equal(result.wrongKey, 401);
       assert.equal(result.noKey, 401);
       assert.deepEqual(result.insideFile, ['shown', 2, 1]);

@@ -1,5 +1,7 @@
 #include "host/desktop/page_bridge.h"
 
+#include <expected>
+
 #include <libsoup/soup.h>
 
 #include "app/invoke_key.h"
@@ -15,8 +17,9 @@ namespace {
 constexpr const char* kTokenHeader = "X-Tamber-Token";
 constexpr std::string_view kSubscribePath = "/-/events/subscribe";
 constexpr std::string_view kEventsPath = "/-/events";
-// No page of ours sends arguments anywhere near this; a larger body is hostile.
-constexpr gsize kMaxBodyBytes = 64 * 1024 * 1024;
+// Far above any argument object the page sends (a whole manifest included), so
+// that no request body can take the memory of the process; as the headless host.
+constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 SchemeResponse with_cors(SchemeResponse response) {
   return std::move(response)
@@ -32,17 +35,18 @@ SchemeResponse reply_response(const CommandReply& reply) {
   return json_response(reply.outcome == CommandReply::Outcome::Resolved ? 200 : 400, reply.json);
 }
 
-std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
+/// The request's body, or the refusal to answer with.
+std::expected<std::string, SchemeResponse> read_body(WebKitURISchemeRequest* request) {
   GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(request));
   std::string out;
   if (!body) return out;
   char buffer[16 * 1024];
   for (;;) {
     const gssize read = g_input_stream_read(body.get(), buffer, sizeof buffer, nullptr, nullptr);
-    if (read < 0) return std::nullopt;
+    if (read < 0) return std::unexpected(with_cors(SchemeResponse::text(400, "Bad Request")));
     if (read == 0) return out;
     out.append(buffer, static_cast<std::size_t>(read));
-    if (out.size() > kMaxBodyBytes) return std::nullopt;
+    if (out.size() > kMaxBodyBytes) return std::unexpected(with_cors(SchemeResponse::text(413, "Content Too Large")));
   }
 }
 
@@ -98,9 +102,13 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
   }
 
   const auto name = percent_decode(std::string_view(*path).substr(1));
-  const auto body = read_body(request);
-  if (!name || !body) {
+  if (!name) {
     finish_scheme_request(request, with_cors(SchemeResponse::text(400, "Bad Request")));
+    return;
+  }
+  auto body = read_body(request);
+  if (!body) {
+    finish_scheme_request(request, std::move(body).error());
     return;
   }
   CommandCall call{*name};
