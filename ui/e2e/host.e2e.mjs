@@ -95,6 +95,27 @@ test('refuses inputs with the bridge texts', async () => {
   );
 });
 
+test('refuses a body too large for any argument object, and chunked bodies', async () => {
+  await withHost(async (host) => {
+    const big = await request(host, {
+      method: 'POST',
+      path: '/ipc/creator_asset_categories',
+      headers: { 'X-Tamber-Token': host.token, 'Content-Type': 'application/json' },
+      body: `{"padding":"${'x'.repeat(17 * 1024 * 1024)}"}`,
+    }).catch((error) => ({ status: `closed: ${error.message}` }));
+    assert.notEqual(big.status, 200);
+    const chunked = await request(host, {
+      method: 'POST',
+      path: '/ipc/creator_asset_categories',
+      headers: { 'X-Tamber-Token': host.token, 'Content-Type': 'application/json' },
+      body: '{}',
+      chunked: true,
+    });
+    assert.equal(chunked.status, 411);
+    assert.equal((await invoke(host, 'creator_asset_categories')).status, 200);
+  });
+});
+
 test('the opener refuses every URL and unlisted framework commands are refused', async () => {
   await withHost(async (host) => {
     const open = await invoke(host, 'plugin:opener|open_url', { url: 'https://example.com/' });

@@ -23,6 +23,9 @@ constexpr std::string_view kTokenHeader = "X-Tamber-Token";
 constexpr std::chrono::seconds kKeepAliveInterval{15};
 // A page that does not read its stream must not hold answers back for long.
 constexpr std::chrono::seconds kEventFlushTimeout{2};
+// Far above any argument object the page sends (a whole manifest included), so
+// that no request body can take the memory of the process.
+constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
 // Every open page holds one worker for its event stream, so keep enough for a
 // few pages and their concurrent calls.
 constexpr std::size_t kWorkerThreads = 16;
@@ -106,6 +109,7 @@ void HeadlessServer::Impl::install_routes() {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  server.set_payload_max_length(kMaxRequestBody);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   // A page of another site that a name resolves to loopback (DNS rebinding)
@@ -113,6 +117,13 @@ void HeadlessServer::Impl::install_routes() {
   server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     if (request.get_header_value_count("Host") != 1 || request.get_header_value("Host") != expected_host) {
       answer_text(response, 403, "Forbidden");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // The library bounds a body by its declared length only; a chunked body
+    // could grow without end, and the page never sends one.
+    if (request.has_header("Transfer-Encoding")) {
+      response.set_header("Connection", "close");
+      answer_text(response, 411, "Length Required");
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
