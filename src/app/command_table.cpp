@@ -5,6 +5,7 @@
 
 #include "app/commands/creator_commands.h"
 #include "app/commands/store_commands.h"
+#include "app/commands/validation_commands.h"
 
 namespace tamber {
 
@@ -42,6 +43,7 @@ CommandTable build_command_table() {
   // One line per area.
   add_all(store_commands());
   add_all(creator_commands());
+  add_all(validation_commands());
   return table;
 }
 
