@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/embedded_assets.h"
+#include "core/app_version.h"
 #include "core/result.h"
 
 namespace tamber {
 
 inline constexpr std::string_view kProductName = "Tamber";
-inline constexpr std::string_view kAppVersion = "1.0.1";
 inline constexpr std::string_view kAppIdentifier = "app.tamber.desktop";
 inline constexpr std::string_view kAppDescription =
     "Preview, install, create, and share complete PC aesthetics as one reversible pack.";

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/app_version.h"
+
 #include "core/result.h"
 
 namespace tamber {
@@ -27,9 +29,9 @@ struct DottedVersion {
   friend auto operator<=>(const DottedVersion&, const DottedVersion&) = default;
 };
 
-/// This build's own version, against which a pack's minimumAppVersion is compared.
-inline constexpr std::string_view kAppVersionText = "1.0.1";
-inline constexpr DottedVersion kAppVersion{1, 0, 1};
+/// This build's own version (kAppVersion) as numbers, against which a pack's
+/// minimumAppVersion is compared.
+inline constexpr DottedVersion kBuildVersion{1, 0, 1};
 
 /// Three '.'-separated unsigned 32-bit decimals, each with an optional leading '+'.
 Result<DottedVersion> parse_dotted_version(std::string_view label, std::string_view text);

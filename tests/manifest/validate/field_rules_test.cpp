@@ -88,6 +88,7 @@ TEST(FieldRules, DottedVersionRule) {
   }
   EXPECT_LT((DottedVersion{1, 0, 1}), (DottedVersion{1, 0, 2}));
   EXPECT_LT((DottedVersion{1, 9, 9}), (DottedVersion{2, 0, 0}));
+  EXPECT_EQ(parse_dotted_version("version", kAppVersion).value(), kBuildVersion);
 }
 
 TEST(FieldRules, HexColourRule) {
