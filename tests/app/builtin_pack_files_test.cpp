@@ -10,6 +10,8 @@
 #include "app/embedded_assets.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "manifest/manifest_writer.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
 #include "support/temp_dir.h"
 
 namespace tamber {
@@ -177,6 +179,21 @@ TEST(LayOutBuiltinPack, FolderThatCannotBeMadeIsAFileError) {
   auto laid_out = lay_out_builtin_pack(dir / "bundled", builtin_seed("lunar-minimal"));
   ASSERT_FALSE(laid_out);
   EXPECT_EQ(laid_out.error().code, ErrorCode::Filesystem);
+}
+
+// The catalogue is the product's own content: every pack must pass validation
+// against its laid-out folder with neither an error nor a warning.
+TEST(LayOutBuiltinPack, EveryBuiltinPackValidatesCleanly) {
+  TempDir dir;
+  const SeedFile seed = read_seed_file(builtin_catalogue_document()).value();
+  for (const PackSeed& pack : seed.packs) {
+    SCOPED_TRACE(pack.manifest.id);
+    ASSERT_TRUE(lay_out_builtin_pack(dir.path(), pack));
+    const ValidationReport report = validate_manifest(pack.manifest, inventory_pack_folder(dir / pack.manifest.id));
+    for (const ValidationIssue& issue : report.errors) ADD_FAILURE() << issue.field << ": " << issue.message;
+    for (const ValidationIssue& issue : report.warnings) ADD_FAILURE() << issue.field << ": " << issue.message;
+    EXPECT_TRUE(report.valid);
+  }
 }
 
 TEST(BuiltinPackImages, AreTheOnlyPackFilesAmongTheFrontEndAssets) {

@@ -1,0 +1,48 @@
+#include "core/unicode_case.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <unicode/ustring.h>
+
+#include "core/utf.h"
+
+namespace tamber {
+namespace {
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::string unicode_lowercase(std::string_view text) {
+  // Most catalogue texts are ASCII, where the full mapping is the plain one;
+  // the fast path keeps searching a large catalogue cheap.
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+
+  const std::u16string wide = utf8_to_utf16(text);
+  if (wide.size() > INT32_MAX / 4) return utf16_to_utf8(wide);
+  const auto length = static_cast<int32_t>(wide.size());
+  // Full lower-casing can lengthen a text (one unit may become three).
+  std::u16string lowered(wide.size() + 8, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t needed = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()), wide.data(), length, "",
+                                &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    lowered.assign(static_cast<std::size_t>(needed), u'\0');
+    status = U_ZERO_ERROR;
+    needed = u_strToLower(lowered.data(), needed, wide.data(), length, "", &status);
+  }
+  if (U_FAILURE(status)) return utf16_to_utf8(wide);
+  lowered.resize(static_cast<std::size_t>(needed));
+  return utf16_to_utf8(lowered);
+}
+
+}  // namespace tamber
