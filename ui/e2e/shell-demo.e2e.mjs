@@ -76,6 +76,26 @@ test('the header search opens the search page with the text encoded', async () =
   });
 });
 
+test("keyboard focus draws the accent ring, but not over a field's own focus look", async () => {
+  await withDemo(async (page, url) => {
+    await openShell(page, url);
+    const focusLook = () =>
+      page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement);
+        const outline = style.outlineStyle === 'none' ? 'none' : `${style.outlineStyle} ${style.outlineWidth}`;
+        return { outline, radius: style.borderRadius };
+      });
+    await page.getByRole('link', { name: 'Library' }).focus();
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focusLook(), { outline: 'solid 2px', radius: '8px' });
+
+    // The header search marks focus with its border alone and keeps its rounding.
+    await page.getByPlaceholder('Search packs, creators, tags…').click();
+    assert.deepEqual(await focusLook(), { outline: 'none', radius: '8px' });
+  });
+});
+
 test('a favourite toggled in the demo is kept across a reload', async () => {
   await withDemo(async (page, url) => {
     await openShell(page, `${url}#/pack/orbital-night`);
