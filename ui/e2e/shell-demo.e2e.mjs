@@ -56,6 +56,11 @@ test('a desktop-only command is refused with its message and hint', async () => 
     assert.match(text, /Creating, importing and exporting packs is only available in the Tamber desktop app\./);
     assert.match(text, /Download Tamber from tamber\.app to use this\./);
     assert.equal(await page.getByRole('button', { name: 'Import Pack' }).isEnabled(), true);
+    // The dismiss button sits by the title, not stretched down a three-line toast.
+    const dismiss = await alert.getByRole('button', { name: 'Dismiss' }).boundingBox();
+    const title = await alert.getByText('Import failed').boundingBox();
+    assert.ok(dismiss.height <= 26, `dismiss button is ${dismiss.height} px high`);
+    assert.ok(Math.abs(dismiss.y - title.y) <= 4, `dismiss button at ${dismiss.y}, title at ${title.y}`);
     await page.waitForTimeout(400); // let the toast's spring settle before the picture
     await screenshot(page, 'shell-demo-refusal.png');
   });
