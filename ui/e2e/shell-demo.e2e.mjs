@@ -57,10 +57,15 @@ test('a desktop-only command is refused with its message and hint', async () => 
     assert.match(text, /Download Tamber from tamber\.app to use this\./);
     assert.equal(await page.getByRole('button', { name: 'Import Pack' }).isEnabled(), true);
     // The dismiss button sits by the title, not stretched down a three-line toast.
-    const dismiss = await alert.getByRole('button', { name: 'Dismiss' }).boundingBox();
-    const title = await alert.getByText('Import failed').boundingBox();
+    // Both are measured at once: the toast may still be springing into place.
+    const [dismiss, title] = await alert.evaluate((toast) =>
+      [toast.querySelector('button'), toast.querySelector('p')].map((element) => {
+        const { top, height } = element.getBoundingClientRect();
+        return { top, height };
+      }),
+    );
     assert.ok(dismiss.height <= 26, `dismiss button is ${dismiss.height} px high`);
-    assert.ok(Math.abs(dismiss.y - title.y) <= 4, `dismiss button at ${dismiss.y}, title at ${title.y}`);
+    assert.ok(Math.abs(dismiss.top - title.top) <= 4, `dismiss button at ${dismiss.top}, title at ${title.top}`);
     await page.waitForTimeout(400); // let the toast's spring settle before the picture
     await screenshot(page, 'shell-demo-refusal.png');
   });
