@@ -56,6 +56,16 @@ test('a desktop-only command is refused with its message and hint', async () => 
     assert.match(text, /Creating, importing and exporting packs is only available in the Tamber desktop app\./);
     assert.match(text, /Download Tamber from tamber\.app to use this\./);
     assert.equal(await page.getByRole('button', { name: 'Import Pack' }).isEnabled(), true);
+    // The dismiss button sits by the title, not stretched down a three-line toast.
+    // Both are measured at once: the toast may still be springing into place.
+    const [dismiss, title] = await alert.evaluate((toast) =>
+      [toast.querySelector('button'), toast.querySelector('p')].map((element) => {
+        const { top, height } = element.getBoundingClientRect();
+        return { top, height };
+      }),
+    );
+    assert.ok(dismiss.height <= 26, `dismiss button is ${dismiss.height} px high`);
+    assert.ok(Math.abs(dismiss.top - title.top) <= 4, `dismiss button at ${dismiss.top}, title at ${title.top}`);
     await page.waitForTimeout(400); // let the toast's spring settle before the picture
     await screenshot(page, 'shell-demo-refusal.png');
   });
@@ -73,6 +83,26 @@ test('the header search opens the search page with the text encoded', async () =
     await page.waitForURL(/#\/search/);
     assert.equal(new URL(page.url()).hash, '#/search?q=neon%20%26%20dark');
     assert.equal(await page.getByRole('link', { name: 'Discover' }).getAttribute('aria-current'), null);
+  });
+});
+
+test("keyboard focus draws the accent ring, but not over a field's own focus look", async () => {
+  await withDemo(async (page, url) => {
+    await openShell(page, url);
+    const focusLook = () =>
+      page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement);
+        const outline = style.outlineStyle === 'none' ? 'none' : `${style.outlineStyle} ${style.outlineWidth}`;
+        return { outline, radius: style.borderRadius };
+      });
+    await page.getByRole('link', { name: 'Library' }).focus();
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focusLook(), { outline: 'solid 2px', radius: '8px' });
+
+    // The header search marks focus with its border alone and keeps its rounding.
+    await page.getByPlaceholder('Search packs, creators, tags…').click();
+    assert.deepEqual(await focusLook(), { outline: 'none', radius: '8px' });
   });
 });
 

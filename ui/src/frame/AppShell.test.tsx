@@ -155,12 +155,15 @@ describe('Import Pack', () => {
     expect(router.state.location.pathname).toBe('/library');
   });
 
-  it('reports the files and size, then opens the pack', async () => {
-    bridgeAnswering(() => imported);
+  it.each([
+    [12, '12 files, 2.4 MB.'],
+    [1, '1 file, 2.4 MB.'],
+  ])('reports %i file(s) and the size, then opens the pack', async (fileCount, description) => {
+    bridgeAnswering(() => ({ ...imported, fileCount }));
     const router = await renderApp();
     await act(async () => fireEvent.click(await screen.findByRole('button', { name: 'Import Pack' })));
     expect(await screen.findByText('Imported "Moss Archive" 1.0.3.')).toBeTruthy();
-    expect(screen.getByText('12 files, 2.4 MB.')).toBeTruthy();
+    expect(screen.getByText(description)).toBeTruthy();
     expect(router.state.location.pathname).toBe('/pack/moss-archive');
   });
 

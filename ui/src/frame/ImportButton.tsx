@@ -22,7 +22,7 @@ export function ImportButton() {
         toast(
           notes > 0
             ? { tone: 'warning', title: result.message, description: `Imported with ${plural(notes, 'note')}.` }
-            : { tone: 'success', title: result.message, description: `${result.fileCount} files, ${result.sizeDisplay}.` },
+            : { tone: 'success', title: result.message, description: `${plural(result.fileCount, 'file')}, ${result.sizeDisplay}.` },
         );
         void navigate(`/pack/${encodeURIComponent(result.packId)}`);
       }

@@ -1,7 +1,29 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { applyPackAccent, fontStackFor, typographyFontStacks } from './theme';
+import type { AppSettings } from './types';
+import { applyPackAccent, applySettingsToDocument, fontStackFor, typographyFontStacks } from './theme';
 
-afterEach(() => document.documentElement.removeAttribute('style'));
+afterEach(() => {
+  document.documentElement.removeAttribute('style');
+  document.documentElement.classList.remove('reduce-motion');
+});
+
+describe('applySettingsToDocument', () => {
+  // Demo settings come from local storage as stored, so the flag may be missing.
+  const cases: [name: string, reducedMotion: boolean | undefined, expected: boolean][] = [
+    ['on', true, true],
+    ['off', false, false],
+    ['missing', undefined, false],
+  ];
+  it.each(cases)('reduced motion %s, applied twice', (_name, reducedMotion, expected) => {
+    const settings = { uiScale: 1.2, reducedMotion } as AppSettings;
+    const root = document.documentElement;
+    for (const _time of [1, 2]) {
+      applySettingsToDocument(settings);
+      expect(root.classList.contains('reduce-motion')).toBe(expected);
+      expect(root.style.getPropertyValue('--ui-scale')).toBe('1.2');
+    }
+  });
+});
 
 describe('applyPackAccent', () => {
   const overrides = [

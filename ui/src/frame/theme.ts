@@ -27,7 +27,9 @@ export function fontStackFor(name: string | null | undefined): string {
 export function applySettingsToDocument(settings: Pick<AppSettings, 'uiScale' | 'reducedMotion'>): void {
   const root = document.documentElement;
   root.style.setProperty('--ui-scale', String(settings.uiScale));
-  root.classList.toggle('reduce-motion', settings.reducedMotion);
+  // A flag missing from stored settings must read as off; `toggle` without a
+  // boolean would flip the class at every call instead.
+  root.classList.toggle('reduce-motion', settings.reducedMotion === true);
 }
 
 const appColourProperties = [

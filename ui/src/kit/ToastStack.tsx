@@ -48,7 +48,7 @@ export function ToastStack() {
                 type="button"
                 aria-label="Dismiss"
                 onClick={() => dismissToast(toast.id)}
-                className="shrink-0 rounded-md p-1 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
+                className="shrink-0 self-start rounded-md p-1 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
               >
                 <X className="size-4" />
               </button>
