@@ -1,6 +1,6 @@
 #include "manifest/validate/field_rules.h"
 
-#include "app/app_config.h"
+#include "core/app_version.h"
 
 #include <cmath>
 #include <limits>
