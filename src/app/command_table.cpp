@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/store_commands.h"
 
@@ -42,6 +43,7 @@ CommandTable build_command_table() {
   // One line per area.
   add_all(store_commands());
   add_all(creator_commands());
+  add_all(catalogue_commands());
   return table;
 }
 
