@@ -2,6 +2,12 @@
 // shows. `catalog_search` runs it with the page's CatalogQuery; the Discover
 // feed, the category list and the installed state run it with a query of
 // their own. Every call reads the packs, the creators and the id sets afresh.
+//
+// CatalogQuery, `catalog_search`'s `query` argument: every key may be left out
+// and takes its default; keys not listed here are ignored; a value of another
+// JSON kind, a list element of another kind or an unknown platform or origin
+// name fails the reading. Null stands for "none" only for `search`, `sort` and
+// `limit`.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +28,6 @@
 
 namespace tamber {
 
-/// The argument of `catalog_search`. Every key may be left out; a list key,
-/// when present, must be an array, and only `search`, `sort` and `limit` take
-/// null (as absent). Unknown keys are ignored.
 struct CatalogQuery {
   std::optional<std::string> search{};
   std::vector<std::string> categories{};

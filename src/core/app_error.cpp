@@ -77,9 +77,13 @@ FileErrorKind file_error_kind_from_windows(std::uint32_t windows_error) {
 }
 
 FileErrorKind file_error_kind_from_errno(int error_number) {
+  // Each errno takes the kind of the Windows error the same failure raises
+  // there: a path through a file is "path not found" (3), while a
+  // write-protected volume (19) or a folder that is not empty (145) is neither
+  // missing nor denied.
   switch (error_number) {
     case ENOENT: case ENOTDIR: return FileErrorKind::Missing;
-    case EACCES: case EPERM: case EROFS: return FileErrorKind::Denied;
+    case EACCES: case EPERM: return FileErrorKind::Denied;
     case EEXIST: return FileErrorKind::Exists;
     default: return FileErrorKind::Other;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command.h"
 #include "json/reader.h"
 #include "json/value.h"
 #include "support/pack_records.h"
@@ -76,18 +77,18 @@ Ids answer(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
   return ids_of(answer_catalog_query(catalogue, query));
 }
 
-TEST(CatalogQuery, EmptyQueryAnswersEveryPackInTrendingOrder) {
+TEST(CatalogQueryAnswer, EmptyQueryAnswersEveryPackInTrendingOrder) {
   EXPECT_EQ(answer(sample_catalogue(), {}), (Ids{"ocean", "ember", "mono", "moss", "neon-grid"}));
 }
 
-TEST(CatalogQuery, SortTextPicksTheOrderAndUnknownTextsAreTrending) {
+TEST(CatalogQueryAnswer, SortTextPicksTheOrderAndUnknownTextsAreTrending) {
   const LoadedCatalogue catalogue = sample_catalogue();
   EXPECT_EQ(answer(catalogue, {.sort = "name"}), (Ids{"ember", "mono", "moss", "neon-grid", "ocean"}));
   EXPECT_EQ(answer(catalogue, {.sort = "mostDownloaded"}), (Ids{"ocean", "mono", "moss", "neon-grid", "ember"}));
   EXPECT_EQ(answer(catalogue, {.sort = "Name"}), answer(catalogue, {}));
 }
 
-TEST(CatalogQuery, SearchWordsMustAllOccurInTheSearchedFields) {
+TEST(CatalogQueryAnswer, SearchWordsMustAllOccurInTheSearchedFields) {
   const LoadedCatalogue catalogue = sample_catalogue();
   struct Case {
     const char* name;
@@ -112,7 +113,7 @@ TEST(CatalogQuery, SearchWordsMustAllOccurInTheSearchedFields) {
   }
 }
 
-TEST(CatalogQuery, ListFiltersTakeAnyEntryAndCompareExactly) {
+TEST(CatalogQueryAnswer, ListFiltersTakeAnyEntryAndCompareExactly) {
   const LoadedCatalogue catalogue = sample_catalogue();
   EXPECT_EQ(answer(catalogue, {.categories = {"gaming", "retro"}}), (Ids{"ember", "moss", "neon-grid"}));
   EXPECT_EQ(answer(catalogue, {.categories = {"Gaming"}}), Ids{});
@@ -122,7 +123,7 @@ TEST(CatalogQuery, ListFiltersTakeAnyEntryAndCompareExactly) {
   EXPECT_EQ(answer(catalogue, {.origins = {PackOrigin::Bundled, PackOrigin::Created}}), (Ids{"ocean", "ember"}));
 }
 
-TEST(CatalogQuery, FlagFiltersCombineByConjunction) {
+TEST(CatalogQueryAnswer, FlagFiltersCombineByConjunction) {
   LoadedCatalogue catalogue = sample_catalogue();
   catalogue.id_sets.favorites = {"neon-grid", "ocean"};
   catalogue.id_sets.installed = {"moss"};
@@ -134,14 +135,14 @@ TEST(CatalogQuery, FlagFiltersCombineByConjunction) {
   EXPECT_EQ(answer(catalogue, {.only_installed = true}), Ids{});
 }
 
-TEST(CatalogQuery, LimitCutsTheSortedList) {
+TEST(CatalogQueryAnswer, LimitCutsTheSortedList) {
   const LoadedCatalogue catalogue = sample_catalogue();
   EXPECT_EQ(answer(catalogue, {.limit = 0}), Ids{});
   EXPECT_EQ(answer(catalogue, {.limit = 2}), (Ids{"ocean", "ember"}));
   EXPECT_EQ(answer(catalogue, {.categories = {"gaming"}, .limit = 3}), (Ids{"moss", "neon-grid"}));
 }
 
-TEST(CatalogQuery, SummariesCarryTheCreatorCountAndTheMarks) {
+TEST(CatalogQueryAnswer, SummariesCarryTheCreatorCountAndTheMarks) {
   LoadedCatalogue catalogue = sample_catalogue();
   catalogue.id_sets.favorites = {"moss"};
   catalogue.id_sets.installed = {"moss"};
@@ -154,64 +155,92 @@ TEST(CatalogQuery, SummariesCarryTheCreatorCountAndTheMarks) {
 
 // --- reading the argument
 
-TEST(CatalogQueryReading, AbsentAndNullKeysTakeTheirDefaults) {
-  const auto query = read_json_text<CatalogQuery>(
-      R"({"search":null,"sort":null,"limit":null,"unknown":[1,{"x":2}],"categories":["a"],"origins":["created"]})");
-  ASSERT_TRUE(query) << query.error().full_text();
-  EXPECT_EQ(*query, (CatalogQuery{.categories = {"a"}, .origins = {PackOrigin::Created}}));
-  EXPECT_EQ(read_json_text<CatalogQuery>("{}"), CatalogQuery{});
-  const auto full = read_json_text<CatalogQuery>(
-      R"({"search":"neon","tags":["t"],"platforms":["linux"],"interactiveOnly":true,"sort":"name",)"
-      R"("onlyFavorites":true,"onlyInstalled":true,"limit":4294967295})");
-  ASSERT_TRUE(full) << full.error().full_text();
-  EXPECT_EQ(*full, (CatalogQuery{.search = "neon",
-                                 .tags = {"t"},
-                                 .platforms = {Platform::Linux},
-                                 .interactive_only = true,
-                                 .sort = "name",
-                                 .only_favorites = true,
-                                 .only_installed = true,
-                                 .limit = 4294967295u}));
+JsonRead<CatalogQuery> read(std::string_view text) {
+  auto value = parse_json_value(text);
+  EXPECT_TRUE(value) << text;
+  return read_json_value<CatalogQuery>(*value);
 }
 
-struct RefusalCase {
-  const char* name;
-  const char* json;
-  const char* description;
-};
+TEST(CatalogQuery, EveryKeyMayBeLeftOut) {
+  EXPECT_EQ(read("{}"), CatalogQuery{});
+  EXPECT_EQ(read(R"({"search":null,"sort":null,"limit":null,"unknown":[1,{"x":2}]})"), CatalogQuery{});
+}
 
-constexpr RefusalCase kRefusals[] = {
-    {"not an object", R"("neon")", "invalid type: string \"neon\", expected struct CatalogQuery"},
-    {"null list", R"({"tags":null})", "invalid type: null, expected a sequence"},
-    {"list of the wrong kind", R"({"categories":[1]})", "invalid type: integer `1`, expected a string"},
-    {"text for a list", R"({"categories":"minimal"})", "invalid type: string \"minimal\", expected a sequence"},
-    {"unknown platform", R"({"platforms":["amiga"]})",
-     "unknown variant `amiga`, expected one of `windows`, `linux`, `macos`"},
-    {"unknown origin", R"({"origins":["downloaded"]})",
-     "unknown variant `downloaded`, expected one of `bundled`, `imported`, `created`"},
-    {"null boolean", R"({"onlyFavorites":null})", "invalid type: null, expected a boolean"},
-    {"text for a boolean", R"({"interactiveOnly":"true"})", "invalid type: string \"true\", expected a boolean"},
-    {"number for the search", R"({"search":7})", "invalid type: integer `7`, expected a string"},
-    {"negative limit", R"({"limit":-1})", "invalid value: integer `-1`, expected u32"},
-    {"fractional limit", R"({"limit":2.5})", "invalid type: floating point `2.5`, expected u32"},
-    {"limit above 32 bits", R"({"limit":4294967296})", "invalid value: integer `4294967296`, expected u32"},
-};
+TEST(CatalogQuery, ReadsEveryKey) {
+  const auto query = read(R"({"search":"neon","categories":["retro"],"tags":["dark","calm"],)"
+                          R"("platforms":["windows","macos"],"interactiveOnly":true,"sort":"newest",)"
+                          R"("origins":["created","bundled"],"onlyFavorites":true,"onlyInstalled":true,)"
+                          R"("limit":4294967295})");
+  ASSERT_TRUE(query) << query.error().description;
+  CatalogQuery expected;
+  expected.search = "neon";
+  expected.categories = {"retro"};
+  expected.tags = {"dark", "calm"};
+  expected.platforms = {Platform::Windows, Platform::Macos};
+  expected.interactive_only = true;
+  expected.sort = "newest";
+  expected.origins = {PackOrigin::Created, PackOrigin::Bundled};
+  expected.only_favorites = true;
+  expected.only_installed = true;
+  expected.limit = 4294967295u;
+  EXPECT_EQ(*query, expected);
+}
 
-TEST(CatalogQueryReading, RefusesValuesOfTheWrongKind) {
-  for (const auto& c : kRefusals) {
-    SCOPED_TRACE(c.name);
-    const auto tree = parse_json_value(c.json);
-    ASSERT_TRUE(tree);
-    const auto query = deserialize_catalog_query(*tree);
-    ASSERT_FALSE(query);
-    EXPECT_EQ(query.error().description, c.description);
+TEST(CatalogQuery, RefusesWhatDoesNotFitAsAMistypedArgument) {
+  struct Case {
+    const char* query;
+    const char* refusal;
+  };
+  constexpr Case kCases[] = {
+      {R"({"categories":null})",
+       "invalid args `query` for command `catalog_search`: invalid type: null, expected a sequence"},
+      {R"({"interactiveOnly":null})",
+       "invalid args `query` for command `catalog_search`: invalid type: null, expected a boolean"},
+      {R"({"tags":["a",1]})",
+       "invalid args `query` for command `catalog_search`: invalid type: integer `1`, expected a string"},
+      {R"({"platforms":["Windows"]})",
+       "invalid args `query` for command `catalog_search`: unknown variant `Windows`, expected one of `windows`, "
+       "`linux`, `macos`"},
+      {R"({"origins":["downloaded"]})",
+       "invalid args `query` for command `catalog_search`: unknown variant `downloaded`, expected one of `bundled`, "
+       "`imported`, `created`"},
+      {R"({"limit":4294967296})",
+       "invalid args `query` for command `catalog_search`: invalid value: integer `4294967296`, expected u32"},
+      {R"({"limit":-1})",
+       "invalid args `query` for command `catalog_search`: invalid value: integer `-1`, expected u32"},
+      {R"({"limit":2.5})",
+       "invalid args `query` for command `catalog_search`: invalid type: floating point `2.5`, expected u32"},
+      {R"({"onlyFavorites":"true"})",
+       "invalid args `query` for command `catalog_search`: invalid type: string \"true\", expected a boolean"},
+      {R"({"search":5})", "invalid args `query` for command `catalog_search`: invalid type: integer `5`, expected a string"},
+      {R"("neon")",
+       "invalid args `query` for command `catalog_search`: invalid type: string \"neon\", expected struct CatalogQuery"},
+      {R"(null)", "invalid args `query` for command `catalog_search`: invalid type: null, expected struct CatalogQuery"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.query);
+    auto query = parse_json_value(c.query);
+    ASSERT_TRUE(query);
+    nlohmann::json arguments = nlohmann::json::object();
+    arguments["query"] = *query;
+    const auto decoded =
+        Arg<CatalogQuery>{"query"}.decode(CommandArguments::from_json(std::move(arguments)), "catalog_search");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error(), c.refusal);
   }
 }
 
-TEST(CatalogQueryReading, RefusesARepeatedKeyInText) {
+TEST(CatalogQuery, RefusesARepeatedKeyInText) {
   const auto query = read_json_text<CatalogQuery>(R"({"sort":"name","sort":"newest"})");
   ASSERT_FALSE(query);
   EXPECT_EQ(query.error().description, "duplicate field `sort`");
+}
+
+TEST(CatalogQuery, AnAbsentQueryIsAMissingKey) {
+  const auto decoded = Arg<CatalogQuery>{"query"}.decode(CommandArguments::none(), "catalog_search");
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.error(),
+            "invalid args `query` for command `catalog_search`: command catalog_search missing required key query");
 }
 
 // --- over the database

@@ -67,6 +67,23 @@ TEST(AppError, WindowsErrorNumbersMapToKinds) {
   }
 }
 
+TEST(AppError, ErrnoValuesMapToTheKindsOfTheirWindowsErrors) {
+  struct Case {
+    int number;
+    FileErrorKind kind;
+  };
+  constexpr Case kCases[] = {
+      {ENOENT, FileErrorKind::Missing}, {ENOTDIR, FileErrorKind::Missing}, {EACCES, FileErrorKind::Denied},
+      {EPERM, FileErrorKind::Denied},   {EEXIST, FileErrorKind::Exists},
+      {EROFS, FileErrorKind::Other},    {ENOTEMPTY, FileErrorKind::Other}, {ENOSPC, FileErrorKind::Other},
+      {EIO, FileErrorKind::Other},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(file_error_kind_from_errno(c.number), c.kind);
+  }
+}
+
 TEST(AppError, FileFailuresCarryTheMessageOfTheirKind) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / "tamber-app-error-test";

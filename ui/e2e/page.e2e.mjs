@@ -89,6 +89,32 @@ test('the bridge delivers events to listeners until they unlisten', async () => 
   );
 });
 
+test("a command's events reach the page before its answer", async () => {
+  await withHost(
+    async (host) => {
+      await withBrowser(async (page) => {
+        await page.goto(host.url);
+        const late = await page.evaluate(async () => {
+          const bridge = window.__TAMBER_BRIDGE__;
+          let seen = 0;
+          const unlisten = await bridge.listen('install://progress', () => {
+            seen += 1;
+          });
+          const misses = [];
+          for (let i = 1; i <= 30; i += 1) {
+            await bridge.invoke('e2e_emit', { event: 'install://progress', payload: `{"current":${i}}` });
+            if (seen !== i) misses.push(i);
+          }
+          unlisten();
+          return misses;
+        });
+        assert.deepEqual(late, []);
+      });
+    },
+    { program: 'tamber_e2e_host' },
+  );
+});
+
 test('convertFileSrc gives loadable addresses for data-folder files only', async () => {
   await withHost(async (host) => {
     const file = path.join(host.dataDir, 'thumbnails', 'a b#?.txt');

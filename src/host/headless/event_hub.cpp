@@ -20,20 +20,10 @@ std::string sse_frame(const HostEvent& event) {
   return frame;
 }
 
-std::expected<HostEvent, EventHub::WaitEnd> EventHub::Subscription::next(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  if (!wake_.wait_for(lock, timeout, [this] { return closed_ || !queue_.empty(); })) {
-    return std::unexpected(WaitEnd::Timeout);
-  }
-  if (closed_) return std::unexpected(WaitEnd::Closed);
-  HostEvent event = std::move(queue_.front());
-  queue_.pop_front();
-  return event;
-}
-
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
   auto subscription = std::make_shared<Subscription>();
   std::lock_guard lock(mutex_);
+  subscription->sent_ = sequence_;
   if (closed_) {
     subscription->closed_ = true;
   } else {
@@ -43,40 +33,77 @@ std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
 }
 
 void EventHub::unsubscribe(const std::shared_ptr<Subscription>& subscription) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase(subscriptions_, subscription);
+  }
+  sent_.notify_all();
+}
+
+std::expected<HostEvent, EventHub::WaitEnd> EventHub::next(Subscription& subscription,
+                                                           std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!subscription.wake_.wait_for(lock, timeout,
+                                   [&] { return subscription.closed_ || !subscription.queue_.empty(); })) {
+    return std::unexpected(WaitEnd::Timeout);
+  }
+  if (subscription.closed_) return std::unexpected(WaitEnd::Closed);
+  HostEvent event = std::move(subscription.queue_.front());
+  subscription.queue_.pop_front();
+  return event;
+}
+
+void EventHub::mark_sent(Subscription& subscription, std::uint64_t sequence) {
+  {
+    std::lock_guard lock(mutex_);
+    subscription.sent_ = std::max(subscription.sent_, sequence);
+  }
+  sent_.notify_all();
+}
+
+std::uint64_t EventHub::last_sequence() {
   std::lock_guard lock(mutex_);
-  std::erase(subscriptions_, subscription);
+  return sequence_;
+}
+
+bool EventHub::all_sent(std::uint64_t sequence) const {
+  return std::ranges::all_of(subscriptions_, [&](const auto& subscription) {
+    return subscription->closed_ || subscription->sent_ >= sequence;
+  });
+}
+
+bool EventHub::wait_until_sent(std::uint64_t sequence, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return sent_.wait_for(lock, timeout, [&] { return closed_ || all_sent(sequence); });
 }
 
 void EventHub::close() {
-  std::vector<std::shared_ptr<Subscription>> ending;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
-    ending.swap(subscriptions_);
-  }
-  for (auto& subscription : ending) {
-    {
-      std::lock_guard queue_lock(subscription->mutex_);
+    for (auto& subscription : subscriptions_) {
       subscription->closed_ = true;
+      subscription->wake_.notify_all();
     }
-    subscription->wake_.notify_all();
+    subscriptions_.clear();
   }
+  sent_.notify_all();
 }
 
 void EventHub::emit(std::string_view event, std::string_view payload_json) {
   std::lock_guard lock(mutex_);
+  ++sequence_;
   for (auto& subscription : subscriptions_) {
-    {
-      std::lock_guard queue_lock(subscription->mutex_);
-      if (subscription->closed_) continue;
-      if (subscription->queue_.size() >= kMaxQueued) {
-        subscription->closed_ = true;
-      } else {
-        subscription->queue_.push_back({std::string(event), std::string(payload_json)});
-      }
+    if (subscription->closed_) continue;
+    if (subscription->queue_.size() >= kMaxQueued) {
+      subscription->closed_ = true;
+    } else {
+      subscription->queue_.push_back({std::string(event), std::string(payload_json), sequence_});
     }
     subscription->wake_.notify_one();
   }
+  // A stream cut off above no longer holds anyone's answer back.
+  sent_.notify_all();
 }
 
 }  // namespace tamber

@@ -1,9 +1,13 @@
 // The headless host's event sink: every emitted event is queued for each open
-// event stream (one per page), which sends it on as a Server-Sent Event.
+// event stream (one per page), which sends it on as a Server-Sent Event. Events
+// are numbered, so the host can hold a command's answer until every stream has
+// sent the events the command emitted: the page then sees a command's events
+// before its answer, as it would on the desktop.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <expected>
 #include <memory>
@@ -18,11 +22,11 @@ namespace tamber {
 struct HostEvent {
   std::string name;
   std::string payload;
+  std::uint64_t sequence = 0;
   friend bool operator==(const HostEvent&, const HostEvent&) = default;
 };
 
-/// One page's event stream, as one Server-Sent Events frame:
-/// "event: <name>\ndata: <line>\n…\n\n".
+/// One Server-Sent Events frame: "event: <name>\ndata: <line>\n…\n\n".
 std::string sse_frame(const HostEvent& event);
 
 class EventHub final : public EventSink {
@@ -30,15 +34,11 @@ class EventHub final : public EventSink {
   enum class WaitEnd { Timeout, Closed };
 
   class Subscription {
-   public:
-    /// The next event, or why there was none within `timeout`.
-    std::expected<HostEvent, WaitEnd> next(std::chrono::milliseconds timeout);
-
    private:
     friend class EventHub;
-    std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<HostEvent> queue_;
+    std::uint64_t sent_ = 0;  // the last sequence this stream has sent or had no part in
     bool closed_ = false;
   };
 
@@ -48,14 +48,29 @@ class EventHub final : public EventSink {
 
   std::shared_ptr<Subscription> subscribe();
   void unsubscribe(const std::shared_ptr<Subscription>& subscription);
+  /// The stream's next event, or why there was none within `timeout`.
+  std::expected<HostEvent, WaitEnd> next(Subscription& subscription, std::chrono::milliseconds timeout);
+  /// The stream has written the event numbered `sequence` to its page.
+  void mark_sent(Subscription& subscription, std::uint64_t sequence);
+
+  /// The number of the latest event emitted so far (0 before the first).
+  std::uint64_t last_sequence();
+  /// Waits until every open stream has sent the events up to `sequence`;
+  /// false when `timeout` ran out first.
+  bool wait_until_sent(std::uint64_t sequence, std::chrono::milliseconds timeout);
+
   /// Ends every stream; later subscriptions start closed.
   void close();
 
   void emit(std::string_view event, std::string_view payload_json) override;
 
  private:
+  bool all_sent(std::uint64_t sequence) const;
+
   std::mutex mutex_;
+  std::condition_variable sent_;
   std::vector<std::shared_ptr<Subscription>> subscriptions_;
+  std::uint64_t sequence_ = 0;
   bool closed_ = false;
 };
 

@@ -21,6 +21,8 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::string_view kTokenHeader = "X-Tamber-Token";
 // Streams send a comment this often so that a page that has gone away is noticed.
 constexpr std::chrono::seconds kKeepAliveInterval{15};
+// A page that does not read its stream must not hold answers back for long.
+constexpr std::chrono::seconds kEventFlushTimeout{2};
 // Every open page holds one worker for its event stream, so keep enough for a
 // few pages and their concurrent calls.
 constexpr std::size_t kWorkerThreads = 16;
@@ -127,6 +129,9 @@ void HeadlessServer::Impl::install_routes() {
     CommandReply reply = !refusal.empty()                ? reject_with_text(refusal)
                          : is_facility_call(call.name)   ? answer_facility_call(call, "main", PageOrigin::Own)
                                                          : commands.call(std::move(call));
+    // The page must see a command's events before its answer (an install
+    // dialog stops listening once the answer is in).
+    events.wait_until_sent(events.last_sequence(), kEventFlushTimeout);
     answer_json(response, reply.outcome == CommandReply::Outcome::Resolved ? 200 : 400, reply.json);
   });
 
@@ -147,10 +152,13 @@ void HeadlessServer::Impl::install_routes() {
             const std::string_view hello = ": connected\n\n";
             return sink.write(hello.data(), hello.size());
           }
-          auto next = subscription->next(std::chrono::duration_cast<std::chrono::milliseconds>(kKeepAliveInterval));
+          auto next = events.next(*subscription,
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(kKeepAliveInterval));
           if (next) {
             const std::string frame = sse_frame(*next);
-            return sink.write(frame.data(), frame.size());
+            if (!sink.write(frame.data(), frame.size())) return false;
+            events.mark_sent(*subscription, next->sequence);
+            return true;
           }
           if (next.error() == EventHub::WaitEnd::Timeout) {
             const std::string_view ping = ": keep-alive\n\n";

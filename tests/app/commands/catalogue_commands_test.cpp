@@ -67,13 +67,9 @@ TEST_F(CatalogueCommands, SearchRefusesAQueryThatDoesNotDecode) {
        "invalid args `query` for command `catalog_search`: command catalog_search missing required key query"},
       {"null", {{"query", nullptr}},
        "invalid args `query` for command `catalog_search`: invalid type: null, expected struct CatalogQuery"},
-      {"null list", {{"query", {{"origins", nullptr}}}},
-       "invalid args `query` for command `catalog_search`: invalid type: null, expected a sequence"},
       {"unknown origin", {{"query", {{"origins", {"shared"}}}}},
        "invalid args `query` for command `catalog_search`: unknown variant `shared`, expected one of `bundled`, "
        "`imported`, `created`"},
-      {"negative limit", {{"query", {{"limit", -3}}}},
-       "invalid args `query` for command `catalog_search`: invalid value: integer `-3`, expected u32"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

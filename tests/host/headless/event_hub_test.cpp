@@ -16,9 +16,9 @@ TEST(EventHub, EverySubscriberGetsEveryEventInOrder) {
   hub.emit("install://progress", R"({"current":1})");
   hub.emit("install://progress", R"({"current":2})");
   for (auto* subscription : {first.get(), second.get()}) {
-    EXPECT_EQ(subscription->next(10ms), (HostEvent{"install://progress", R"({"current":1})"}));
-    EXPECT_EQ(subscription->next(10ms), (HostEvent{"install://progress", R"({"current":2})"}));
-    EXPECT_EQ(subscription->next(1ms), std::unexpected(EventHub::WaitEnd::Timeout));
+    EXPECT_EQ(hub.next(*subscription, 10ms), (HostEvent{"install://progress", R"({"current":1})", 1}));
+    EXPECT_EQ(hub.next(*subscription, 10ms), (HostEvent{"install://progress", R"({"current":2})", 2}));
+    EXPECT_EQ(hub.next(*subscription, 1ms), std::unexpected(EventHub::WaitEnd::Timeout));
   }
 }
 
@@ -26,10 +26,10 @@ TEST(EventHub, EventsBeforeSubscribingAndAfterLeavingAreNotKept) {
   EventHub hub;
   hub.emit("early", "1");
   auto subscription = hub.subscribe();
-  EXPECT_EQ(subscription->next(1ms), std::unexpected(EventHub::WaitEnd::Timeout));
+  EXPECT_EQ(hub.next(*subscription, 1ms), std::unexpected(EventHub::WaitEnd::Timeout));
   hub.unsubscribe(subscription);
   hub.emit("late", "2");
-  EXPECT_EQ(subscription->next(1ms), std::unexpected(EventHub::WaitEnd::Timeout));
+  EXPECT_EQ(hub.next(*subscription, 1ms), std::unexpected(EventHub::WaitEnd::Timeout));
 }
 
 TEST(EventHub, ClosingWakesWaitingStreams) {
@@ -39,22 +39,52 @@ TEST(EventHub, ClosingWakesWaitingStreams) {
     std::this_thread::sleep_for(5ms);
     hub.close();
   });
-  EXPECT_EQ(subscription->next(10s), std::unexpected(EventHub::WaitEnd::Closed));
+  EXPECT_EQ(hub.next(*subscription, 10s), std::unexpected(EventHub::WaitEnd::Closed));
   closer.join();
-  EXPECT_EQ(hub.subscribe()->next(1ms), std::unexpected(EventHub::WaitEnd::Closed));
+  auto later = hub.subscribe();
+  EXPECT_EQ(hub.next(*later, 1ms), std::unexpected(EventHub::WaitEnd::Closed));
 }
 
 TEST(EventHub, AStreamThatStopsReadingIsCutOff) {
   EventHub hub;
   auto subscription = hub.subscribe();
   for (std::size_t i = 0; i <= EventHub::kMaxQueued; ++i) hub.emit("e", "0");
-  EXPECT_EQ(subscription->next(1ms), std::unexpected(EventHub::WaitEnd::Closed));
+  EXPECT_EQ(hub.next(*subscription, 1ms), std::unexpected(EventHub::WaitEnd::Closed));
+  EXPECT_TRUE(hub.wait_until_sent(hub.last_sequence(), 1ms));
+}
+
+TEST(EventHub, AnswersWaitUntilEveryStreamHasSentTheEvents) {
+  EventHub hub;
+  EXPECT_TRUE(hub.wait_until_sent(hub.last_sequence(), 1ms));  // nothing emitted, no streams
+  auto reader = hub.subscribe();
+  auto idle = hub.subscribe();
+  hub.emit("install://progress", "1");
+  const std::uint64_t answered_at = hub.last_sequence();
+  EXPECT_FALSE(hub.wait_until_sent(answered_at, 1ms));
+
+  std::thread streams([&] {
+    for (auto* subscription : {reader.get(), idle.get()}) {
+      const auto event = hub.next(*subscription, 1s);
+      ASSERT_TRUE(event);
+      std::this_thread::sleep_for(5ms);
+      hub.mark_sent(*subscription, event->sequence);
+    }
+  });
+  EXPECT_TRUE(hub.wait_until_sent(answered_at, 5s));
+  streams.join();
+
+  // A page that went away holds nothing back.
+  hub.emit("install://progress", "2");
+  EXPECT_FALSE(hub.wait_until_sent(hub.last_sequence(), 1ms));
+  hub.unsubscribe(reader);
+  hub.unsubscribe(idle);
+  EXPECT_TRUE(hub.wait_until_sent(hub.last_sequence(), 1ms));
 }
 
 TEST(EventHub, FramesCarryEachPayloadLineAsData) {
-  EXPECT_EQ(sse_frame({"install://progress", R"({"a":1})"}), "event: install://progress\ndata: {\"a\":1}\n\n");
-  EXPECT_EQ(sse_frame({"e", "a\nb\r\nc\rd"}), "event: e\ndata: a\ndata: b\ndata: c\ndata: d\n\n");
-  EXPECT_EQ(sse_frame({"e", ""}), "event: e\ndata: \n\n");
+  EXPECT_EQ(sse_frame({"install://progress", R"({"a":1})", 1}), "event: install://progress\ndata: {\"a\":1}\n\n");
+  EXPECT_EQ(sse_frame({"e", "a\nb\r\nc\rd", 2}), "event: e\ndata: a\ndata: b\ndata: c\ndata: d\n\n");
+  EXPECT_EQ(sse_frame({"e", "", 3}), "event: e\ndata: \n\n");
 }
 
 }  // namespace
