@@ -17,12 +17,19 @@ export default defineConfig({
     modulePreload: false,
     cssCodeSplit: false,
     assetsInlineLimit: 0,
+    // The whole front end is one module by design; warn only well past its present size.
+    chunkSizeWarningLimit: 800,
     rollupOptions: {
+      // React Server Components markers mean nothing in a single client bundle.
+      onwarn(warning, warn) {
+        if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
+      },
       output: { inlineDynamicImports: true, assetFileNames: 'assets/index-[hash][extname]' },
     },
   },
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/test/setup.ts'],
   },
 });

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "app/builtin_seeding.h"
+#include "catalogue/builtin_catalogue_document.h"
 #include "logging/app_logger.h"
 #include "store/settings_store.h"
 
@@ -76,8 +78,8 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   TRY_VOID(create_app_folders(paths));
   auto state = TRY(open_app_state(paths, std::move(seams)));
   log_info(state->logger, LogScope::Startup, "Tamber starting.");
-  // The built-in catalogue is seeded here, between the first line and the mode
-  // notice; nothing from this step on can stop the start.
+  // Nothing from here on can stop the start: seeding logs what goes wrong.
+  seed_builtin_catalog(*state, builtin_catalogue_document());
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
   return SetupOutcome{std::move(paths), std::move(state)};
 }

@@ -6,6 +6,7 @@
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/store_commands.h"
+#include "app/commands/validation_commands.h"
 
 namespace tamber {
 
@@ -43,6 +44,7 @@ CommandTable build_command_table() {
   // One line per area.
   add_all(store_commands());
   add_all(creator_commands());
+  add_all(validation_commands());
   add_all(catalogue_commands());
   return table;
 }

@@ -18,11 +18,11 @@ constexpr std::array<BaseNote, 2> kDeviceConnect{{{0.2f, 0.06f, 659.3f, 0.0f, 0.
 constexpr std::array<BaseNote, 1> kMenuOpen{{{0.15f, 0.05f, 1318.5f, 0.0f, 0.09f, 0.45f}}};
 
 constexpr std::array<BuiltinSoundFile, 5> kFiles{{
-    {"notification", "shared/sounds/notify.wav", 26460, kNotification},
-    {"startup", "shared/sounds/startup.wav", 48510, kStartup},
-    {"error", "shared/sounds/error.wav", 26460, kError},
-    {"menuOpen", "shared/sounds/menu.wav", 7056, kMenuOpen},
-    {"deviceConnect", "shared/sounds/connect.wav", 19845, kDeviceConnect},
+    {SoundEvent::Notification, "shared/sounds/notify.wav", 26460, kNotification},
+    {SoundEvent::Startup, "shared/sounds/startup.wav", 48510, kStartup},
+    {SoundEvent::Error, "shared/sounds/error.wav", 26460, kError},
+    {SoundEvent::MenuOpen, "shared/sounds/menu.wav", 7056, kMenuOpen},
+    {SoundEvent::DeviceConnect, "shared/sounds/connect.wav", 19845, kDeviceConnect},
 }};
 
 }  // namespace
@@ -33,6 +33,13 @@ std::vector<std::int16_t> synthesize_builtin_sound(const BuiltinSoundFile& file,
   std::vector<ToneNote> notes(file.notes.begin(), file.notes.end());
   for (ToneNote& note : notes) note.frequency = note.frequency * pitch_factor;
   return synthesize_notes(notes, file.sample_count);
+}
+
+std::vector<std::int16_t> synthesize_sound_event(SoundEvent event, float pitch_factor) {
+  for (const BuiltinSoundFile& file : kFiles) {
+    if (file.event == event) return synthesize_builtin_sound(file, pitch_factor);
+  }
+  return {};
 }
 
 }  // namespace tamber

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/tone_synth.h"
+#include "manifest/words.h"
 
 namespace tamber {
 
@@ -17,7 +18,7 @@ namespace tamber {
 using BaseNote = ToneNote;
 
 struct BuiltinSoundFile {
-  std::string_view event;  // the sound event's JSON name
+  SoundEvent event;
   std::string_view path;   // pack-relative
   std::size_t sample_count = 0;
   std::span<const BaseNote> notes;
@@ -28,5 +29,9 @@ std::span<const BuiltinSoundFile> builtin_sound_files();
 
 /// The samples of one file of the table at the pack's pitch factor.
 std::vector<std::int16_t> synthesize_builtin_sound(const BuiltinSoundFile& file, float pitch_factor);
+
+/// The samples of the table's file for `event`; empty for an event the table
+/// has no file for (deviceDisconnect, emptyRecycleBin, windowMinimize).
+std::vector<std::int16_t> synthesize_sound_event(SoundEvent event, float pitch_factor);
 
 }  // namespace tamber

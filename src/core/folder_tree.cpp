@@ -1,15 +1,11 @@
 #include "core/folder_tree.h"
 
 #include <system_error>
-#include <vector>
 
 namespace tamber {
 namespace fs = std::filesystem;
 
-namespace {
-
-/// The entries of `folder`, read once; an unreadable folder or entry is left out.
-std::vector<fs::directory_entry> list_entries(const fs::path& folder) {
+std::vector<fs::directory_entry> list_directory(const fs::path& folder) {
   std::vector<fs::directory_entry> entries;
   std::error_code error;
   fs::directory_iterator it(folder, error);
@@ -21,15 +17,13 @@ std::vector<fs::directory_entry> list_entries(const fs::path& folder) {
   return entries;
 }
 
-}  // namespace
-
 std::uint64_t directory_size(const fs::path& folder) {
   std::uint64_t total = 0;
   std::vector<fs::path> pending{folder};
   while (!pending.empty()) {
     const fs::path current = std::move(pending.back());
     pending.pop_back();
-    for (const auto& entry : list_entries(current)) {
+    for (const auto& entry : list_directory(current)) {
       std::error_code error;
       const fs::file_status status = entry.symlink_status(error);
       if (error) continue;
@@ -45,7 +39,7 @@ std::uint64_t directory_size(const fs::path& folder) {
 }
 
 void clear_directory_contents(const fs::path& folder) {
-  for (const auto& entry : list_entries(folder)) {
+  for (const auto& entry : list_directory(folder)) {
     std::error_code error;
     const fs::file_status own = entry.symlink_status(error);
     if (error) continue;
@@ -59,7 +53,7 @@ void clear_directory_contents(const fs::path& folder) {
 }
 
 void empty_directory(const fs::path& folder) {
-  for (const auto& entry : list_entries(folder)) {
+  for (const auto& entry : list_directory(folder)) {
     std::error_code error;
     // remove_all looks at the entry itself, so a link is deleted, not followed.
     fs::remove_all(entry.path(), error);

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace tamber {
+
+/// The entries of `folder`, read once; an unreadable folder or entry is left out.
+std::vector<std::filesystem::directory_entry> list_directory(const std::filesystem::path& folder);
 
 /// The total length of the regular files under `folder`, at any depth; links
 /// are not followed and a missing or unreadable folder counts 0.

@@ -115,7 +115,9 @@ constexpr JsonField<typename json_detail::MemberOf<decltype(Member)>::Record> js
   field.key = key;
   field.presence = presence;
   field.omit = omit.value_or(json_detail::kIsOptional<M> ? Omit::WhenAbsent : Omit::Never);
-  field.read = [](JsonSource& source, void* record) { return JsonCodec<M>::read(source, static_cast<R*>(record)->*Member); };
+  field.read = [](JsonSource& source, void* record) {
+    return JsonCodec<M>::read(source, static_cast<R*>(record)->*Member);
+  };
   field.write = [](JsonWriter& writer, const void* record) {
     const M& value = static_cast<const R*>(record)->*Member;
     if constexpr (json_detail::kIsOptional<M>) {

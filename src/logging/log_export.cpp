@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/folder_tree.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
 
@@ -39,13 +40,9 @@ std::string lossy_text(const std::string& bytes) {
 
 std::vector<fs::path> list_log_files(const fs::path& folder) {
   std::vector<fs::path> files;
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return files;
-  for (const fs::directory_iterator end; it != end; it.increment(error)) {
-    if (error) break;
+  for (const auto& entry : list_directory(folder)) {
     // Compared exactly: "old.JSONL" is not a log file.
-    if (it->path().extension() == ".jsonl") files.push_back(it->path());
+    if (entry.path().extension() == ".jsonl") files.push_back(entry.path());
   }
   return files;
 }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/folder_tree.h"
 #include "core/utf.h"
 
 namespace tamber {
@@ -43,17 +44,13 @@ std::optional<std::chrono::year_month_day> log_file_date(const fs::path& file) {
 
 void prune_old_logs(const fs::path& folder, const Clock& clock) {
   const auto cutoff = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(clock.now() - kLogRetention)};
-  std::error_code error;
-  fs::directory_iterator it(folder, error);
-  if (error) return;
-  for (const fs::directory_iterator end; it != end; it.increment(error)) {
-    if (error) return;
-    const auto date = log_file_date(it->path());
+  for (const auto& entry : list_directory(folder)) {
+    const auto date = log_file_date(entry.path());
     if (!date || *date >= cutoff) continue;
     std::error_code ignored;
     // Deleted as a file only: a folder that happens to carry such a name stays.
-    if (fs::is_directory(it->symlink_status(ignored))) continue;
-    fs::remove(it->path(), ignored);
+    if (fs::is_directory(entry.symlink_status(ignored))) continue;
+    fs::remove(entry.path(), ignored);
   }
 }
 

@@ -21,7 +21,8 @@ void serialize_artwork_spec(JsonWriter& writer, const ArtworkSpec& artwork) {
   JsonCodec<ArtworkSpec>::write(writer, artwork);
 }
 
-void serialize_artwork_option_field(JsonWriter& writer, std::string_view key, const std::optional<ArtworkSpec>& artwork) {
+void serialize_artwork_option_field(JsonWriter& writer, std::string_view key,
+                                    const std::optional<ArtworkSpec>& artwork) {
   writer.key(key);
   JsonCodec<std::optional<ArtworkSpec>>::write(writer, artwork);
 }

@@ -26,7 +26,8 @@ void serialize_manifest_field(JsonWriter& writer, const PackManifest& manifest);
 /// An ArtworkSpec object as a value (its compact text keys the wallpaper cache).
 void serialize_artwork_spec(JsonWriter& writer, const ArtworkSpec& artwork);
 /// The member `key` holding the artwork, or null when there is none.
-void serialize_artwork_option_field(JsonWriter& writer, std::string_view key, const std::optional<ArtworkSpec>& artwork);
+void serialize_artwork_option_field(JsonWriter& writer, std::string_view key,
+                                    const std::optional<ArtworkSpec>& artwork);
 /// The member "palette"; the optional form writes null when there is none.
 void serialize_accent_palette_field(JsonWriter& writer, const AccentPalette& palette);
 void serialize_accent_palette_field(JsonWriter& writer, const std::optional<AccentPalette>& palette);

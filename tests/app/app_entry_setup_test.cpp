@@ -1,3 +1,6 @@
+#include <chrono>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "app/app_entry.h"
@@ -19,10 +22,12 @@ class Setup : public ::testing::Test {
           if (std::string_view(name) == "TAMBER_DATA_DIR") return (dir_ / "data").string();
           return std::nullopt;
         },
-        AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), std::make_shared<SequenceIdSource>(),
+        AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), ids_,
                       std::make_unique<win32::SimulatedWin32>()});
   }
   testing::TempDir dir_;
+  // One sequence for all the starts of a test, as random ids would never repeat.
+  std::shared_ptr<SequenceIdSource> ids_ = std::make_shared<SequenceIdSource>();
 };
 
 TEST_F(Setup, OpensTheStateAndLogsTheStartAndTheMode) {
@@ -30,13 +35,75 @@ TEST_F(Setup, OpensTheStateAndLogsTheStartAndTheMode) {
   ASSERT_TRUE(setup) << debug_string(setup.error());
   ASSERT_TRUE(setup->state);
   const auto entries = recent_log_entries(setup->state->logger, 10);
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].message, "Tamber starting.");
   EXPECT_EQ(entries[0].scope, LogScope::Startup);
-  EXPECT_EQ(entries[1].message,
+  EXPECT_EQ(entries[1].message, "Seeded 13 packs from 9 creators.");
+  EXPECT_EQ(entries[1].scope, LogScope::Startup);
+  EXPECT_EQ(entries[2].message,
             "Safe Simulation Mode is on. Installs are recorded and previewed in full, but nothing outside Tamber is "
             "modified.");
   EXPECT_TRUE(fs::exists(dir_ / "data/logs/lumekits-2026-12-13.jsonl"));
+}
+
+// Every file under the built-in packs' folder with its modification time.
+std::map<std::string, fs::file_time_type> builtin_files(const fs::path& bundled) {
+  std::map<std::string, fs::file_time_type> files;
+  for (const auto& entry : fs::recursive_directory_iterator(bundled)) {
+    if (entry.is_regular_file()) files.emplace(fs::relative(entry.path(), bundled).generic_string(), entry.last_write_time());
+  }
+  return files;
+}
+
+TEST_F(Setup, FirstStartLaysOutEveryBuiltinPack) {
+  auto setup = run();
+  ASSERT_TRUE(setup) << debug_string(setup.error());
+  const fs::path bundled = dir_ / "data/packs/bundled";
+  const auto files = builtin_files(bundled);
+  // Thirteen manifests, five sounds for each of the six packs with a sound
+  // scheme, and the cursor pack's four images.
+  EXPECT_EQ(files.size(), 13u + 6u * 5u + 4u);
+  for (const char* pack : {"orbital-night", "neon-terminal", "moss-archive", "retro-circuit", "pixel-workshop",
+                           "quiet-library"}) {
+    SCOPED_TRACE(pack);
+    EXPECT_EQ(fs::file_size(bundled / pack / "shared/sounds/startup.wav"), 97064u);
+    EXPECT_EQ(fs::file_size(bundled / pack / "shared/sounds/menu.wav"), 14156u);
+  }
+  EXPECT_FALSE(fs::exists(bundled / "ember-grid/shared"));
+  EXPECT_TRUE(fs::exists(bundled / "tamber-pack1/windows/cursors/hand.png"));
+}
+
+TEST_F(Setup, SecondStartRewritesNothingAndRestoresWhatTheUserChanged) {
+  {
+    auto first = run();
+    ASSERT_TRUE(first) << debug_string(first.error());
+  }
+  const fs::path bundled = dir_ / "data/packs/bundled";
+  // Date every file back, so a rewrite cannot hide inside the clock's resolution.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(72);
+  for (const auto& [file, time] : builtin_files(bundled)) fs::last_write_time(bundled / file, long_ago);
+  const auto before = builtin_files(bundled);
+  const std::string manifest = testing::read_file(bundled / "moss-archive/manifest.json");
+  const std::string hand = testing::read_file(bundled / "tamber-pack1/windows/cursors/hand.png");
+  {
+    auto second = run();
+    ASSERT_TRUE(second) << debug_string(second.error());
+  }
+  EXPECT_EQ(builtin_files(bundled), before);
+
+  testing::write_file(bundled / "moss-archive/manifest.json", "{\"edited\": true}");
+  fs::remove(bundled / "tamber-pack1/windows/cursors/hand.png");
+  fs::remove(bundled / "quiet-library/shared/sounds/error.wav");
+  testing::write_file(bundled / "quiet-library/preview/mine.png", "added by the user");
+  auto third = run();
+  ASSERT_TRUE(third) << debug_string(third.error());
+  EXPECT_EQ(testing::read_file(bundled / "moss-archive/manifest.json"), manifest);
+  EXPECT_EQ(testing::read_file(bundled / "tamber-pack1/windows/cursors/hand.png"), hand);
+  EXPECT_EQ(fs::file_size(bundled / "quiet-library/shared/sounds/error.wav"), 52964u);
+  EXPECT_EQ(testing::read_file(bundled / "quiet-library/preview/mine.png"), "added by the user");
+  const auto entries = recent_log_entries(third->state->logger, 10);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].message, "Seeded 13 packs from 9 creators.");
 }
 
 TEST_F(Setup, DatabaseThatIsATextFileStopsTheStartBeforeAnyLog) {

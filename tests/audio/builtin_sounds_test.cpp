@@ -13,15 +13,15 @@ namespace {
 
 TEST(BuiltinSounds, ListsTheFiveFilesInWritingOrderWithTheirSizes) {
   struct Expected {
-    std::string_view event;
+    SoundEvent event;
     std::string_view path;
     std::size_t wav_bytes;
   };
-  constexpr std::array<Expected, 5> kExpected{{{"notification", "shared/sounds/notify.wav", 52964},
-                                               {"startup", "shared/sounds/startup.wav", 97064},
-                                               {"error", "shared/sounds/error.wav", 52964},
-                                               {"menuOpen", "shared/sounds/menu.wav", 14156},
-                                               {"deviceConnect", "shared/sounds/connect.wav", 39734}}};
+  constexpr std::array<Expected, 5> kExpected{{{SoundEvent::Notification, "shared/sounds/notify.wav", 52964},
+                                               {SoundEvent::Startup, "shared/sounds/startup.wav", 97064},
+                                               {SoundEvent::Error, "shared/sounds/error.wav", 52964},
+                                               {SoundEvent::MenuOpen, "shared/sounds/menu.wav", 14156},
+                                               {SoundEvent::DeviceConnect, "shared/sounds/connect.wav", 39734}}};
   const auto files = builtin_sound_files();
   ASSERT_EQ(files.size(), kExpected.size());
   const float pitch = sound_pitch_factor("orbital-night");
@@ -35,6 +35,15 @@ TEST(BuiltinSounds, ListsTheFiveFilesInWritingOrderWithTheirSizes) {
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
     EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) <= 27851; }));
   }
+}
+
+TEST(BuiltinSounds, SynthesizesByEvent) {
+  const float pitch = sound_pitch_factor("quiet-library");
+  for (const BuiltinSoundFile& file : builtin_sound_files()) {
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(synthesize_sound_event(file.event, pitch), synthesize_builtin_sound(file, pitch));
+  }
+  EXPECT_TRUE(synthesize_sound_event(SoundEvent::WindowMinimize, pitch).empty());
 }
 
 TEST(BuiltinSounds, SameIdSameBytesOtherIdOtherBytes) {

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/registry_bytes.h"
+
 namespace tamber::win32 {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  return bytes;
-}
+using testing::registry_text_bytes;
 
 class SimulatedRegistry : public ::testing::Test {
  protected:
@@ -34,7 +27,7 @@ TEST_F(SimulatedRegistry, MissingKeyIsFileNotFound) {
 
 TEST_F(SimulatedRegistry, NamesCompareWithoutCaseAndKeepTheirCase) {
   const RegKey key = create(u"Control Panel\\Desktop");
-  const auto data = bytes_of(u"C:\\wall.png");
+  const auto data = registry_text_bytes(u"C:\\wall.png");
   ASSERT_EQ(api_.reg_set_value(key, u"Wallpaper", kRegSz, data), kErrorSuccess);
   ASSERT_EQ(api_.reg_close_key(key), kErrorSuccess);
 
@@ -76,7 +69,7 @@ TEST_F(SimulatedRegistry, AccessRightsAreChecked) {
   create(u"Control Panel\\Colors");
   RegKey read_only = 0;
   ASSERT_EQ(api_.reg_open_key(u"Control Panel\\Colors", kKeyRead, read_only), kErrorSuccess);
-  EXPECT_EQ(api_.reg_set_value(read_only, u"Hilight", kRegSz, bytes_of(u"0 0 0")), kErrorAccessDenied);
+  EXPECT_EQ(api_.reg_set_value(read_only, u"Hilight", kRegSz, registry_text_bytes(u"0 0 0")), kErrorAccessDenied);
   RegKey set_only = 0;
   ASSERT_EQ(api_.reg_open_key(u"Control Panel\\Colors", kKeySetValue, set_only), kErrorSuccess);
   std::uint32_t type = 0, size = 0;
@@ -87,7 +80,7 @@ TEST_F(SimulatedRegistry, AccessRightsAreChecked) {
 
 TEST_F(SimulatedRegistry, DeletingAValueKeepsTheKey) {
   const RegKey key = create(u"Control Panel\\Cursors");
-  ASSERT_EQ(api_.reg_set_value(key, u"Arrow", kRegExpandSz, bytes_of(u"%SystemRoot%\\a.cur")), kErrorSuccess);
+  ASSERT_EQ(api_.reg_set_value(key, u"Arrow", kRegExpandSz, registry_text_bytes(u"%SystemRoot%\\a.cur")), kErrorSuccess);
   EXPECT_EQ(api_.reg_delete_value(key, u"arrow"), kErrorSuccess);
   EXPECT_FALSE(api_.registry_value("Control Panel\\Cursors", "Arrow"));
   EXPECT_TRUE(api_.registry_key_exists("Control Panel\\Cursors"));

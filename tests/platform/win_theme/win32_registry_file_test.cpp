@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/registry_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tamber::win32 {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  return bytes;
-}
+using testing::registry_text_bytes;
 
 TEST(SimulatedRegistryFile, KeepsTheRegistryBetweenRuns) {
   testing::TempDir dir;
@@ -24,13 +16,13 @@ TEST(SimulatedRegistryFile, KeepsTheRegistryBetweenRuns) {
     SimulatedWin32 api(file);
     RegKey key = 0;
     ASSERT_EQ(api.reg_create_key(u"Control Panel\\Desktop", kKeyAllAccess, key), kErrorSuccess);
-    ASSERT_EQ(api.reg_set_value(key, u"WallPaper", kRegSz, bytes_of(u"C:\\w.png")), kErrorSuccess);
+    ASSERT_EQ(api.reg_set_value(key, u"WallPaper", kRegSz, registry_text_bytes(u"C:\\w.png")), kErrorSuccess);
     ASSERT_EQ(api.reg_create_key(u"Software\\Empty Key", kKeyAllAccess, key), kErrorSuccess);
   }
   EXPECT_TRUE(std::filesystem::exists(file));
   SimulatedWin32 again(file);
   EXPECT_EQ(again.registry_value("control panel\\desktop", "wallpaper"),
-            (SimulatedValue{kRegSz, bytes_of(u"C:\\w.png")}));
+            (SimulatedValue{kRegSz, registry_text_bytes(u"C:\\w.png")}));
   EXPECT_TRUE(again.registry_key_exists("Software\\Empty Key"));
   const std::string text = testing::read_file(file);
   EXPECT_NE(text.find("\"path\": \"Control Panel\\\\Desktop\""), std::string::npos) << text;

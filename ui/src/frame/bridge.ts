@@ -30,3 +30,8 @@ declare global {
 export function tamberBridge(): TamberBridge | undefined {
   return typeof window === 'undefined' ? undefined : window.__TAMBER_BRIDGE__;
 }
+
+/** True in an ordinary browser, where the page answers commands itself. */
+export function isBrowserDemo(): boolean {
+  return typeof window !== 'undefined' && tamberBridge() === undefined;
+}

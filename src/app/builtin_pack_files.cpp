@@ -1,0 +1,64 @@
+#include "app/builtin_pack_files.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "app/embedded_assets.h"
+#include "audio/builtin_sounds.h"
+#include "audio/wav_encoding.h"
+#include "manifest/manifest_writer.h"
+#include "safety/pack_path.h"
+
+namespace tamber {
+namespace {
+
+bool has_sound_scheme(const PackManifest& manifest) {
+  return std::any_of(manifest.components.begin(), manifest.components.end(),
+                     [](const PackComponent& component) { return component.type == ComponentType::SoundScheme; });
+}
+
+// Every file of the table is written, whichever events the pack's own scheme
+// binds, so a pack never names a sound that is not there.
+Result<void> write_sounds(const std::filesystem::path& folder, std::string_view pack_id,
+                          const BuiltinFileWriter& write) {
+  const float pitch = sound_pitch_factor(pack_id);
+  for (const BuiltinSoundFile& file : builtin_sound_files()) {
+    const std::string wav = encode_wav(synthesize_builtin_sound(file, pitch));
+    TRY(write(folder / file.path, wav));
+  }
+  return {};
+}
+
+Result<void> write_images(const std::filesystem::path& folder, const BuiltinFileWriter& write) {
+  const AssetTable assets = built_in_asset_table();
+  for (const std::string_view path : kBuiltinPackImages) {
+    const std::string normal = TRY(normalize_pack_path(path));
+    auto bytes = assets.get("/packs/" + std::string(kImagePackId) + "/" + std::string(path));
+    if (!bytes) {
+      return fail(with_error_detail(
+          new_app_error(ErrorCode::Internal, "A built-in image is missing from this build of Tamber."),
+          std::string(path)));
+    }
+    TRY(write(folder / normal, *bytes));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> lay_out_builtin_pack(const std::filesystem::path& bundled_dir, const PackSeed& seed,
+                                  const BuiltinFileWriter& write) {
+  const PackManifest& manifest = seed.manifest;
+  const std::filesystem::path folder = bundled_dir / manifest.id;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return fail(app_error_from_io(error, folder.string()));
+
+  TRY(write(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
+  if (has_sound_scheme(manifest)) TRY_VOID(write_sounds(folder, manifest.id, write));
+  if (manifest.id == kImagePackId) TRY_VOID(write_images(folder, write));
+  return {};
+}
+
+}  // namespace tamber

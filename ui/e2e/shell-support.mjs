@@ -1,0 +1,62 @@
+// What the shell's end-to-end tests share beyond lib.mjs: the built page served
+// as plain files (the browser demo), opening the shell at a window size, and
+// the screenshots the runs leave in ui/e2e/artifacts.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const uiDir = fileURLToPath(new URL('..', import.meta.url));
+const distDir = path.join(uiDir, 'dist');
+const artifactsDir = path.join(uiDir, 'e2e', 'artifacts');
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.png': 'image/png',
+  '.wav': 'audio/wav',
+  '.svg': 'image/svg+xml',
+};
+
+/** Serves ui/dist on a free loopback port, as a static web host would, for the duration of `body(url)`. */
+export async function withStaticSite(body) {
+  assert.ok(fs.existsSync(path.join(distDir, 'index.html')), 'ui/dist is missing: run npm run build in ui/ first');
+  const server = http.createServer((request, response) => {
+    const urlPath = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
+    let file = path.normalize(path.join(distDir, urlPath));
+    if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      file = path.join(distDir, 'index.html');
+    }
+    response.writeHead(200, { 'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    return await body(`http://127.0.0.1:${server.address().port}/`);
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+  }
+}
+
+/** Opens the shell at `url` in a window of the given size and waits until it has drawn. */
+export async function openShell(page, url, { width = 1440, height = 900 } = {}) {
+  await page.setViewportSize({ width, height });
+  await page.goto(url);
+  await page.getByRole('navigation').waitFor();
+}
+
+/** Fails on any script error the page raised (console messages of failed requests are fine). */
+export function assertNoPageErrors(page) {
+  assert.deepEqual(
+    page.messages.filter((message) => message.startsWith('pageerror:')),
+    [],
+  );
+}
+
+export async function screenshot(page, name) {
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  await page.screenshot({ path: path.join(artifactsDir, name) });
+}

@@ -1,0 +1,75 @@
+// What the browser demo remembers between reloads, in local storage under
+// "tamber:<name>" as JSON. Storage that cannot be read gives the default and a
+// write that fails is dropped: the demo never fails a command over it.
+
+import type { AppSettings, SnapshotSummary } from '../frame/types';
+
+export const demoSettings: AppSettings = {
+  launchOnStartup: false,
+  automaticUpdates: false,
+  confirmBeforeApplying: true,
+  theme: 'midnight',
+  uiScale: 1,
+  reducedMotion: false,
+  packAccentInApp: true,
+  sandboxMode: true,
+  allowSystemChanges: false,
+  automaticSnapshots: true,
+  rollbackOnFailure: true,
+  snapshotLimit: 20,
+  defaultSort: 'trending',
+  verboseLogging: false,
+};
+
+function read(name: string): unknown {
+  try {
+    const text = window.localStorage.getItem(`tamber:${name}`);
+    return text === null ? undefined : JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+function write(name: string, value: unknown): void {
+  try {
+    window.localStorage.setItem(`tamber:${name}`, JSON.stringify(value));
+  } catch {
+    // Private windows and full quotas refuse writes; the demo simply forgets.
+  }
+}
+
+const isTextList = (value: unknown): value is string[] =>
+  Array.isArray(value) && value.every((item) => typeof item === 'string');
+
+export function loadSettings(): AppSettings {
+  const value = read('settings');
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as AppSettings) : demoSettings;
+}
+
+export function storeSettings(settings: AppSettings): void {
+  write('settings', settings);
+}
+
+export function loadFavorites(): string[] {
+  const value = read('favorites');
+  return isTextList(value) ? value : [];
+}
+
+export function storeFavorites(ids: string[]): void {
+  write('favorites', ids);
+}
+
+/** The pack the demo last "applied", or null. */
+export function loadInstalled(): string | null {
+  const value = read('installed');
+  return typeof value === 'string' ? value : null;
+}
+
+export function storeInstalled(packId: string | null): void {
+  write('installed', packId);
+}
+
+export function loadSnapshots(): SnapshotSummary[] {
+  const value = read('snapshots');
+  return Array.isArray(value) ? (value as SnapshotSummary[]) : [];
+}

@@ -1,0 +1,47 @@
+import { Download } from 'lucide-react';
+import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { Spinner } from '../kit';
+import { commandApi } from './commands';
+import { errorHint, errorMessage } from './errors';
+import { plural } from './format';
+import { useAppStore } from './store';
+
+/** "Import Pack": the backend shows the open dialog; a cancelled dialog shows nothing. */
+export function ImportButton() {
+  const navigate = useNavigate();
+  const toast = useAppStore((state) => state.toast);
+  const [importing, setImporting] = useState(false);
+
+  const importPack = async () => {
+    setImporting(true);
+    try {
+      const result = await commandApi.packs.import();
+      if (result) {
+        const notes = result.validation.warnings.length;
+        toast(
+          notes > 0
+            ? { tone: 'warning', title: result.message, description: `Imported with ${plural(notes, 'note')}.` }
+            : { tone: 'success', title: result.message, description: `${result.fileCount} files, ${result.sizeDisplay}.` },
+        );
+        void navigate(`/pack/${encodeURIComponent(result.packId)}`);
+      }
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Import failed', description: errorMessage(error), hint: errorHint(error) });
+    } finally {
+      setImporting(false);
+    }
+  };
+
+  return (
+    <button
+      type="button"
+      onClick={importPack}
+      disabled={importing}
+      className="inline-flex h-9 items-center gap-2 rounded-lg border border-base-700/60 bg-base-800 px-3 text-[13px] font-medium text-base-200 transition-colors hover:bg-base-750 disabled:opacity-50"
+    >
+      {importing ? <Spinner className="size-4" /> : <Download className="size-4" />}
+      Import Pack
+    </button>
+  );
+}

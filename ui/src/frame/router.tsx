@@ -1,0 +1,34 @@
+import { createHashRouter, type RouteObject } from 'react-router';
+import { CreatorEditorPage } from '../pages/CreatorEditorPage';
+import { CreatorProjectsPage } from '../pages/CreatorProjectsPage';
+import { DesktopLayerPage } from '../pages/DesktopLayerPage';
+import { DiscoverPage } from '../pages/DiscoverPage';
+import { InstalledPage } from '../pages/InstalledPage';
+import { LibraryPage } from '../pages/LibraryPage';
+import { PackDetailPage } from '../pages/PackDetailPage';
+import { SearchPage } from '../pages/SearchPage';
+import { SettingsPage } from '../pages/SettingsPage';
+import { AppShell } from './AppShell';
+
+// Hash routes: both windows load the same document, and the desktop-layer window
+// opens it at #/desktop-layer. No catch-all: an unknown path shows the router's
+// own not-found screen.
+export const appRoutes: RouteObject[] = [
+  {
+    path: '/',
+    element: <AppShell />,
+    children: [
+      { index: true, element: <DiscoverPage /> },
+      { path: 'search', element: <SearchPage /> },
+      { path: 'pack/:packId', element: <PackDetailPage /> },
+      { path: 'library', element: <LibraryPage /> },
+      { path: 'installed', element: <InstalledPage /> },
+      { path: 'create', element: <CreatorProjectsPage /> },
+      { path: 'create/:projectId', element: <CreatorEditorPage /> },
+      { path: 'settings', element: <SettingsPage /> },
+    ],
+  },
+  { path: '/desktop-layer', element: <DesktopLayerPage /> },
+];
+
+export const appRouter = createHashRouter(appRoutes);

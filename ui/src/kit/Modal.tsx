@@ -1,0 +1,92 @@
+import { AnimatePresence, motion } from 'framer-motion';
+import { X } from 'lucide-react';
+import { useEffect, type ReactNode } from 'react';
+import { cn } from './cn';
+
+export const modalSizes = {
+  sm: 'max-w-md',
+  md: 'max-w-lg',
+  lg: 'max-w-2xl',
+  xl: 'max-w-4xl',
+} as const;
+
+export interface ModalProps {
+  open: boolean;
+  onClose: () => void;
+  title?: string;
+  description?: ReactNode;
+  children?: ReactNode;
+  footer?: ReactNode;
+  size?: keyof typeof modalSizes;
+  /** While work runs that must not be interrupted: no close button, Escape and backdrop clicks do nothing. */
+  persistent?: boolean;
+}
+
+const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
+
+/** The caller owns `open` and decides what closing means. */
+export function Modal({ open, onClose, title, description, children, footer, size = 'md', persistent }: ModalProps) {
+  useEffect(() => {
+    if (!open || persistent) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [open, persistent, onClose]);
+
+  return (
+    <AnimatePresence>
+      {open && (
+        <div className="fixed inset-0 z-[90] flex items-center justify-center p-4">
+          <motion.div
+            className="absolute inset-0 bg-black/60 backdrop-blur-sm"
+            initial={{ opacity: 0 }}
+            animate={{ opacity: 1 }}
+            exit={{ opacity: 0 }}
+            transition={{ duration: 0.15 }}
+            onClick={persistent ? undefined : onClose}
+          />
+          <motion.div
+            role="dialog"
+            aria-modal="true"
+            aria-label={title}
+            initial={{ opacity: 0, scale: 0.96, y: 12 }}
+            animate={{ opacity: 1, scale: 1, y: 0 }}
+            exit={{ opacity: 0, scale: 0.97, y: 8 }}
+            transition={panelSpring}
+            className={cn(
+              'relative z-10 w-full overflow-hidden rounded-2xl border border-base-700/60 bg-base-850 shadow-[0_32px_80px_-24px_rgba(0,0,0,0.9)]',
+              modalSizes[size],
+            )}
+          >
+            {(title || !persistent) && (
+              <div className="flex items-start justify-between gap-4 border-b border-base-700/50 px-6 py-4">
+                <div>
+                  {title && <h2 className="text-base font-semibold text-base-50">{title}</h2>}
+                  {description && <p className="mt-0.5 text-[13px] text-base-400">{description}</p>}
+                </div>
+                {!persistent && (
+                  <button
+                    type="button"
+                    aria-label="Close"
+                    onClick={onClose}
+                    className="-mr-1.5 shrink-0 rounded-md p-1.5 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
+                  >
+                    <X className="size-4.5" />
+                  </button>
+                )}
+              </div>
+            )}
+            <div className="max-h-[70vh] overflow-y-auto px-6 py-5">{children}</div>
+            {footer && (
+              <div className="flex items-center justify-end gap-2.5 border-t border-base-700/50 bg-base-900/40 px-6 py-4">
+                {footer}
+              </div>
+            )}
+          </motion.div>
+        </div>
+      )}
+    </AnimatePresence>
+  );
+}

@@ -1,0 +1,61 @@
+import { AnimatePresence, motion } from 'framer-motion';
+import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
+import { useAppStore, type ToastTone } from '../frame/store';
+import { cn } from './cn';
+
+export const toastToneStyles: Record<ToastTone, { border: string; Icon: LucideIcon; icon: string }> = {
+  info: { border: 'border-info/40', Icon: Info, icon: 'size-5 text-info' },
+  success: { border: 'border-positive/40', Icon: CircleCheck, icon: 'size-5 text-positive' },
+  warning: { border: 'border-warning/40', Icon: TriangleAlert, icon: 'size-5 text-warning' },
+  danger: { border: 'border-danger/40', Icon: CircleX, icon: 'size-5 text-danger' },
+};
+
+const spring = { type: 'spring', stiffness: 400, damping: 30 } as const;
+
+/** The store's toasts, newest at the bottom; placed once by the navigation shell. */
+export function ToastStack() {
+  const toasts = useAppStore((state) => state.toasts);
+  const dismissToast = useAppStore((state) => state.dismissToast);
+  return (
+    <div className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5">
+      <AnimatePresence initial={false}>
+        {toasts.map((toast) => {
+          const tone = toastToneStyles[toast.tone];
+          return (
+            <motion.div
+              key={toast.id}
+              layout
+              role={toast.tone === 'danger' ? 'alert' : 'status'}
+              initial={{ opacity: 0, y: 16, scale: 0.96 }}
+              animate={{ opacity: 1, y: 0, x: 0, scale: 1 }}
+              exit={{ opacity: 0, x: 24, scale: 0.96 }}
+              transition={spring}
+              className={cn(
+                'pointer-events-auto flex gap-3 rounded-xl border bg-base-800/95 p-3.5 backdrop-blur',
+                'shadow-[0_16px_48px_-16px_rgba(0,0,0,0.8)]',
+                tone.border,
+              )}
+            >
+              <tone.Icon className={cn('mt-0.5 shrink-0', tone.icon)} />
+              <div className="min-w-0 flex-1">
+                <p className="text-sm font-semibold text-base-100">{toast.title}</p>
+                {toast.description && (
+                  <p className="mt-0.5 text-[13px] leading-snug text-base-300">{toast.description}</p>
+                )}
+                {toast.hint && <p className="mt-1 text-[12px] leading-snug text-base-400">{toast.hint}</p>}
+              </div>
+              <button
+                type="button"
+                aria-label="Dismiss"
+                onClick={() => dismissToast(toast.id)}
+                className="shrink-0 rounded-md p-1 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
+              >
+                <X className="size-4" />
+              </button>
+            </motion.div>
+          );
+        })}
+      </AnimatePresence>
+    </div>
+  );
+}

@@ -1,0 +1,60 @@
+// Form controls: each passes its ref and every other attribute to its element.
+
+import type { ComponentProps } from 'react';
+import { cn } from './cn';
+
+export function Input({ className, ...rest }: ComponentProps<'input'>) {
+  return (
+    <input
+      {...rest}
+      className={cn(
+        'h-10 w-full rounded-lg border border-base-600/60 bg-base-900 px-3 text-sm text-base-100',
+        'placeholder:text-base-400 transition-colors',
+        'focus:border-[var(--app-accent)]/60 focus:outline-none focus-visible:outline-none',
+        className,
+      )}
+    />
+  );
+}
+
+export function Textarea({ className, ...rest }: ComponentProps<'textarea'>) {
+  return (
+    <textarea
+      {...rest}
+      className={cn(
+        'w-full rounded-lg border border-base-600/60 bg-base-900 px-3 py-2 text-sm text-base-100',
+        'placeholder:text-base-400 transition-colors resize-y min-h-20',
+        'focus:border-[var(--app-accent)]/60 focus:outline-none',
+        className,
+      )}
+    />
+  );
+}
+
+// The native arrow differs per platform; this chevron matches the kit's muted text.
+const selectChevron =
+  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 12 12'%3E%3Cpolyline points='3,4.5 6,7.5 9,4.5' fill='none' stroke='%236b7488' stroke-width='1.5'/%3E%3C/svg%3E\")";
+
+export function Select({ className, style, ...rest }: ComponentProps<'select'>) {
+  return (
+    <select
+      {...rest}
+      style={{
+        backgroundImage: selectChevron,
+        backgroundRepeat: 'no-repeat',
+        backgroundPosition: 'right 0.6rem center',
+        backgroundSize: '12px 12px',
+        ...style,
+      }}
+      className={cn(
+        'h-10 appearance-none rounded-lg border border-base-600/60 bg-base-900 px-3 pr-8 text-sm text-base-100',
+        'transition-colors focus:border-[var(--app-accent)]/60 focus:outline-none cursor-pointer',
+        className,
+      )}
+    />
+  );
+}
+
+export function FieldLabel({ className, ...rest }: ComponentProps<'label'>) {
+  return <label {...rest} className={cn('text-[13px] font-medium text-base-300', className)} />;
+}

@@ -1,0 +1,13 @@
+export { Badge, badgeTones, type BadgeTone } from './Badge';
+export { Button, buttonSizes, buttonVariants, type ButtonProps } from './Button';
+export { Card } from './Card';
+export { cn } from './cn';
+export { EmptyState } from './EmptyState';
+export { FieldLabel, Input, Select, Textarea } from './fields';
+export { Modal, modalSizes } from './Modal';
+export { SegmentedControl, type SegmentOption } from './SegmentedControl';
+export { Skeleton } from './Skeleton';
+export { Slider } from './Slider';
+export { Spinner } from './Spinner';
+export { Switch } from './Switch';
+export { ToastStack, toastToneStyles } from './ToastStack';

@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function CreatorEditorPage() {
+  return <PagePlaceholder name="Creator editor" />;
+}

@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function CreatorProjectsPage() {
+  return <PagePlaceholder name="Create" />;
+}

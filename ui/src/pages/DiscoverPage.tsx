@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function DiscoverPage() {
+  return <PagePlaceholder name="Discover" />;
+}

@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function InstalledPage() {
+  return <PagePlaceholder name="Installed" />;
+}

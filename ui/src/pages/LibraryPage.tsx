@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function LibraryPage() {
+  return <PagePlaceholder name="Library" />;
+}

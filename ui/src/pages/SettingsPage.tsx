@@ -1,0 +1,5 @@
+import { PagePlaceholder } from './PagePlaceholder';
+
+export function SettingsPage() {
+  return <PagePlaceholder name="Settings" />;
+}
