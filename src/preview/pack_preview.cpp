@@ -85,9 +85,22 @@ struct PreviewWalk {
   }
 };
 
-void serialize_resolved(JsonWriter& writer, const std::optional<std::string>& path) {
-  writer.member("path", path);
-  writer.member("available", path.has_value());
+// Sounds, cursors and icons: the binding's own key, its label, then the file
+// as resolved and whether there is one.
+template <class Entry, class WriteKey>
+void serialize_bound_files(JsonWriter& writer, std::string_view key, const std::vector<Entry>& entries,
+                           WriteKey write_key) {
+  writer.key(key);
+  writer.begin_array();
+  for (const Entry& entry : entries) {
+    writer.begin_object();
+    write_key(entry);
+    writer.member("label", entry.label);
+    writer.member("path", entry.path);
+    writer.member("available", entry.path.has_value());
+    writer.end_object();
+  }
+  writer.end_array();
 }
 
 }  // namespace
@@ -196,39 +209,12 @@ void serialize_pack_preview(JsonWriter& writer, const PackPreview& preview) {
   serialize_accent_palette_field(writer, preview.palette);
   serialize_typography_preset_field(writer, preview.typography);
 
-  writer.key("sounds");
-  writer.begin_array();
-  for (const PreviewSound& sound : preview.sounds) {
-    writer.begin_object();
-    serialize_sound_event_field(writer, sound.event);
-    writer.member("label", sound.label);
-    serialize_resolved(writer, sound.path);
-    writer.end_object();
-  }
-  writer.end_array();
-
-  writer.key("cursors");
-  writer.begin_array();
-  for (const PreviewCursor& cursor : preview.cursors) {
-    writer.begin_object();
-    serialize_cursor_role_field(writer, cursor.role);
-    writer.member("label", cursor.label);
-    serialize_resolved(writer, cursor.path);
-    writer.end_object();
-  }
-  writer.end_array();
-
-  writer.key("icons");
-  writer.begin_array();
-  for (const PreviewIcon& icon : preview.icons) {
-    writer.begin_object();
-    serialize_icon_slot_field(writer, icon.slot);
-    writer.member("label", icon.label);
-    serialize_resolved(writer, icon.path);
-    writer.end_object();
-  }
-  writer.end_array();
-
+  serialize_bound_files(writer, "sounds", preview.sounds,
+                        [&](const PreviewSound& sound) { serialize_sound_event_field(writer, sound.event); });
+  serialize_bound_files(writer, "cursors", preview.cursors,
+                        [&](const PreviewCursor& cursor) { serialize_cursor_role_field(writer, cursor.role); });
+  serialize_bound_files(writer, "icons", preview.icons,
+                        [&](const PreviewIcon& icon) { serialize_icon_slot_field(writer, icon.slot); });
   serialize_component_changes_field(writer, "changes", preview.changes);
   writer.member("simulationNotice", kSimulationNotice);
   writer.end_object();

@@ -13,13 +13,8 @@ namespace {
 
 using testing::component_of;
 using testing::pack_record;
+using testing::ids_of;
 using Ids = std::vector<std::string>;
-
-Ids ids_of(const std::vector<PackSummary>& summaries) {
-  Ids ids;
-  for (const auto& summary : summaries) ids.push_back(summary.id);
-  return ids;
-}
 
 PackListing listing(std::vector<std::string> categories, float rating, std::uint32_t downloads,
                     bool featured = false) {

@@ -9,20 +9,9 @@ namespace {
 
 using testing::component_of;
 using testing::pack_record;
+using testing::catalogue_of;
+using testing::ids_of;
 using Ids = std::vector<std::string>;
-
-Ids ids_of(const std::vector<PackSummary>& summaries) {
-  Ids ids;
-  for (const auto& summary : summaries) ids.push_back(summary.id);
-  return ids;
-}
-
-LoadedCatalogue catalogue_of(std::vector<PackRecord> records) {
-  LoadedCatalogue catalogue;
-  catalogue.records = std::move(records);
-  catalogue.creator_counts = count_packs_by_creator(catalogue.records);
-  return catalogue;
-}
 
 PackRecord pack(std::string id, std::uint32_t downloads, float rating = 0.0f) {
   PackRecord record = pack_record(std::move(id));

@@ -13,17 +13,12 @@ namespace {
 
 using testing::component_of;
 using testing::pack_record;
+using testing::ids_of;
+using testing::catalogue_of;
 using Ids = std::vector<std::string>;
 
 class PackDetailTest : public ::testing::Test {
  protected:
-  LoadedCatalogue catalogue_of(std::vector<PackRecord> records) {
-    LoadedCatalogue catalogue;
-    catalogue.records = std::move(records);
-    catalogue.creator_counts = count_packs_by_creator(catalogue.records);
-    return catalogue;
-  }
-
   PackDetail detail_of(const LoadedCatalogue& catalogue, std::size_t position) {
     return pack_detail_of(catalogue, position, platform_);
   }
@@ -31,12 +26,6 @@ class PackDetailTest : public ::testing::Test {
   win32::SimulatedWin32 api_;
   WindowsThemePlatform platform_{api_};
 };
-
-Ids ids_of(const std::vector<PackSummary>& summaries) {
-  Ids ids;
-  for (const auto& summary : summaries) ids.push_back(summary.id);
-  return ids;
-}
 
 PackRecord with(std::string id, std::vector<std::string> categories, std::vector<std::string> tags,
                 std::uint32_t downloads = 0) {

@@ -13,12 +13,7 @@ namespace {
 
 using testing::component_of;
 using testing::pack_record;
-
-ArtworkSpec artwork_with_seed(std::uint32_t seed) {
-  ArtworkSpec artwork;
-  artwork.seed = seed;
-  return artwork;
-}
+using testing::artwork_with_seed;
 
 AccentPalette palette_named(std::string primary) {
   AccentPalette palette = default_preview_palette();

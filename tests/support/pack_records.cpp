@@ -32,6 +32,25 @@ PackRecord pack_record(std::string id) {
   return record;
 }
 
+ArtworkSpec artwork_with_seed(std::uint32_t seed) {
+  ArtworkSpec artwork;
+  artwork.seed = seed;
+  return artwork;
+}
+
+LoadedCatalogue catalogue_of(std::vector<PackRecord> records) {
+  LoadedCatalogue catalogue;
+  catalogue.records = std::move(records);
+  catalogue.creator_counts = count_packs_by_creator(catalogue.records);
+  return catalogue;
+}
+
+std::vector<std::string> ids_of(const std::vector<PackSummary>& summaries) {
+  std::vector<std::string> ids;
+  for (const auto& summary : summaries) ids.push_back(summary.id);
+  return ids;
+}
+
 void store_pack(AppState& state, const PackRecord& record) {
   auto conn = state.db.lock();
   auto creator = upsert_creator(*conn, record.creator);
