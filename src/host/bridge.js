@@ -5,20 +5,28 @@
 //   listen(event, handler)  -> Promise of an unlisten function; the handler gets
 //                              {event, payload} for every event of that name
 //   convertFileSrc(path)    -> a URL the page can load for a file in the data folder
+// A command's events reach the listeners before the command's answer.
 //
 // Both hosts run this one script. The headless host serves it at
 // /__tamber/bridge.js, before the page's own module, and the bridge speaks HTTP
 // to it with the token from the page's address. Another host sets
-// window.__TAMBER_HOST__ first, with the same three operations over its own
-// transport: { invoke(command, body) -> Promise<{status, text}>,
-// openEvents(deliver) -> Promise<watch>, fileUrl(path) -> string }, where
-// deliver(name, jsonText) hands an event to the page and watch(name) tells the
-// transport a name has listeners (a transport that pushes every event may ignore it).
+// window.__TAMBER_HOST__ first, with the same operations over its own transport:
+//   invoke(command, body)  -> Promise<{status, text, events}>: 200 with the result,
+//                             400 with the rejection; `events` (optional) is the
+//                             number of the last event emitted before the answer
+//   openEvents(deliver)    -> Promise<{watch(name), reached(number)}> once events
+//                             flow; deliver(name, jsonText) hands one to the page,
+//                             watch(name) says a name has listeners, reached(n)
+//                             resolves once every event up to n has been delivered
+//   fileUrl(path)          -> string
 (() => {
   'use strict';
   if (window.__TAMBER_BRIDGE__) return;
 
   const TOKEN_KEY = 'tamber.token';
+  const SEQUENCE_EVENT = 'tamber://sequence';
+  // An answer never waits longer than this for its events (a stream that broke).
+  const EVENT_WAIT_MS = 2000;
 
   function headlessHost() {
     const fromAddress = new URLSearchParams(window.location.search).get('token');
@@ -41,22 +49,48 @@
           body,
           cache: 'no-store',
         });
-        return { status: response.status, text: await response.text() };
+        const events = Number(response.headers.get('X-Tamber-Events') ?? NaN);
+        return { status: response.status, text: await response.text(), events };
       },
       openEvents(deliver) {
         return new Promise((resolve, reject) => {
           const source = new EventSource(`${origin}/events?token=${encodeURIComponent(token)}`);
           const watched = new Set();
-          // Server-Sent Events arrive by name, so each name is watched once it has a listener.
-          const watch = (name) => {
-            if (watched.has(name)) return;
-            watched.add(name);
-            source.addEventListener(name, (message) => deliver(name, message.data));
+          let delivered = -1;
+          let waiting = [];
+          // Frames arrive in order, and after each event the host sends its
+          // number, so a number seen means every event before it was delivered.
+          source.addEventListener(SEQUENCE_EVENT, (message) => {
+            delivered = Math.max(delivered, Number(message.data));
+            waiting = waiting.filter((waiter) => !waiter());
+          });
+          const transport = {
+            // Server-Sent Events arrive by name, so each name is watched once it has a listener.
+            watch(name) {
+              if (watched.has(name)) return;
+              watched.add(name);
+              source.addEventListener(name, (message) => deliver(name, message.data));
+            },
+            reached(sequence) {
+              return new Promise((done) => {
+                const check = () => {
+                  if (delivered < sequence && source.readyState !== EventSource.CLOSED) return false;
+                  done();
+                  return true;
+                };
+                if (check()) return;
+                waiting.push(check);
+                setTimeout(() => {
+                  waiting = waiting.filter((waiter) => waiter !== check);
+                  done();
+                }, EVENT_WAIT_MS);
+              });
+            },
           };
           let opened = false;
           source.addEventListener('open', () => {
             opened = true;
-            resolve(watch);
+            resolve(transport);
           });
           source.addEventListener('error', () => {
             // Before the first answer this is a refusal; later the browser reconnects by itself.
@@ -75,6 +109,7 @@
   const host = window.__TAMBER_HOST__ ?? headlessHost();
   const handlers = new Map();
   let eventsReady = null;
+  let transport = null;
 
   function deliver(name, data) {
     const listeners = handlers.get(name);
@@ -110,6 +145,9 @@
     } catch (error) {
       throw `The Tamber host could not be reached: ${error && error.message ? error.message : error}`;
     }
+    if (transport && typeof transport.reached === 'function' && Number.isFinite(answer.events)) {
+      await transport.reached(answer.events);
+    }
     if (answer.status === 200) return parseAnswer(answer.text);
     if (answer.status === 400) throw parseAnswer(answer.text);
     throw `The Tamber host refused the call (HTTP ${answer.status}).`;
@@ -119,15 +157,21 @@
     const name = String(event);
     if (typeof handler !== 'function') throw 'listen needs a handler function.';
     if (!eventsReady) {
-      eventsReady = host.openEvents(deliver).catch((error) => {
-        eventsReady = null;
-        throw error;
-      });
+      eventsReady = host.openEvents(deliver).then(
+        (opened) => {
+          transport = opened ?? null;
+          return transport;
+        },
+        (error) => {
+          eventsReady = null;
+          throw error;
+        },
+      );
     }
-    const watch = await eventsReady;
+    const opened = await eventsReady;
     if (!handlers.has(name)) handlers.set(name, new Set());
     handlers.get(name).add(handler);
-    if (typeof watch === 'function') watch(name);
+    if (opened && typeof opened.watch === 'function') opened.watch(name);
     let listening = true;
     return () => {
       if (!listening) return;

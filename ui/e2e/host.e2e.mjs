@@ -24,13 +24,19 @@ test('prints its address with a fresh Z85 token each start', async () => {
   assert.notEqual(tokens[0], tokens[1]);
 });
 
-test('takes TAMBER_TOKEN as the token when it is set', async () => {
+test('takes TAMBER_TOKEN as the token, whatever characters it holds', async () => {
+  // Z85 tokens hold "%", "+" and "&", which must survive the header and the address.
+  const token = 'a%D5b+c&d%u0041e=f';
   await withHost(
     async (host) => {
-      assert.equal(host.token, 'fixed-token');
+      assert.equal(host.token, token);
       assert.equal((await invoke(host, 'creator_asset_categories')).status, 200);
+      assert.equal((await invoke(host, 'creator_asset_categories', {}, { token: encodeURIComponent(token) })).status, 200);
+      assert.equal((await invoke(host, 'creator_asset_categories', {}, { token: 'a%D5b+c&d%u0041e=g' })).status, 401);
+      const stream = await openEventStream(host);
+      stream.close();
     },
-    { env: { TAMBER_TOKEN: 'fixed-token' } },
+    { env: { TAMBER_TOKEN: token } },
   );
 });
 
@@ -93,6 +99,27 @@ test('refuses inputs with the bridge texts', async () => {
     },
     { program: 'tamber_e2e_host' },
   );
+});
+
+test('refuses a body too large for any argument object, and chunked bodies', async () => {
+  await withHost(async (host) => {
+    const big = await request(host, {
+      method: 'POST',
+      path: '/ipc/creator_asset_categories',
+      headers: { 'X-Tamber-Token': host.token, 'Content-Type': 'application/json' },
+      body: `{"padding":"${'x'.repeat(17 * 1024 * 1024)}"}`,
+    }).catch((error) => ({ status: `closed: ${error.message}` }));
+    assert.notEqual(big.status, 200);
+    const chunked = await request(host, {
+      method: 'POST',
+      path: '/ipc/creator_asset_categories',
+      headers: { 'X-Tamber-Token': host.token, 'Content-Type': 'application/json' },
+      body: '{}',
+      chunked: true,
+    });
+    assert.equal(chunked.status, 411);
+    assert.equal((await invoke(host, 'creator_asset_categories')).status, 200);
+  });
 });
 
 test('the opener refuses every URL and unlisted framework commands are refused', async () => {

@@ -110,9 +110,10 @@ export async function withHost(body, options) {
 
 /**
  * One HTTP request to the host (node:http, so Host and every other header can
- * be set). Answers { status, headers, body } with the body as text.
+ * be set). A body is sent with its Content-Length unless `chunked` is set.
+ * Answers { status, headers, body } with the body as text.
  */
-export function request(host, { method = 'GET', path: target = '/', headers = {}, body } = {}) {
+export function request(host, { method = 'GET', path: target = '/', headers = {}, body, chunked = false } = {}) {
   return new Promise((resolve, reject) => {
     const outgoing = http.request(
       { host: '127.0.0.1', port: host.port, method, path: target, headers, agent: false },
@@ -126,6 +127,10 @@ export function request(host, { method = 'GET', path: target = '/', headers = {}
       },
     );
     outgoing.on('error', reject);
+    // Like a browser's fetch, a body goes with its length, never chunked.
+    if (body !== undefined && outgoing.getHeader('Content-Length') === undefined && !chunked) {
+      outgoing.setHeader('Content-Length', Buffer.byteLength(body));
+    }
     if (body !== undefined) outgoing.write(body);
     outgoing.end();
   });

@@ -17,13 +17,17 @@ std::string sse_frame(const HostEvent& event) {
     rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
   }
   frame += '\n';
+  frame += sse_sequence_frame(event.sequence);
   return frame;
 }
 
+std::string sse_sequence_frame(std::uint64_t sequence) {
+  return "event: " + std::string(kSequenceEvent) + "\ndata: " + std::to_string(sequence) + "\n\n";
+}
+
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe() {
-  auto subscription = std::make_shared<Subscription>();
   std::lock_guard lock(mutex_);
-  subscription->sent_ = sequence_;
+  auto subscription = std::make_shared<Subscription>(sequence_);
   if (closed_) {
     subscription->closed_ = true;
   } else {

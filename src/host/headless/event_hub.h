@@ -26,19 +26,33 @@ struct HostEvent {
   friend bool operator==(const HostEvent&, const HostEvent&) = default;
 };
 
-/// One Server-Sent Events frame: "event: <name>\ndata: <line>\n…\n\n".
+/// The name of the frame that follows every event with its number (and opens
+/// every stream with the number it starts after), so that a page knows which
+/// events it has been handed.
+inline constexpr std::string_view kSequenceEvent = "tamber://sequence";
+
+/// One event as Server-Sent Events: "event: <name>\ndata: <line>\n…\n\n",
+/// then its number as a kSequenceEvent frame.
 std::string sse_frame(const HostEvent& event);
+/// The kSequenceEvent frame alone.
+std::string sse_sequence_frame(std::uint64_t sequence);
 
 class EventHub final : public EventSink {
  public:
   enum class WaitEnd { Timeout, Closed };
 
   class Subscription {
+   public:
+    explicit Subscription(std::uint64_t start) : start_(start), sent_(start) {}
+    /// The number of the last event emitted before this stream began.
+    std::uint64_t start() const { return start_; }
+
    private:
     friend class EventHub;
+    const std::uint64_t start_;
     std::condition_variable wake_;
     std::deque<HostEvent> queue_;
-    std::uint64_t sent_ = 0;  // the last sequence this stream has sent or had no part in
+    std::uint64_t sent_;  // the last sequence this stream has sent or had no part in
     bool closed_ = false;
   };
 

@@ -23,6 +23,9 @@ constexpr std::string_view kTokenHeader = "X-Tamber-Token";
 constexpr std::chrono::seconds kKeepAliveInterval{15};
 // A page that does not read its stream must not hold answers back for long.
 constexpr std::chrono::seconds kEventFlushTimeout{2};
+// Far above any argument object the page sends (a whole manifest included), so
+// that no request body can take the memory of the process.
+constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
 // Every open page holds one worker for its event stream, so keep enough for a
 // few pages and their concurrent calls.
 constexpr std::size_t kWorkerThreads = 16;
@@ -87,9 +90,18 @@ struct HeadlessServer::Impl {
       : config(std::move(config)), commands(commands), events(events) {}
 
   bool token_matches(std::string_view presented) const { return invoke_key_matches(config.token, presented); }
+  // The library percent-decodes header values, and a Z85 token may hold "%"
+  // followed by two hex digits; a token sent as it is arrives in that decoded
+  // form, one sent percent-encoded arrives whole. Both are compared, always.
+  bool header_token_matches(std::string_view presented) const {
+    const bool whole = invoke_key_matches(config.token, presented);
+    const bool decoded = invoke_key_matches(token_as_header_decodes, presented);
+    return whole | decoded;
+  }
   void install_routes();
 
   HeadlessConfig config;
+  std::string token_as_header_decodes = httplib::detail::decode_url(config.token, false);
   CommandQueue& commands;
   EventHub& events;
   std::filesystem::path canonical_root;
@@ -106,6 +118,7 @@ void HeadlessServer::Impl::install_routes() {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  server.set_payload_max_length(kMaxRequestBody);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   // A page of another site that a name resolves to loopback (DNS rebinding)
@@ -115,11 +128,18 @@ void HeadlessServer::Impl::install_routes() {
       answer_text(response, 403, "Forbidden");
       return httplib::Server::HandlerResponse::Handled;
     }
+    // The library bounds a body by its declared length only; a chunked body
+    // could grow without end, and the page never sends one.
+    if (request.has_header("Transfer-Encoding")) {
+      response.set_header("Connection", "close");
+      answer_text(response, 411, "Length Required");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
   server.Post(R"(/ipc/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!token_matches(request.get_header_value(std::string(kTokenHeader).c_str()))) {
+    if (!header_token_matches(request.get_header_value(std::string(kTokenHeader).c_str()))) {
       answer_text(response, 401, "Unauthorized");
       return;
     }
@@ -131,7 +151,11 @@ void HeadlessServer::Impl::install_routes() {
                                                          : commands.call(std::move(call));
     // The page must see a command's events before its answer (an install
     // dialog stops listening once the answer is in).
-    events.wait_until_sent(events.last_sequence(), kEventFlushTimeout);
+    const std::uint64_t emitted = events.last_sequence();
+    events.wait_until_sent(emitted, kEventFlushTimeout);
+    // The bridge holds the answer back until its stream has handed over the
+    // events up to this number: two connections keep no order between them.
+    response.set_header("X-Tamber-Events", std::to_string(emitted));
     answer_json(response, reply.outcome == CommandReply::Outcome::Resolved ? 200 : 400, reply.json);
   });
 
@@ -149,7 +173,7 @@ void HeadlessServer::Impl::install_routes() {
         [this, subscription, greeted = false](std::size_t, httplib::DataSink& sink) mutable {
           if (!greeted) {
             greeted = true;
-            const std::string_view hello = ": connected\n\n";
+            const std::string hello = sse_sequence_frame(subscription->start());
             return sink.write(hello.data(), hello.size());
           }
           auto next = events.next(*subscription,

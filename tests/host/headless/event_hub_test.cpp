@@ -26,6 +26,7 @@ TEST(EventHub, EventsBeforeSubscribingAndAfterLeavingAreNotKept) {
   EventHub hub;
   hub.emit("early", "1");
   auto subscription = hub.subscribe();
+  EXPECT_EQ(subscription->start(), 1u);
   EXPECT_EQ(hub.next(*subscription, 1ms), std::unexpected(EventHub::WaitEnd::Timeout));
   hub.unsubscribe(subscription);
   hub.emit("late", "2");
@@ -82,9 +83,11 @@ TEST(EventHub, AnswersWaitUntilEveryStreamHasSentTheEvents) {
 }
 
 TEST(EventHub, FramesCarryEachPayloadLineAsData) {
-  EXPECT_EQ(sse_frame({"install://progress", R"({"a":1})", 1}), "event: install://progress\ndata: {\"a\":1}\n\n");
-  EXPECT_EQ(sse_frame({"e", "a\nb\r\nc\rd", 2}), "event: e\ndata: a\ndata: b\ndata: c\ndata: d\n\n");
-  EXPECT_EQ(sse_frame({"e", "", 3}), "event: e\ndata: \n\n");
+  EXPECT_EQ(sse_frame({"install://progress", R"({"a":1})", 1}),
+            "event: install://progress\ndata: {\"a\":1}\n\nevent: tamber://sequence\ndata: 1\n\n");
+  EXPECT_EQ(sse_frame({"e", "a\nb\r\nc\rd", 2}),
+            "event: e\ndata: a\ndata: b\ndata: c\ndata: d\n\nevent: tamber://sequence\ndata: 2\n\n");
+  EXPECT_EQ(sse_frame({"e", "", 30}), "event: e\ndata: \n\nevent: tamber://sequence\ndata: 30\n\n");
 }
 
 }  // namespace
