@@ -1,6 +1,7 @@
 // Process entry: reads the command line and runs the application under its
-// host. Until the desktop host is part of the build, a plain start runs the
-// headless host too, so `tamber` always comes up somewhere.
+// host: the desktop window by default, the loopback HTTP host with --headless.
+// A build without the desktop host runs the headless host for a plain start
+// too, so `tamber` always comes up somewhere.
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/app_entry.h"
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
+#ifdef TAMBER_HAVE_DESKTOP
+#include "host/desktop/desktop_app.h"
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -20,12 +24,16 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
     return 0;
   }
-#ifndef TAMBER_HAVE_DESKTOP
+  const tamber::CommandTable table = tamber::build_command_table();
+#ifdef TAMBER_HAVE_DESKTOP
+  if (options->host == tamber::HostChoice::Desktop) {
+    return tamber::run_desktop_application(*options, tamber::process_environment, table);
+  }
+#else
   if (options->host == tamber::HostChoice::Desktop) {
     std::fprintf(stderr, "tamber: this build has no desktop host; starting the headless host.\n");
     options->host = tamber::HostChoice::Headless;
   }
 #endif
-  const tamber::CommandTable table = tamber::build_command_table();
   return tamber::run_headless_application(*options, tamber::process_environment, table);
 }

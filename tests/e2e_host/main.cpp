@@ -1,8 +1,13 @@
-// The headless host with one extra command for end-to-end tests, so a page can
-// watch an event arrive before any real command emits one. This program is
-// built for the tests only; the shipped `tamber` has no such command.
+// The application with one extra command for end-to-end tests, so a page can
+// watch an event arrive before any real command emits one: under the headless
+// host with --headless, else under the desktop host where the build has one.
+// This program is built for the tests only; the shipped `tamber` has no such
+// command.
 //
 //   e2e_emit {event: text, payload: text}  emits `payload` (JSON text) as `event`
+//   e2e_window {action: "create" | "exists" | "close", label: text}  drives the
+//       window host with a desktop-layer window (800 x 600); answers whether the
+//       window exists afterwards, or the host's failure text as an internal error
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -10,6 +15,9 @@
 #include "app/app_entry.h"
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
+#ifdef TAMBER_HAVE_DESKTOP
+#include "host/desktop/desktop_app.h"
+#endif
 
 namespace {
 
@@ -22,6 +30,24 @@ tamber::CommandTable table_with_test_commands() {
         return {};
       },
       tamber::TextArg{"event"}, tamber::TextArg{"payload"}));
+  table.add(tamber::make_command(
+      "e2e_window", tamber::UsesState::No,
+      [](tamber::CommandContext& context, std::string action, std::string label) -> tamber::Result<bool> {
+        tamber::WindowHost& windows = context.host().windows;
+        tamber::HostResult done;
+        if (action == "create") {
+          done = windows.create(tamber::WindowSpec{
+              .label = label, .page = "index.html#/desktop-layer", .title = "Tamber Desktop Layer",
+              .x = 0, .y = 0, .width = 800, .height = 600, .transparent = true, .decorations = false,
+              .shadow = false, .always_below = true, .skip_taskbar = true, .focus_on_create = false,
+              .resizable = false, .minimizable = false, .maximizable = false, .visible = true});
+        } else if (action == "close") {
+          done = windows.close(label);
+        }
+        if (!done) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, done.error()));
+        return windows.exists(label);
+      },
+      tamber::TextArg{"action"}, tamber::TextArg{"label"}));
   return table;
 }
 
@@ -35,5 +61,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const tamber::CommandTable table = table_with_test_commands();
+#ifdef TAMBER_HAVE_DESKTOP
+  if (options->host == tamber::HostChoice::Desktop) {
+    return tamber::run_desktop_application(*options, tamber::process_environment, table);
+  }
+#endif
   return tamber::run_headless_application(*options, tamber::process_environment, table);
 }

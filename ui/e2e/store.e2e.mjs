@@ -27,6 +27,7 @@ const DEFAULTS = {
   verboseLogging: false,
 };
 
+const SEEDED = 'Seeded 13 packs from 9 creators.';
 const SAFE_NOTICE =
   'Safe Simulation Mode is on. Installs are recorded and previewed in full, but nothing outside Tamber is modified.';
 const ENABLED_NOTICE = 'System changes are enabled. Applying a pack will change your Windows desktop wallpaper.';
@@ -132,11 +133,11 @@ test('app_bootstrap answers the mode notice that matches the settings', async ()
 
 test('logs_recent honours limit', async () => {
   await withHost(async (host) => {
-    // Start-up wrote two entries: "Tamber starting." and the mode notice.
+    // Start-up wrote three entries: the start, the seeding summary and the mode notice.
     const all = await ok(host, 'logs_recent');
     assert.deepEqual(
       all.map((entry) => entry.message),
-      ['Tamber starting.', SAFE_NOTICE],
+      ['Tamber starting.', SEEDED, SAFE_NOTICE],
     );
     assert.deepEqual(Object.keys(all[0]), ['at', 'level', 'scope', 'message']);
     assert.match(all[0].at, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
@@ -146,7 +147,7 @@ test('logs_recent honours limit', async () => {
       [SAFE_NOTICE],
     );
     await ok(host, 'cache_clear');
-    assert.equal((await ok(host, 'logs_recent', { limit: 1000 })).length, 3);
+    assert.equal((await ok(host, 'logs_recent', { limit: 1000 })).length, 4);
     assert.equal((await invoke(host, 'logs_recent', { limit: -1 })).status, 400);
   });
 });
@@ -163,7 +164,7 @@ test('logs_export writes the joined daily files where the dialog script says', a
         const lines = (await readFile(target, 'utf8')).trimEnd().split('\n');
         assert.deepEqual(
           lines.map((line) => JSON.parse(line).message),
-          ['Tamber starting.', SAFE_NOTICE],
+          ['Tamber starting.', SEEDED, SAFE_NOTICE],
         );
         assert.equal(await ok(host, 'logs_export'), null);
       },

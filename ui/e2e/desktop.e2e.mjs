@@ -1,0 +1,311 @@
+// The desktop host under Xvfb: the real window with its WebKit view, the page
+// served from tamber://localhost, the bridge over ipc://localhost, files over
+// asset://localhost. Each test starts the program with a fresh data folder and
+// the desktop host's test facility (TAMBER_TEST_PAGE_SCRIPT), which runs a
+// script in the page once it has loaded, prints its result and closes the
+// program; TAMBER_TEST_SCREENSHOT saves the window as the screen shows it.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+import { buildDir, test } from './lib.mjs';
+
+// WebKit's first start on a loaded two-core machine can take a while; the
+// program ends by itself as soon as the page script has run.
+const RUN_TIMEOUT_MS = 180_000;
+const SCREEN = '1600x1000x24';
+
+/**
+ * Runs `program` under Xvfb until it closes after running `pageScript` (the
+ * body of an async function) in its main page. Answers { result, screenshot,
+ * stdout, stderr }; `result` is the script's value, and a script error fails.
+ */
+async function runDesktop({ program = 'tamber', pageScript, dataDir, screenshot, env = {} }) {
+  const work = await mkdtemp(path.join(os.tmpdir(), 'tamber-desktop-e2e-'));
+  try {
+    const scriptFile = path.join(work, 'page-script.js');
+    await writeFile(scriptFile, pageScript);
+    const child = spawn(
+      'xvfb-run',
+      ['-a', '-s', `-screen 0 ${SCREEN}`, path.join(buildDir, program)],
+      {
+        env: {
+          ...process.env,
+          ...env,
+          TAMBER_DATA_DIR: dataDir,
+          TAMBER_TEST_PAGE_SCRIPT: scriptFile,
+          TAMBER_TEST_SCREENSHOT: screenshot ?? '',
+        },
+        stdio: ['ignore', 'pipe', 'pipe'],
+        detached: true, // its own process group, so a hung run can be ended whole
+      },
+    );
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (chunk) => (stdout += chunk));
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    const ended = await new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        process.kill(-child.pid, 'SIGKILL');
+        resolve({ timedOut: true });
+      }, RUN_TIMEOUT_MS);
+      child.once('exit', (code, signal) => {
+        clearTimeout(timer);
+        resolve({ code, signal });
+      });
+    });
+    const report = `\n--- stdout\n${stdout}\n--- stderr\n${stderr}`;
+    assert.ok(!ended.timedOut, `${program} did not close within ${RUN_TIMEOUT_MS} ms${report}`);
+    assert.equal(ended.code, 0, `${program} ended with ${ended.code ?? ended.signal}${report}`);
+    const error = stdout.match(/^tamber-test-error (.*)$/m);
+    assert.equal(error, null, `the page script failed: ${error?.[1]}${report}`);
+    const result = stdout.match(/^tamber-test-result (.*)$/m);
+    assert.ok(result, `no result line${report}`);
+    const shot = stdout.match(/^tamber-test-screenshot (\S+) (\d+)x(\d+)$/m);
+    return {
+      result: JSON.parse(result[1]),
+      screenshot: shot ? { file: shot[1], width: Number(shot[2]), height: Number(shot[3]) } : null,
+      stdout,
+      stderr,
+    };
+  } finally {
+    await rm(work, { recursive: true, force: true });
+  }
+}
+
+async function withDataDir(body) {
+  const dataDir = await mkdtemp(path.join(os.tmpdir(), 'tamber-desktop-data-'));
+  try {
+    return await body(dataDir);
+  } finally {
+    await rm(dataDir, { recursive: true, force: true });
+  }
+}
+
+/** Decodes an 8-bit, non-interlaced RGB or RGBA PNG into { width, height, channels, pixels }. */
+function decodePng(bytes) {
+  assert.equal(bytes.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'not a PNG');
+  let offset = 8;
+  let header;
+  const data = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8], colour: body[9], interlace: body[12] };
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  assert.ok(header && header.depth === 8 && header.interlace === 0 && [2, 6].includes(header.colour));
+  const channels = header.colour === 6 ? 4 : 3;
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = header.width * channels;
+  const pixels = Buffer.alloc(stride * header.height);
+  for (let y = 0; y < header.height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x += 1) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - corner;
+        const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      }
+      pixels[y * stride + x] = (line[x] + predicted) & 0xff;
+    }
+  }
+  return { width: header.width, height: header.height, channels, pixels };
+}
+
+// A PNG of 2 × 1 pixels.
+const TWO_BY_ONE_PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=',
+  'base64',
+);
+
+/**
+ * A page script that runs `body` once the front end has mounted into #root
+ * (waiting with a generous limit), with the bridge global as `bridge`.
+ */
+function inPage(body) {
+  return `
+    const mountedBy = Date.now() + 60000;
+    while (!(document.getElementById('root')?.childElementCount > 0)) {
+      if (Date.now() > mountedBy) throw new Error('the page did not mount');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const bridge = window.__TAMBER_BRIDGE__;
+    ${body}
+  `;
+}
+
+test('the window shows the page with the bridge, answers commands and refuses what it must', async () => {
+  await withDataDir(async (dataDir) => {
+    const inside = path.join(dataDir, 'cache', 'probe.png');
+    await mkdir(path.dirname(inside), { recursive: true });
+    await writeFile(inside, TWO_BY_ONE_PNG);
+    const outside = path.join(path.dirname(dataDir), `tamber-desktop-outside-${process.pid}.png`);
+    await writeFile(outside, TWO_BY_ONE_PNG);
+    const screenshot = path.join(dataDir, 'window.png');
+    try {
+      const { result, screenshot: shot } = await runDesktop({
+        dataDir,
+        screenshot,
+        pageScript: inPage(`
+          const out = {
+            location: location.href,
+            bridge: typeof bridge,
+            transportVisible: typeof window.__TAMBER_HOST__,
+            size: [window.innerWidth, window.innerHeight],
+          };
+          out.categories = (await bridge.invoke('creator_asset_categories')).map((c) => c.id);
+          try {
+            await bridge.invoke('no_such_command', {});
+          } catch (refusal) {
+            out.unknownRefusal = refusal;
+          }
+          const refusal = (command, args) => bridge.invoke(command, args).then(() => 'admitted', (e) => e);
+          out.windowCommand = await refusal('plugin:window|set_title', { title: 'Other' });
+          out.openUrl = await refusal('plugin:opener|open_url', { url: 'https://example.org/' });
+          out.hugeArguments = await refusal('creator_asset_categories', { filler: 'x'.repeat(17 * 1024 * 1024) });
+          const call = (headers) =>
+            fetch('ipc://localhost/creator_asset_categories', { method: 'POST', headers, body: '{}' })
+              .then((r) => r.status, (e) => 'network error: ' + e);
+          out.wrongKey = await call({ 'Content-Type': 'application/json', 'X-Tamber-Token': 'not-the-key-000000000' });
+          out.noKey = await call({ 'Content-Type': 'application/json' });
+          // The policy admits asset: URLs for images and media only, as the page uses them.
+          const file = (p) => new Promise((resolve) => {
+            const image = new Image();
+            image.onload = () => resolve(['shown', image.naturalWidth, image.naturalHeight]);
+            image.onerror = () => resolve(['refused']);
+            image.src = bridge.convertFileSrc(p);
+          });
+          out.insideFile = await file(${JSON.stringify(inside)});
+          out.outsideFile = await file(${JSON.stringify(outside)});
+          out.dotDotFile = await file(${JSON.stringify(path.join(dataDir, '..', path.basename(outside)))});
+          const page = await fetch('tamber://localhost/library');
+          out.pagePolicy = page.headers.get('content-security-policy');
+          out.opened = window.open('https://example.org/') === null ? 'nothing' : 'a window';
+          // A navigation elsewhere is refused and the page stays; were it let
+          // through, this script would end with its page and the run would fail.
+          location.href = 'https://example.org/';
+          await new Promise((resolve) => setTimeout(resolve, 1000));
+          out.afterNavigation = location.href;
+          // Two frames, so what the script changed has been painted.
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          return out;
+        `),
+      });
+
+      assert.equal(result.location, 'tamber://localhost/index.html');
+      assert.equal(result.bridge, 'object', 'the page would run in browser demo mode');
+      assert.equal(result.transportVisible, 'undefined');
+      assert.deepEqual(result.size, [1440, 900]);
+      assert.deepEqual(result.categories, ['wallpapers', 'icons', 'sounds', 'fonts', 'cursors']);
+      assert.equal(result.unknownRefusal, 'Command no_such_command not found');
+      assert.equal(result.windowCommand, 'window.set_title not allowed on window "main"');
+      assert.equal(result.openUrl, 'Not allowed to open url https://example.org/');
+      assert.equal(result.hugeArguments, 'The Tamber host refused the call (HTTP 413).');
+      assert.equal(result.wrongKey, 401);
+      assert.equal(result.noKey, 401);
+      assert.deepEqual(result.insideFile, ['shown', 2, 1]);
+      assert.deepEqual(result.outsideFile, ['refused']);
+      assert.deepEqual(result.dotDotFile, ['refused']);
+      assert.match(result.pagePolicy, /^default-src 'self'; .*script-src 'self' 'sha256-[A-Za-z0-9+/=]+'/);
+      assert.equal(result.opened, 'nothing');
+      assert.equal(result.afterNavigation, 'tamber://localhost/index.html');
+
+      assert.deepEqual([shot?.width, shot?.height], [1440, 900]);
+      // The dark window with the page drawn on it: mostly dark, with light text.
+      const image = decodePng(await readFile(shot.file));
+      let dark = 0;
+      let light = 0;
+      for (let at = 0; at < image.pixels.length; at += image.channels) {
+        const [r, g, b] = image.pixels.subarray(at, at + 3);
+        if (r + g + b < 90) dark += 1;
+        else if (r + g + b > 450) light += 1;
+      }
+      const total = image.width * image.height;
+      assert.ok(dark > total / 2, `the window is not dark (${dark} of ${total} pixels)`);
+      assert.ok(light > 200, `the page drew no text on the window (${light} light pixels)`);
+    } finally {
+      await rm(outside, { force: true });
+    }
+  });
+});
+
+test('web storage is kept between runs, inside the data folder', async () => {
+  await withDataDir(async (dataDir) => {
+    const first = await runDesktop({ dataDir, pageScript: inPage(`localStorage.setItem('kept', 'yes'); return 'set';`) });
+    const second = await runDesktop({ dataDir, pageScript: inPage(`return localStorage.getItem('kept');`) });
+    assert.equal(first.result, 'set');
+    assert.equal(second.result, 'yes');
+    assert.ok((await stat(path.join(dataDir, 'webview'))).isDirectory());
+  });
+});
+
+test("a command's events reach the listening page, before the command's answer", async () => {
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: inPage(`
+        const seen = [];
+        const unlisten = await bridge.listen('install://progress', (e) => seen.push(e));
+        const answers = [];
+        const late = [];
+        for (let i = 1; i <= 30; i += 1) {
+          const payload = JSON.stringify({ current: i });
+          answers.push(await bridge.invoke('e2e_emit', { event: 'install://progress', payload }));
+          if (seen.length !== i) late.push(i);
+        }
+        unlisten();
+        await bridge.invoke('e2e_emit', { event: 'install://progress', payload: '{"current":31}' });
+        return { answers: [...new Set(answers)], late, first: seen[0], count: seen.length };
+      `),
+    }),
+  );
+  assert.deepEqual(result.answers, [null]);
+  assert.deepEqual(result.late, []);
+  assert.deepEqual(result.first, { event: 'install://progress', payload: { current: 1 } });
+  assert.equal(result.count, 30, 'an event reached a listener that had unlistened');
+});
+
+test('the window host opens, finds and closes a desktop-layer window', async () => {
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: inPage(`
+        const windows = (action) =>
+          bridge.invoke('e2e_window', { action, label: 'desktop-layer' }).catch((e) => e.message ?? e);
+        return {
+          before: await windows('exists'),
+          created: await windows('create'),
+          again: await windows('create'),
+          closed: await windows('close'),
+          closedAgain: await windows('close'),
+        };
+      `),
+    }),
+  );
+  assert.deepEqual(result, {
+    before: false,
+    created: true,
+    again: 'a window labelled "desktop-layer" already exists',
+    closed: false,
+    closedAgain: false,
+  });
+});
