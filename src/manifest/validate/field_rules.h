@@ -27,9 +27,10 @@ struct DottedVersion {
   friend auto operator<=>(const DottedVersion&, const DottedVersion&) = default;
 };
 
-/// This build's own version, against which a pack's minimumAppVersion is compared.
+/// This build's own version (app/app_config.h has the same text), against which a
+/// pack's minimumAppVersion is compared.
 inline constexpr std::string_view kAppVersionText = "1.0.1";
-inline constexpr DottedVersion kAppVersion{1, 0, 1};
+inline constexpr DottedVersion kAppDottedVersion{1, 0, 1};
 
 /// Three '.'-separated unsigned 32-bit decimals, each with an optional leading '+'.
 Result<DottedVersion> parse_dotted_version(std::string_view label, std::string_view text);

@@ -47,7 +47,7 @@ void check_versions(ValidationContext& context) {
   const Result<DottedVersion> minimum = parse_dotted_version("minimumAppVersion", manifest.minimum_app_version);
   if (!minimum) {
     context.error("minimumAppVersion", "invalid_minimum_version", minimum.error().message);
-  } else if (*minimum > kAppVersion) {
+  } else if (*minimum > kAppDottedVersion) {
     context.error("minimumAppVersion", "app_too_old",
                   fmt::format("This pack needs Tamber {} or newer, and this build is {}.",
                               manifest.minimum_app_version, kAppVersionText),

@@ -1,5 +1,7 @@
 #include "manifest/validate/field_rules.h"
 
+#include "app/app_config.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -88,6 +90,11 @@ TEST(FieldRules, DottedVersionRule) {
   }
   EXPECT_LT((DottedVersion{1, 0, 1}), (DottedVersion{1, 0, 2}));
   EXPECT_LT((DottedVersion{1, 9, 9}), (DottedVersion{2, 0, 0}));
+}
+
+TEST(FieldRules, ThisBuildsVersionIsTheProgramsVersion) {
+  EXPECT_EQ(kAppVersionText, kAppVersion);
+  EXPECT_EQ(parse_dotted_version("version", kAppVersionText), kAppDottedVersion);
 }
 
 TEST(FieldRules, HexColourRule) {
