@@ -1,38 +1,11 @@
 #include "app/bootstrap.h"
 
-#include <array>
-
 #include "app/app_config.h"
+#include "install/component_support_note.h"
 #include "store/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {
-namespace {
-
-constexpr std::array<std::string_view, 12> kWindowsNotes{
-    "Desktop wallpaper is applied to Windows.",
-    "Preview supported, system application coming later. Lock screen wallpaper is shown in preview and listed in "
-    "installation plans, but is not written to Windows.",
-    "Applied as your Windows mouse cursor set. Your previous cursors are restored on undo.",
-    "Applied as your Windows system sound scheme.",
-    "Applied to your Windows desktop icons.",
-    "Rendered on the Tamber desktop layer, a transparent window this application owns.",
-    "Rendered on the Tamber desktop layer, a transparent window this application owns.",
-    "Sets your Windows accent colour, title-bar tint and light/dark mode. Reversible; no admin needed.",
-    "Applied inside the Tamber interface.",
-    "Preview supported, system application coming later. Taskbar appearance is shown in preview and listed in "
-    "installation plans, but is not written to Windows.",
-    "Preview supported, system application coming later. Start menu appearance is shown in preview and listed in "
-    "installation plans, but is not written to Windows.",
-    "Preview supported, system application coming later. Window appearance is shown in preview and listed in "
-    "installation plans, but is not written to Windows.",
-};
-
-}  // namespace
-
-std::string_view windows_component_note(ComponentType type) {
-  return kWindowsNotes.at(static_cast<std::size_t>(type));
-}
 
 AppBootstrap build_app_bootstrap(AppState& state) {
   AppBootstrap bootstrap;
@@ -43,7 +16,7 @@ AppBootstrap build_app_bootstrap(AppState& state) {
   for (const ComponentType type : kComponentTypes) {
     bootstrap.capability_matrix.push_back(CapabilityEntry{type, component_type_label(type),
                                                           state.platform->component_support(type),
-                                                          windows_component_note(type)});
+                                                          component_support_note(type)});
   }
   bootstrap.sandboxed = !system_changes_enabled(bootstrap.settings);
   bootstrap.mode_notice = describe_system_changes_mode(state);

@@ -21,7 +21,7 @@ struct CapabilityEntry {
   ComponentType component_type = ComponentType::Wallpaper;
   std::string_view label;
   ComponentSupport support = ComponentSupport::Unavailable;
-  std::string_view explanation;
+  std::string explanation;
 };
 
 struct AppBootstrap {
@@ -34,10 +34,6 @@ struct AppBootstrap {
   std::string mode_notice;
   StorageInfo storage;
 };
-
-/// What applying a component of this type does on Windows, as the capability
-/// matrix explains it.
-std::string_view windows_component_note(ComponentType type);
 
 /// Reads the settings, asks the platform for its environment and measures the
 /// folders; never fails once the state exists.

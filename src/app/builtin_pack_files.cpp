@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 
 #include "app/embedded_assets.h"
 #include "audio/builtin_sounds.h"
 #include "audio/wav_encoding.h"
+#include "core/create_folder.h"
 #include "manifest/manifest_writer.h"
 #include "safety/pack_path.h"
 
@@ -51,9 +51,7 @@ Result<void> lay_out_builtin_pack(const std::filesystem::path& bundled_dir, cons
                                   const BuiltinFileWriter& write) {
   const PackManifest& manifest = seed.manifest;
   const std::filesystem::path folder = bundled_dir / manifest.id;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail(app_error_from_io(error, folder.string()));
+  TRY_VOID(create_folder_tree(folder));
 
   TRY(write(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
   if (has_sound_scheme(manifest)) TRY_VOID(write_sounds(folder, manifest.id, write));

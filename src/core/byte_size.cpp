@@ -1,7 +1,7 @@
 #include "core/byte_size.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -17,10 +17,12 @@ std::string format_byte_size(std::uint64_t bytes) {
     value *= kStep;
     ++unit;
   }
-  // printf rounds by the exact binary value, ties to even, which is the rule.
+  // to_chars rounds by the exact binary value, ties to even, which is the
+  // rule; unlike printf it ignores the process locale, which the desktop
+  // toolkit sets from the user's environment (a German one would write "1,5").
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
-  return text;
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  return fmt::format("{} {}", std::string_view(text, static_cast<std::size_t>(written.ptr - text)), kUnits[unit]);
 }
 
 }  // namespace tamber

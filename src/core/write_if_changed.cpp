@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/create_folder.h"
+
 namespace tamber {
 namespace {
 
@@ -32,11 +34,7 @@ bool holds_exactly(const std::filesystem::path& path, std::string_view expected)
 Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes) {
   if (holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
 
-  std::error_code error;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return fail(app_error_from_io(error, path.parent_path().string()));
-  }
+  if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
   FileHandle file(std::fopen(path.c_str(), "wb"));
   if (!file) return fail(app_error_from_io(last_errno(), path.string()));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {

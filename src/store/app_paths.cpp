@@ -1,9 +1,8 @@
 #include "store/app_paths.h"
 
 #include <cstdlib>
-#include <system_error>
 
-#include <fmt/format.h>
+#include "core/create_folder.h"
 
 namespace tamber {
 namespace fs = std::filesystem;
@@ -61,19 +60,7 @@ Result<void> create_app_folders(const AppPaths& paths) {
                              &paths.created,    &paths.thumbnails, &paths.wallpapers, &paths.downloads,
                              &paths.snapshots,  &paths.logs,       &paths.temp,      &paths.db,
                              &paths.cache,      &paths.sandbox};
-  for (const fs::path* folder : order) {
-    std::error_code error;
-    fs::create_directories(*folder, error);
-    if (!error) continue;
-    std::error_code ignored;
-    // Windows reports a file in the folder's place as "already exists"; keep that kind here too.
-    if (fs::exists(fs::symlink_status(*folder, ignored))) {
-      return fail(app_error_from_io(FileErrorKind::Exists,
-                                    fmt::format("creating {}: {} (os error {})", folder->string(), error.message(),
-                                                error.value())));
-    }
-    return fail(app_error_from_io(error, fmt::format("creating {}", folder->string())));
-  }
+  for (const fs::path* folder : order) TRY_VOID(create_folder_tree(*folder));
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "core/create_folder.h"
 #include "core/utf.h"
 
 namespace tamber {
@@ -237,9 +238,7 @@ Result<Transaction> Database::begin() {
 std::int64_t Database::changes() const { return sqlite3_changes64(db_); }
 
 Result<Database> open_database(const std::filesystem::path& db_folder) {
-  std::error_code error;
-  std::filesystem::create_directories(db_folder, error);
-  if (error) return fail(app_error_from_io(error, db_folder.string()));
+  TRY_VOID(create_folder_tree(db_folder));
   Database db = TRY(Database::open(db_folder / kDatabaseFileName));
   // Each pragma is its own statement, in this order: the journal mode first,
   // so a file that is not a database is refused before anything else runs.

@@ -179,6 +179,7 @@ TEST(LayOutBuiltinPack, FolderThatCannotBeMadeIsAFileError) {
   auto laid_out = lay_out_builtin_pack(dir / "bundled", builtin_seed("lunar-minimal"));
   ASSERT_FALSE(laid_out);
   EXPECT_EQ(laid_out.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(laid_out.error().message, "A file this operation created already exists.");
 }
 
 // The catalogue is the product's own content: every pack must pass validation

@@ -1,5 +1,8 @@
 #include "core/byte_size.h"
 
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace tamber {
@@ -32,6 +35,20 @@ TEST(ByteSize, FollowsTheTable) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(format_byte_size(c.bytes), c.text);
   }
+}
+
+// The desktop toolkit adopts the user's locale at start-up; a display size
+// must still use a decimal point.
+TEST(ByteSize, IgnoresTheProcessLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  const char* chosen = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    if ((chosen = std::setlocale(LC_ALL, name)) != nullptr) break;
+  }
+  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const std::string text = format_byte_size(1536);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(text, "1.5 KB");
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(WriteFileIfChanged, ReportsAFileErrorWhenAParentIsAFile) {
   const auto outcome = write_file_if_changed(root_ / "shared" / "sounds" / "menu.wav", "x");
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(outcome.error().code, ErrorCode::Filesystem);
-  EXPECT_EQ(outcome.error().message, "A file this operation needed is missing.");
+  // Creating the parents stops at the file, which Windows reports as existing.
+  EXPECT_EQ(outcome.error().message, "A file this operation created already exists.");
 }
 
 }  // namespace

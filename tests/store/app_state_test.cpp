@@ -72,6 +72,15 @@ TEST_F(AppStateOpening, MissingDbFolderIsMadeAgain) {
   EXPECT_TRUE(fs::exists(paths_.db / "lumekits.sqlite3"));
 }
 
+TEST_F(AppStateOpening, FileInPlaceOfTheDbFolderFailsAsExisting) {
+  fs::remove_all(paths_.db);
+  testing::write_file(paths_.db, "a file in the way");
+  auto state = open();
+  ASSERT_FALSE(state);
+  EXPECT_EQ(state.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(state.error().message, "A file this operation created already exists.");
+}
+
 TEST_F(AppStateOpening, TextFileAsDatabaseFailsAndTouchesNothing) {
   testing::write_file(paths_.db / "lumekits.sqlite3", "not a database, just notes\n");
   testing::write_file(paths_.temp / "import-1/manifest.json", "{}");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/bootstrap.h"
+#include "core/create_folder.h"
 #include "logging/app_logger.h"
 #include "logging/log_export.h"
 #include "logging/log_line.h"
@@ -18,9 +19,7 @@ constexpr std::uint64_t kDefaultRecentLogs = 200;
 Result<void> open_app_directory(AppState& state, ShellOpener& shell, const std::string& key) {
   const auto folder = app_directory_path(state.paths, key);
   if (!folder) return fail(new_app_error(ErrorCode::Internal, fmt::format("Unknown directory '{}'.", key)));
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return fail(app_error_from_io(error, fmt::format("creating {}", folder->string())));
+  TRY_VOID(create_folder_tree(*folder));
   auto opened = shell.open_folder(*folder);
   if (!opened) {
     return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That folder could not be opened."),
