@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/store_commands.h"
 #include "app/commands/validation_commands.h"
@@ -44,6 +45,7 @@ CommandTable build_command_table() {
   add_all(store_commands());
   add_all(creator_commands());
   add_all(validation_commands());
+  add_all(catalogue_commands());
   return table;
 }
 

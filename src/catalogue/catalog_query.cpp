@@ -1,9 +1,14 @@
 #include "catalogue/catalog_query.h"
 
+#include <algorithm>
+
+#include "catalogue/catalog_search.h"
+#include "json/value.h"
+
 namespace tamber {
 namespace {
 
-constexpr auto kCatalogQueryFields = json_fields<CatalogQuery>({
+constexpr auto kQueryFields = json_fields<CatalogQuery>({
     json_field<&CatalogQuery::search>("search", Presence::Optional),
     json_field<&CatalogQuery::categories>("categories", Presence::Default),
     json_field<&CatalogQuery::tags>("tags", Presence::Default),
@@ -16,11 +21,66 @@ constexpr auto kCatalogQueryFields = json_fields<CatalogQuery>({
     json_field<&CatalogQuery::limit>("limit", Presence::Optional),
 });
 
+template <class T>
+bool shares_any(const std::vector<T>& wanted, const std::vector<T>& present) {
+  return std::any_of(wanted.begin(), wanted.end(), [&](const T& value) {
+    return std::find(present.begin(), present.end(), value) != present.end();
+  });
+}
+
+// The cheap tests come first so that a pack the flags reject is never
+// lower-cased for the text search; the filters are a conjunction, so their
+// order does not change the answer.
+bool passes(const LoadedCatalogue& catalogue, const PackRecord& record, const CatalogQuery& query,
+            const std::vector<std::string>& words) {
+  const PackManifest& manifest = record.manifest;
+  if (!query.origins.empty() &&
+      std::find(query.origins.begin(), query.origins.end(), record.origin) == query.origins.end())
+    return false;
+  if (query.only_favorites && !catalogue.id_sets.favorites.contains(record.id)) return false;
+  if (query.only_installed && !catalogue.id_sets.installed.contains(record.id)) return false;
+  if (query.interactive_only && !is_interactive_pack(manifest)) return false;
+  if (!query.categories.empty() && !shares_any(query.categories, record.listing.categories)) return false;
+  if (!query.tags.empty() && !shares_any(query.tags, manifest.tags)) return false;
+  if (!query.platforms.empty() && !shares_any(query.platforms, manifest.supported_platforms)) return false;
+  if (!words.empty()) {
+    const std::string text = pack_search_text(manifest.name, manifest.description, record.creator.name,
+                                              manifest.tags, record.listing.categories);
+    if (!search_text_matches(text, words)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const JsonRecord<CatalogQuery>& json_record(std::type_identity<CatalogQuery>) {
-  static constexpr JsonRecord<CatalogQuery> record{"CatalogQuery", kCatalogQueryFields};
+  static constexpr JsonRecord<CatalogQuery> record{"CatalogQuery", kQueryFields};
   return record;
+}
+
+JsonRead<CatalogQuery> deserialize_catalog_query(const nlohmann::json& value) {
+  return read_json_value<CatalogQuery>(value);
+}
+
+std::vector<std::size_t> matching_positions(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
+  const std::vector<std::string> words = search_words(query.search);
+  std::vector<std::size_t> positions;
+  for (std::size_t position = 0; position < catalogue.records.size(); ++position) {
+    if (passes(catalogue, catalogue.records[position], query, words)) positions.push_back(position);
+  }
+  return positions;
+}
+
+std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
+  std::vector<std::size_t> positions = order_positions(catalogue, matching_positions(catalogue, query),
+                                                       catalog_sort_key_from_text(query.sort));
+  if (query.limit && positions.size() > *query.limit) positions.resize(*query.limit);
+  return catalogue.summarize(positions);
+}
+
+Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const CatalogQuery& query) {
+  const LoadedCatalogue catalogue = TRY(load_catalogue(db));
+  return answer_catalog_query(catalogue, query);
 }
 
 }  // namespace tamber

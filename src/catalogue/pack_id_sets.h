@@ -15,8 +15,8 @@ namespace tamber {
 using PackIdSet = std::set<std::string, std::less<>>;
 
 struct PackIdSets {
-  PackIdSet favorites;
-  PackIdSet installed;  // at most one id: one pack is applied at a time
+  PackIdSet favorites{};
+  PackIdSet installed{};  // at most one id: one pack is applied at a time
 };
 
 /// Reads the pack ids of `favorites` and then of `installed_packs` on a

@@ -1,0 +1,179 @@
+// The catalogue commands over 1,000 and 10,000 packs, called through the
+// command table as the page calls them (argument decoding and the JSON answer
+// included). Every call reads and parses the whole catalogue again, so these
+// figures are the cost of one page load. The packs are the built-in ones
+// cloned with varied listings; every fourth has a thumbnail on disk, so the
+// summaries' file-status queries are part of the cost. Each benchmark reports
+// the median and 95th percentile of one call as p50_ms and p95_ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/command_table.h"
+#include "app/dispatcher.h"
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/creators.h"
+#include "catalogue/pack_record.h"
+#include "host/headless/event_hub.h"
+#include "host/headless/headless_services.h"
+#include "host/recording_shell_opener.h"
+#include "host/scripted_dialogs.h"
+#include "store/app_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr std::string_view kCategories[] = {"minimal", "gaming", "developer", "sciFi", "cozy", "dark", "retro",
+                                            "interactive"};
+
+class CatalogueFixture {
+ public:
+  explicit CatalogueFixture(int pack_count) {
+    std::string pattern = (fs::temp_directory_path() / "tamber-catalogue-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+    const tamber::AppPaths paths = tamber::AppPaths::under(root_);
+    if (!tamber::create_app_folders(paths)) std::abort();
+    auto state = tamber::open_app_state(paths);
+    if (!state) std::abort();
+    state_ = std::move(*state);
+    fill(pack_count);
+  }
+  ~CatalogueFixture() {
+    state_.reset();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  /// One call; fails the benchmark when the command is refused.
+  void call(benchmark::State& state, const std::string& command, const Json& arguments) {
+    tamber::CommandContext context(state_.get(), tamber::HostServices{events_, dialogs_, shell_, windows_});
+    const auto reply =
+        tamber::dispatch_or_refuse(table_, tamber::CommandCall{command, tamber::CommandArguments::from_json(arguments)},
+                                   context);
+    if (reply.outcome != tamber::CommandReply::Outcome::Resolved) state.SkipWithError(reply.json.c_str());
+    benchmark::DoNotOptimize(reply.json.data());
+  }
+
+  const std::string& some_pack_id() const { return some_pack_id_; }
+
+ private:
+  void fill(int pack_count) {
+    auto seeds = tamber::read_seed_file(tamber::builtin_catalogue_document());
+    if (!seeds) std::abort();
+    auto connection = state_->db.lock();
+    auto transaction = connection->begin();
+    if (!transaction) std::abort();
+    for (const auto& creator : seeds->creators) {
+      if (!tamber::upsert_creator(*connection, {creator.id, creator.name, creator.bio, creator.url, creator.joined_at, 0}))
+        std::abort();
+    }
+    for (int i = 0; i < pack_count; ++i) {
+      const tamber::PackSeed& seed = seeds->packs[static_cast<std::size_t>(i) % seeds->packs.size()];
+      tamber::PackManifest manifest = seed.manifest;
+      manifest.id = fmt::format("{}-{}", seed.manifest.id, i);
+      manifest.name = fmt::format("{} {}", seed.manifest.name, i);
+      tamber::PackListing listing = seed.listing;
+      listing.download_count = static_cast<std::uint32_t>((i * 7919) % 100000);
+      listing.rating_average = static_cast<float>(i % 50) / 10.0f;
+      listing.rating_count = static_cast<std::uint32_t>(i % 997);
+      listing.featured = i % 97 == 0;
+      listing.staff_pick = i % 31 == 0;
+      listing.published_at = fmt::format("2025-{:02}-{:02}T10:00:00.000Z", i % 12 + 1, i % 28 + 1);
+      listing.categories = {std::string(kCategories[i % 8]), std::string(kCategories[(i / 8) % 8])};
+      const fs::path folder = state_->paths.imported / manifest.id;
+      if (i % 4 == 0) {
+        manifest.thumbnail = "preview/thumb.png";
+        fs::create_directories(folder / "preview");
+        std::ofstream(folder / "preview/thumb.png") << "png";
+      }
+      if (!tamber::upsert_pack(*connection, manifest, listing, tamber::PackOrigin::Imported, folder,
+                               tamber::ValidationState::Valid))
+        std::abort();
+      if (i == pack_count / 2) some_pack_id_ = manifest.id;
+    }
+    if (!transaction->commit()) std::abort();
+  }
+
+  fs::path root_;
+  std::unique_ptr<tamber::AppState> state_;
+  tamber::CommandTable table_ = tamber::build_command_table();
+  tamber::EventHub events_;
+  tamber::ScriptedDialogService dialogs_{std::nullopt};
+  tamber::RecordingShellOpener shell_;
+  tamber::VirtualWindows windows_;
+  std::string some_pack_id_;
+};
+
+CatalogueFixture& fixture(int pack_count) {
+  // Built once per size: filling 10,000 packs takes longer than the runs.
+  static std::map<int, std::unique_ptr<CatalogueFixture>> fixtures;
+  auto& slot = fixtures[pack_count];
+  if (!slot) slot = std::make_unique<CatalogueFixture>(pack_count);
+  return *slot;
+}
+
+double percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+  return samples[std::min(index, samples.size() - 1)];
+}
+
+void run_command(benchmark::State& state, const std::string& command, const Json& arguments) {
+  CatalogueFixture& packs = fixture(static_cast<int>(state.range(0)));
+  std::vector<double> milliseconds;
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    packs.call(state, command, arguments);
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  }
+  state.counters["p50_ms"] = percentile(milliseconds, 0.50);
+  state.counters["p95_ms"] = percentile(milliseconds, 0.95);
+}
+
+void search(benchmark::State& state, Json query) { run_command(state, "catalog_search", Json{{"query", std::move(query)}}); }
+
+void BM_SearchEmpty(benchmark::State& state) { search(state, Json::object()); }
+void BM_SearchOneWord(benchmark::State& state) { search(state, {{"search", "aurora"}}); }
+void BM_SearchNoMatch(benchmark::State& state) { search(state, {{"search", "zzyzx"}}); }
+void BM_SearchCategory(benchmark::State& state) { search(state, {{"categories", {"retro"}}}); }
+void BM_SearchSortTrending(benchmark::State& state) { search(state, {{"sort", "trending"}}); }
+void BM_SearchSortNewest(benchmark::State& state) { search(state, {{"sort", "newest"}}); }
+void BM_SearchSortMostDownloaded(benchmark::State& state) { search(state, {{"sort", "mostDownloaded"}}); }
+void BM_SearchSortHighestRated(benchmark::State& state) { search(state, {{"sort", "highestRated"}}); }
+void BM_SearchSortName(benchmark::State& state) { search(state, {{"sort", "name"}}); }
+void BM_Discover(benchmark::State& state) { run_command(state, "catalog_discover", Json::object()); }
+void BM_PackDetail(benchmark::State& state) {
+  run_command(state, "catalog_pack", Json{{"packId", fixture(static_cast<int>(state.range(0))).some_pack_id()}});
+}
+
+#define CATALOGUE_BENCHMARK(name) \
+  BENCHMARK(name)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20)
+
+CATALOGUE_BENCHMARK(BM_SearchEmpty);
+CATALOGUE_BENCHMARK(BM_SearchOneWord);
+CATALOGUE_BENCHMARK(BM_SearchNoMatch);
+CATALOGUE_BENCHMARK(BM_SearchCategory);
+CATALOGUE_BENCHMARK(BM_SearchSortTrending);
+CATALOGUE_BENCHMARK(BM_SearchSortNewest);
+CATALOGUE_BENCHMARK(BM_SearchSortMostDownloaded);
+CATALOGUE_BENCHMARK(BM_SearchSortHighestRated);
+CATALOGUE_BENCHMARK(BM_SearchSortName);
+CATALOGUE_BENCHMARK(BM_Discover);
+CATALOGUE_BENCHMARK(BM_PackDetail);
+
+}  // namespace

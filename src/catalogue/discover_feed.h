@@ -1,0 +1,56 @@
+// The Discover feed: the featured pack, four fixed editorial sections, one
+// section per populated known category (each at most 8 packs), and the number
+// of packs in the catalogue. Computed afresh on every call from every pack in
+// trending order; it has no stored state and no configuration.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/loaded_catalogue.h"
+#include "catalogue/pack_summary.h"
+#include "core/result.h"
+#include "json/codec.h"
+#include "store/app_state.h"
+
+namespace tamber {
+
+inline constexpr std::size_t kDiscoverSectionSize = 8;
+
+struct DiscoverSection {
+  std::string id;
+  std::string title;
+  std::string subtitle;
+  std::vector<PackSummary> packs;
+};
+
+struct DiscoverFeed {
+  std::optional<PackSummary> featured;
+  std::vector<DiscoverSection> sections;
+  std::uint64_t total_packs = 0;
+};
+
+/// At most 8 positions of `trending` (every pack in trending order) that the
+/// predicate accepts, ordered stably by the section key, so ties keep trending order.
+std::vector<std::size_t> select_section_packs(const LoadedCatalogue& catalogue,
+                                              const std::vector<std::size_t>& trending,
+                                              const std::function<bool(const PackRecord&)>& accepts,
+                                              SectionSortKey key);
+
+/// The feed of a loaded catalogue.
+DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue);
+
+/// Loads the catalogue and builds the feed. Fails with the database error, never with a partial feed.
+Result<DiscoverFeed> build_discover_feed(LockedDatabase& db);
+
+void serialize_discover_feed(JsonWriter& writer, const DiscoverFeed& feed);
+
+template <>
+struct JsonCodec<DiscoverFeed> {
+  static void write(JsonWriter& writer, const DiscoverFeed& feed) { serialize_discover_feed(writer, feed); }
+};
+
+}  // namespace tamber

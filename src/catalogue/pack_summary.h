@@ -1,0 +1,80 @@
+// PackSummary: a pack as every list shows it (Discover, search results, the
+// Library, related packs, the head of the detail page, the applied pack). It is
+// derived, never stored: built afresh from a PackRecord each time a command
+// answers, with the two facts that lie outside the record (favourite or
+// applied, and how many packs its creator has in the catalogue).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/creators.h"
+#include "catalogue/pack_id_sets.h"
+#include "catalogue/pack_record.h"
+#include "json/codec.h"
+#include "json/writer.h"
+#include "manifest/model.h"
+
+namespace tamber {
+
+struct PackSummary {
+  std::string id;
+  std::string name;
+  std::string version;
+  std::string description;
+  PackOrigin origin = PackOrigin::Imported;
+  CreatorSummary creator;
+  std::vector<std::string> tags;
+  std::vector<std::string> categories;
+  std::vector<Platform> platforms;
+  bool interactive = false;
+  float rating_average = 0;
+  std::uint32_t rating_count = 0;
+  std::uint32_t download_count = 0;
+  bool featured = false;
+  bool staff_pick = false;
+  std::string published_at;
+  std::string updated_at;
+  std::uint64_t size_bytes = 0;
+  std::string size_display;
+  std::optional<std::string> tagline;
+  std::optional<ArtworkSpec> artwork;
+  std::optional<std::string> image_path;
+  bool favorite = false;
+  bool installed = false;
+  ValidationState validation_state = ValidationState::Unknown;
+  bool compatible = false;
+};
+
+/// The summary of a record; `creator_pack_count` is its creator's count in the
+/// whole catalogue. Never fails and writes nothing; the only input or output is
+/// one file-status query when the manifest names a thumbnail.
+PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_sets,
+                               std::uint32_t creator_pack_count);
+
+/// A pack-relative path resolved to an existing regular file of the pack's
+/// folder, as a full path; nothing when the pack has no folder, the path breaks
+/// the pack path rules or no such file exists. Refusals are not reported.
+std::optional<std::string> resolve_pack_file(const PackRecord& record, std::string_view pack_path);
+
+/// True when a component is a desktop widget or overlay.
+bool is_interactive_component(const PackComponent& component);
+/// True when any component of the manifest is interactive.
+bool is_interactive_pack(const PackManifest& manifest);
+
+/// The summary's cover: the manifest's artwork, else the artwork of its first
+/// wallpaper component (none when that one has none).
+std::optional<ArtworkSpec> summary_artwork(const PackManifest& manifest);
+
+/// The summary as one JSON object, every key always present (an absent value as
+/// null); `creator` nested with its six keys.
+void serialize_pack_summary(JsonWriter& writer, const PackSummary& summary);
+
+template <>
+struct JsonCodec<PackSummary> {
+  static void write(JsonWriter& writer, const PackSummary& summary) { serialize_pack_summary(writer, summary); }
+};
+
+}  // namespace tamber
