@@ -99,8 +99,10 @@ Result<void> check_number_range(std::string_view label, float value, float minim
 }
 
 std::string shortest_float_text(float value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Fixed notation always: left to choose, to_chars writes 100000 as "1e+05".
+  // The longest fixed form, the smallest subnormal, takes under 50 characters.
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 

@@ -116,6 +116,10 @@ TEST(FieldRules, NumberRangeRule) {
   expect_invalid(check_number_range("artwork.angle", 360.5f, -360.0f, 360.0f),
                  "'artwork.angle' is 360.5, but it must be between -360 and 360.");
   expect_invalid(check_number_range("x", -0.3f, -0.2f, 1.2f), "'x' is -0.3, but it must be between -0.2 and 1.2.");
+  expect_invalid(check_number_range("widget.position.x", 100000.0f, -2000.0f, 2000.0f),
+                 "'widget.position.x' is 100000, but it must be between -2000 and 2000.");
+  expect_invalid(check_number_range("overlay.opacity", 0.000001f, 0.5f, 1.0f),
+                 "'overlay.opacity' is 0.000001, but it must be between 0.5 and 1.");
   expect_invalid(check_number_range("w", std::numeric_limits<float>::infinity(), 0.0f, 1.0f), "'w' must be a number.");
   expect_invalid(check_number_range("w", std::nanf(""), 0.0f, 1.0f), "'w' must be a number.");
 }
