@@ -21,16 +21,31 @@ TEST(HeadlessServer, AddsTheBridgeScriptBeforeThePageScripts) {
   EXPECT_EQ(with_bridge_script("<p>x</p>"), "<script src=\"/__tamber/bridge.js\"></script><p>x</p>");
 }
 
-TEST(HeadlessServer, KeepsItsPortToItself) {
-  const auto root = std::filesystem::temp_directory_path() / ("tamber-headless-port-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  FakeHost host;
-  EventHub events;
-  const CommandTable table;
-  CommandQueue commands(table, host.services());
-  auto server = HeadlessServer::bind(HeadlessConfig{0, "token", root, "default-src 'self'", AssetTable({}, "")},
-                                     commands, events);
-  ASSERT_TRUE(server) << server.error().message;
+// A server on a free port over an empty data root, with no commands and no page.
+class HeadlessServerBound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root_);
+    auto bound = HeadlessServer::bind(HeadlessConfig{0, "token", root_, "default-src 'self'", AssetTable({}, "")},
+                                      commands_, events_);
+    ASSERT_TRUE(bound) << bound.error().message;
+    server_ = std::move(*bound);
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  const std::filesystem::path root_ =
+      std::filesystem::temp_directory_path() / ("tamber-headless-" + std::to_string(::getpid()));
+  FakeHost host_;
+  EventHub events_;
+  const CommandTable table_;
+  CommandQueue commands_{table_, host_.services()};
+  std::unique_ptr<HeadlessServer> server_;
+};
+
+TEST_F(HeadlessServerBound, KeepsItsPortToItself) {
 
   // Another socket asking to share the port must be refused, or the kernel
   // would hand it some of the page's connections.
@@ -40,11 +55,10 @@ TEST(HeadlessServer, KeepsItsPortToItself) {
   ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>((*server)->port()));
+  address.sin_port = htons(static_cast<std::uint16_t>(server_->port()));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_NE(::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(other);
-  std::filesystem::remove_all(root);
 }
 
 
@@ -67,18 +81,9 @@ bool send_all(int client, std::string_view bytes) {
   return true;
 }
 
-TEST(HeadlessServer, CutsOffARequestWhoseHeadersNeverEnd) {
-  const auto root = std::filesystem::temp_directory_path() / ("tamber-headless-head-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
-  FakeHost host;
-  EventHub events;
-  const CommandTable table;
-  CommandQueue commands(table, host.services());
-  auto server = HeadlessServer::bind(HeadlessConfig{0, "token", root, "default-src 'self'", AssetTable({}, "")},
-                                     commands, events);
-  ASSERT_TRUE(server) << server.error().message;
-  std::thread serving([&] { (*server)->run(); });
-  const int port = (*server)->port();
+TEST_F(HeadlessServerBound, CutsOffARequestWhoseHeadersNeverEnd) {
+  std::thread serving([this] { server_->run(); });
+  const int port = server_->port();
   const std::string head = "GET /__tamber/bridge.js HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
 
   // Header lines each within the library's line limit, but without end: the
@@ -101,9 +106,8 @@ TEST(HeadlessServer, CutsOffARequestWhoseHeadersNeverEnd) {
   ::close(ordinary);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer.substr(0, 200);
 
-  (*server)->stop();
+  server_->stop();
   serving.join();
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
