@@ -1,5 +1,11 @@
 #include "host/headless/headless_server.h"
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -26,9 +32,85 @@ constexpr std::chrono::seconds kEventFlushTimeout{2};
 // Far above any argument object the page sends (a whole manifest included), so
 // that no request body can take the memory of the process.
 constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
+// The request line and headers together; the page's own stay far below.
+constexpr std::size_t kMaxRequestHead = 64 * 1024;
+constexpr int kSocketWaitMs = 5000;
 // Every open page holds one worker for its event stream, so keep enough for a
 // few pages and their concurrent calls.
 constexpr std::size_t kWorkerThreads = 16;
+
+bool socket_ready(socket_t socket, short events) {
+  pollfd entry{socket, events, 0};
+  return ::poll(&entry, 1, kSocketWaitMs) > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+
+void socket_address(socket_t socket, bool peer, std::string& ip, int& port) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  const int got = peer ? ::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length)
+                       : ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  if (got != 0 || address.ss_family != AF_INET) return;
+  const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+  ip = text;
+  port = ntohs(in.sin_port);
+}
+
+// One connection's bytes, as the library reads them, with a budget: the head
+// (up to the first empty line) may take kMaxRequestHead bytes, the body
+// kMaxRequestBody. The library bounds each header line but not their number,
+// so without this a client could send headers until memory runs out, long
+// before any check of ours sees the request.
+class BoundedStream final : public httplib::Stream {
+ public:
+  explicit BoundedStream(socket_t socket) : socket_(socket) {}
+
+  bool is_readable() const override { return socket_ready(socket_, POLLIN); }
+  bool is_writable() const override { return socket_ready(socket_, POLLOUT); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    std::size_t& budget = in_head_ ? head_budget_ : body_budget_;
+    if (budget == 0 || !is_readable()) return -1;
+    // The head is read a byte at a time by the library, so its end is seen exactly.
+    const ssize_t got = ::recv(socket_, ptr, std::min(size, budget), 0);
+    if (got <= 0) return got;
+    budget -= static_cast<std::size_t>(got);
+    for (ssize_t i = 0; in_head_ && i < got; ++i) {
+      last_four_ = (last_four_ << 8) | static_cast<unsigned char>(ptr[i]);
+      if (last_four_ == 0x0d0a0d0a) in_head_ = false;
+    }
+    return got;
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    return ::send(socket_, ptr, size, MSG_NOSIGNAL);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { socket_address(socket_, true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { socket_address(socket_, false, ip, port); }
+  socket_t socket() const override { return socket_; }
+
+ private:
+  socket_t socket_;
+  bool in_head_ = true;
+  std::uint32_t last_four_ = 0;
+  std::size_t head_budget_ = kMaxRequestHead;
+  std::size_t body_budget_ = kMaxRequestBody;
+};
+
+// One request per connection, read through a BoundedStream. Connections are
+// loopback and cheap, so keeping them alive buys nothing worth a second budget.
+class BoundedServer final : public httplib::Server {
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    BoundedStream stream(socket);
+    bool connection_closed = false;
+    const bool served = process_request(stream, true, connection_closed, nullptr);
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return served;
+  }
+};
 
 void answer_json(httplib::Response& response, int status, const std::string& json) {
   response.status = status;
@@ -107,7 +189,7 @@ struct HeadlessServer::Impl {
   std::filesystem::path canonical_root;
   int port = 0;
   std::string expected_host;
-  httplib::Server server;
+  BoundedServer server;
 };
 
 void HeadlessServer::Impl::install_routes() {
