@@ -429,11 +429,11 @@ bool TextSource::begin_array(std::string_view expected) {
   return open_container();
 }
 
-bool TextSource::next_element(bool& present) {
+bool TextSource::step_to_next_item(const ContainerTexts& texts, bool& present) {
   if (failed_) return false;
   skip_white_space();
-  if (p_ == end_) return fail_at("EOF while parsing a list", p_);
-  if (*p_ == ']') {
+  if (p_ == end_) return fail_at(texts.eof, p_);
+  if (*p_ == texts.close) {
     record_end_ = p_++;
     --depth_;
     present = false;
@@ -445,12 +445,16 @@ bool TextSource::next_element(bool& present) {
     ++p_;
     skip_white_space();
     if (p_ == end_) return fail_at("EOF while parsing a value", p_);
-    if (*p_ == ']') return fail_at("trailing comma", p_);
+    if (*p_ == texts.close) return fail_at("trailing comma", p_);
   } else {
-    return fail_at("expected `,` or `]`", p_);
+    return fail_at(texts.no_separator, p_);
   }
   present = true;
   return true;
+}
+
+bool TextSource::next_element(bool& present) {
+  return step_to_next_item({']', "EOF while parsing a list", "expected `,` or `]`"}, present);
 }
 
 bool TextSource::end_fixed_array() {
@@ -477,30 +481,11 @@ bool TextSource::begin_object(std::string_view expected) {
 }
 
 bool TextSource::next_key(std::string_view& key, bool& present) {
-  if (failed_) return false;
-  skip_white_space();
-  if (p_ == end_) return fail_at("EOF while parsing an object", p_);
-  if (*p_ == '}') {
-    record_end_ = p_++;
-    --depth_;
-    present = false;
-    return true;
-  }
-  if (first_[depth_]) {
-    first_[depth_] = false;
-  } else if (*p_ == ',') {
-    ++p_;
-    skip_white_space();
-  } else {
-    return fail_at("expected `,` or `}`", p_);
-  }
-  if (p_ == end_) return fail_at("EOF while parsing a value", p_);
-  if (*p_ == '}') return fail_at("trailing comma", p_);
+  if (!step_to_next_item({'}', "EOF while parsing an object", "expected `,` or `}`"}, present)) return false;
+  if (!present) return true;
   if (*p_ != '"') return fail_at("key must be a string", p_);
   value_start_ = p_;
-  if (!parse_string(key)) return false;
-  present = true;
-  return true;
+  return parse_string(key);
 }
 
 bool TextSource::enter_member_value() {

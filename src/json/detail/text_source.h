@@ -56,6 +56,15 @@ class TextSource final : public JsonSource {
   bool parse_hex4(std::uint32_t& out);
   bool validate_utf8_sequence();
   bool open_container();
+  // What differs between a list and an object when stepping to the next item.
+  struct ContainerTexts {
+    char close;
+    std::string_view eof;
+    std::string_view no_separator;
+  };
+  /// Steps past the separator before the next item of the open container;
+  /// `present` is false when its close was read instead.
+  bool step_to_next_item(const ContainerTexts& texts, bool& present);
   bool describe_next(std::string& found);
 
   const char* begin_;
