@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "core/folder_tree.h"
+#include "core/read_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
 
@@ -15,15 +15,6 @@ namespace tamber {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> read_whole_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
 
 bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code error;

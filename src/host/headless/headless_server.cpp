@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <httplib.h>
 
 #include "app/app_protocol.h"
 #include "app/invoke_key.h"
+#include "core/read_file.h"
 #include "host/bridge_script.h"
 #include "host/facility_calls.h"
 #include "host/asset_files.h"
@@ -122,15 +121,6 @@ void answer_text(httplib::Response& response, int status, std::string_view text)
   response.status = status;
   response.set_header("Cache-Control", "no-store");
   response.set_content(std::string(text), "text/plain; charset=utf-8");
-}
-
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream body;
-  body << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(body).str();
 }
 
 // The part of the request's own address after `prefix`, still percent-encoded:
@@ -282,7 +272,7 @@ void HeadlessServer::Impl::install_routes() {
       return;
     }
     const auto file = resolve_asset_file(canonical_root, raw_path_after(request, "/asset/"));
-    std::optional<std::string> body = file ? read_file(*file) : std::nullopt;
+    std::optional<std::string> body = file ? read_whole_file(*file) : std::nullopt;
     if (!body) {
       answer_text(response, 404, "Not Found");
       return;
