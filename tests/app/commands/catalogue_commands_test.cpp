@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
-#include "app/dispatcher.h"
 #include "json/value.h"
-#include "support/fake_host.h"
+#include "support/command_fixture.h"
 #include "support/pack_records.h"
-#include "support/test_state.h"
 
 namespace tamber {
 namespace {
 
 using Json = nlohmann::json;
 
-class CatalogueCommands : public ::testing::Test {
+class CatalogueCommands : public testing::CommandTest {
  protected:
   void SetUp() override {
     PackRecord first = testing::pack_record("first");
@@ -27,21 +24,6 @@ class CatalogueCommands : public ::testing::Test {
     testing::store_pack(test_.state(), second);
   }
 
-  CommandReply call(std::string name, Json arguments = Json::object()) {
-    CommandContext context(&test_.state(), host_.services());
-    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(std::move(arguments))},
-                              context);
-  }
-
-  Json answer(std::string name, Json arguments = Json::object()) {
-    const CommandReply reply = call(std::move(name), std::move(arguments));
-    EXPECT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
-    return parse_json_value(reply.json).value_or(Json());
-  }
-
-  testing::TestState test_;
-  FakeHost host_;
-  CommandTable table_ = build_command_table();
 };
 
 std::vector<std::string> ids_of(const Json& summaries) {

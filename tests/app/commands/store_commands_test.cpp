@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
 #include "app/dispatcher.h"
 #include "json/value.h"
 #include "logging/app_logger.h"
 #include "store/settings_store.h"
-#include "support/fake_host.h"
-#include "support/test_state.h"
+#include "support/command_fixture.h"
 
 namespace tamber {
 namespace {
@@ -21,19 +19,8 @@ constexpr std::string_view kSafeNotice =
 constexpr std::string_view kEnabledNotice =
     "System changes are enabled. Applying a pack will change your Windows desktop wallpaper.";
 
-class StoreCommands : public ::testing::Test {
+class StoreCommands : public testing::CommandTest {
  protected:
-  CommandReply call(std::string name, Json arguments = Json::object()) {
-    CommandContext context(&test_.state(), host_.services());
-    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(std::move(arguments))},
-                              context);
-  }
-  /// The answer of a call that must succeed, as a tree.
-  Json answer(std::string name, Json arguments = Json::object()) {
-    const CommandReply reply = call(std::move(name), std::move(arguments));
-    EXPECT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
-    return parse_json_value(reply.json).value_or(Json());
-  }
   void put_setting(std::string_view key, std::string_view value_json) {
     auto db = test_.state().db.lock();
     auto statement = db->prepare(
@@ -41,10 +28,6 @@ class StoreCommands : public ::testing::Test {
         "ON CONFLICT(key) DO UPDATE SET value_json = excluded.value_json");
     ASSERT_TRUE(statement && statement->bind_all(key, value_json).run());
   }
-
-  testing::TestState test_;
-  FakeHost host_;
-  CommandTable table_ = build_command_table();
 };
 
 TEST_F(StoreCommands, SettingsGetAnswersTheSixteenDefaultsInOrder) {

@@ -6,16 +6,13 @@
 #include <httplib.h>
 
 #include "app/command_queue.h"
-#include "app/command_table.h"
-#include "app/dispatcher.h"
 #include "catalogue/pack_record.h"
 #include "host/headless/headless_server.h"
 #include "json/value.h"
 #include "manifest/manifest_writer.h"
 #include "manifest/validate/report_store.h"
 #include "manifest/validate/validation_fixture.h"
-#include "support/fake_host.h"
-#include "support/test_state.h"
+#include "support/command_fixture.h"
 
 namespace tamber {
 namespace {
@@ -30,7 +27,7 @@ void expect_not_found(const CommandReply& reply, std::string_view message) {
       << reply.json;
 }
 
-class ValidationCommands : public ::testing::Test {
+class ValidationCommands : public testing::CommandTest {
  protected:
   ValidationCommands() {
     pack_dir_ = test_.paths().imported / "neon-city";
@@ -49,12 +46,6 @@ class ValidationCommands : public ::testing::Test {
     ASSERT_TRUE(upsert_pack(*db, manifest, listing, PackOrigin::Imported, folder, ValidationState::Unknown));
   }
 
-  CommandReply call(std::string name, Json arguments) {
-    CommandContext context(&test_.state(), host_.services());
-    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(std::move(arguments))},
-                              context);
-  }
-
   std::int64_t stored_reports() {
     auto db = test_.state().db.lock();
     auto count = db->prepare("SELECT COUNT(*) FROM validation_reports");
@@ -67,9 +58,6 @@ class ValidationCommands : public ::testing::Test {
     return record ? std::string(validation_state_text(record->validation_state)) : "missing";
   }
 
-  testing::TestState test_;
-  FakeHost host_;
-  CommandTable table_ = build_command_table();
   fs::path pack_dir_;
 };
 
