@@ -7,9 +7,9 @@
 #include "app/invoke_key.h"
 #include "host/desktop/scheme_response.h"
 #include "host/desktop/web_views.h"
+#include "host/body_arguments.h"
 #include "host/facility_calls.h"
 #include "host/percent_encoding.h"
-#include "json/value.h"
 
 namespace tamber::desktop {
 namespace {
@@ -111,16 +111,12 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, std::move(body).error());
     return;
   }
-  CommandCall call{*name};
-  if (!body->empty()) {
-    auto arguments = parse_json_value(*body);
-    if (!arguments) {
-      finish_scheme_request(request,
-                            reply_response(reject_with_text("invalid JSON arguments: " + arguments.error().full_text())));
-      return;
-    }
-    call.arguments = CommandArguments::from_json(std::move(*arguments));
+  auto arguments = arguments_from_json_body(*body);
+  if (!arguments) {
+    finish_scheme_request(request, reply_response(reject_with_text(arguments.error())));
+    return;
   }
+  CommandCall call{*name, std::move(*arguments)};
   if (is_facility_call(call.name)) {
     finish_scheme_request(request, reply_response(answer_facility_call(call, *label, PageOrigin::Own)));
     return;

@@ -13,11 +13,11 @@
 #include "app/app_protocol.h"
 #include "app/invoke_key.h"
 #include "core/read_file.h"
+#include "host/body_arguments.h"
 #include "host/bridge_script.h"
 #include "host/facility_calls.h"
 #include "host/asset_files.h"
 #include "host/percent_encoding.h"
-#include "json/value.h"
 
 namespace tamber {
 namespace {
@@ -135,13 +135,12 @@ std::string_view raw_path_after(const httplib::Request& request, std::string_vie
 CommandArguments arguments_of(const httplib::Request& request, std::string& refusal) {
   const std::string type = request.get_header_value("Content-Type");
   if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body);
-  if (request.body.empty()) return CommandArguments::none();
-  auto value = parse_json_value(request.body);
-  if (!value) {
-    refusal = "invalid JSON arguments: " + value.error().full_text();
+  auto arguments = arguments_from_json_body(request.body);
+  if (!arguments) {
+    refusal = std::move(arguments).error();
     return CommandArguments::none();
   }
-  return CommandArguments::from_json(std::move(*value));
+  return std::move(*arguments);
 }
 
 }  // namespace
