@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/repeat_text.h"
+
 namespace tamber {
 namespace {
 
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
+using testing::repeat;
 
 const std::string kEscapeHint = "Pack paths may only point at files inside the pack.";
 

@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/repeat_text.h"
+
 namespace tamber {
 namespace {
 
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
+using testing::repeat;
 
 void expect_invalid(const Result<void>& outcome, std::string_view message) {
   ASSERT_FALSE(outcome);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "manifest/validate/validation_fixture.h"
+#include "support/repeat_text.h"
 
 namespace tamber {
 namespace {
@@ -14,13 +15,8 @@ using testing::ValidationCase;
 using testing::valid_artwork;
 using testing::valid_inventory;
 using testing::valid_manifest;
+using testing::repeat;
 using testing::wallpaper_component;
-
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
 
 TEST(ValidateManifest, CleanManifestIsValidWithoutWarnings) {
   const ManualClock clock(testing::test_start_time());
