@@ -8,6 +8,12 @@
 namespace tamber {
 namespace {
 
+struct AssetCategoryRow {
+  std::string_view id;      // "wallpapers"
+  std::string_view folder;  // "shared/wallpapers", relative to the project folder
+  std::span<const PackFileKind> kinds;
+};
+
 constexpr std::array<PackFileKind, 2> kWallpaperKinds{PackFileKind::Image, PackFileKind::VectorImage};
 constexpr std::array<PackFileKind, 3> kIconKinds{PackFileKind::Icon, PackFileKind::Image, PackFileKind::VectorImage};
 constexpr std::array<PackFileKind, 1> kSoundKinds{PackFileKind::Audio};
@@ -43,8 +49,6 @@ const JsonRecord<AssetCategory>& json_record(std::type_identity<AssetCategory>) 
   static constexpr JsonRecord<AssetCategory> record{"AssetCategory", kAssetCategoryFields};
   return record;
 }
-
-std::span<const AssetCategoryRow> asset_category_rows() { return kCategories; }
 
 std::span<const std::string_view> asset_kind_extensions(PackFileKind kind) {
   switch (kind) {

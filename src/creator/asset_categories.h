@@ -13,15 +13,6 @@
 
 namespace tamber {
 
-struct AssetCategoryRow {
-  std::string_view id;      // "wallpapers"
-  std::string_view folder;  // "shared/wallpapers", relative to the project folder
-  std::span<const PackFileKind> kinds;
-};
-
-/// The five categories: wallpapers, icons, sounds, fonts, cursors.
-std::span<const AssetCategoryRow> asset_category_rows();
-
 /// The extensions the creator offers for a kind, in order ("png", "jpg", …).
 std::span<const std::string_view> asset_kind_extensions(PackFileKind kind);
 

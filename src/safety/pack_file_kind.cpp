@@ -54,8 +54,6 @@ std::string_view pack_file_kind_label(PackFileKind kind) { return facts(kind).la
 
 std::uint64_t pack_file_size_limit(PackFileKind kind) { return facts(kind).limit; }
 
-std::span<const std::string_view> accepted_pack_file_extensions() { return kExtensionNames; }
-
 Result<PackFileKind> classify_pack_file(std::string_view path) {
   const std::string_view file_name = pack_path_file_name(path);
   const std::size_t dot = file_name.rfind('.');

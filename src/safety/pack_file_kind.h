@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "core/result.h"
@@ -22,9 +21,6 @@ std::string_view pack_file_kind_label(PackFileKind kind);
 
 /// The largest size in bytes a file of this kind may have.
 std::uint64_t pack_file_size_limit(PackFileKind kind);
-
-/// The accepted extensions, lower case, in the order messages list them.
-std::span<const std::string_view> accepted_pack_file_extensions();
 
 /// The kind of the file a path names, by its extension (case-insensitive);
 /// refuses a file name without an extension or with an unaccepted one.

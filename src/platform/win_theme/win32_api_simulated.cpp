@@ -20,13 +20,6 @@ std::string subject_of(std::u16string_view path) { return utf16_to_utf8(path); }
 
 }  // namespace
 
-std::string_view win32_call_name(Win32Call call) {
-  static constexpr std::array<std::string_view, 7> kNames{
-      "RegOpenKeyExW",   "RegCreateKeyExW", "RegQueryValueExW", "RegSetValueExW",
-      "RegDeleteValueW", "RegCloseKey",     "GetSystemMetrics"};
-  return kNames.at(static_cast<std::size_t>(call));
-}
-
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
 
 SimulatedWin32::SimulatedWin32(std::filesystem::path file) : file_(std::move(file)), root_(std::make_unique<Key>()) {
@@ -201,11 +194,6 @@ void SimulatedWin32::fail_call(Win32Call call, std::uint32_t error, int skip) {
 std::vector<JournalEntry> SimulatedWin32::journal() const {
   std::lock_guard lock(mutex_);
   return journal_;
-}
-
-void SimulatedWin32::clear_journal() {
-  std::lock_guard lock(mutex_);
-  journal_.clear();
 }
 
 std::size_t SimulatedWin32::open_key_count() const {

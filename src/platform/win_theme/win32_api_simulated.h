@@ -22,9 +22,6 @@ namespace tamber::win32 {
 
 enum class Win32Call { RegOpenKey, RegCreateKey, RegQueryValue, RegSetValue, RegDeleteValue, RegCloseKey, GetSystemMetrics };
 
-/// "RegOpenKeyExW", "RegCreateKeyExW", ...
-std::string_view win32_call_name(Win32Call call);
-
 struct JournalEntry {
   Win32Call call;
   std::string subject;  // the key path, `path\name` for a value, or the metric index
@@ -68,7 +65,6 @@ class SimulatedWin32 final : public Win32Api {
   void fail_call(Win32Call call, std::uint32_t error, int skip = 0);
   /// Every call so far, in order.
   std::vector<JournalEntry> journal() const;
-  void clear_journal();
   /// Keys still open.
   std::size_t open_key_count() const;
   /// Reads a value directly, bypassing handles and faults; UTF-8 names.
