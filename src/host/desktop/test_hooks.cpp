@@ -1,10 +1,9 @@
 #include "host/desktop/test_hooks.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "core/read_file.h"
 #include "host/desktop/gobject_ptr.h"
 
 namespace tamber::desktop {
@@ -108,14 +107,12 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer d
 void arm_test_hooks(GtkWidget* main_window, WebKitWebView* main_view, const EnvironmentReader& environment) {
   const auto script_file = environment("TAMBER_TEST_PAGE_SCRIPT");
   if (!script_file || script_file->empty()) return;
-  std::ifstream in(*script_file, std::ios::binary);
-  std::stringstream script;
-  script << in.rdbuf();
-  if (!in) {
+  auto script = read_whole_file(*script_file);
+  if (!script) {
     print_line("tamber-test-error the page script " + *script_file + " could not be read");
     return;
   }
-  auto* run = new TestRun{main_window, main_view, std::move(script).str(),
+  auto* run = new TestRun{main_window, main_view, std::move(*script),
                           environment("TAMBER_TEST_SCREENSHOT").value_or("")};
   g_signal_connect(main_view, "load-changed", G_CALLBACK(on_load_changed), run);
 }

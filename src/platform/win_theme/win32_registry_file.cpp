@@ -8,6 +8,7 @@
 
 #include <unicode/uchar.h>
 
+#include "core/read_file.h"
 #include "core/utf.h"
 #include "json/value.h"
 #include "json/writer.h"
@@ -129,10 +130,9 @@ bool read_document(const Json& document, Key& root) {
 
 void SimulatedWin32::load() {
   if (!file_) return;
-  std::ifstream in(*file_, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto document = parse_json_value(text, RepeatedKeys::Refuse);
+  const auto text = read_whole_file(*file_);
+  if (!text) return;
+  auto document = parse_json_value(*text, RepeatedKeys::Refuse);
   if (!document) return;
   auto loaded = std::make_unique<Key>();
   if (read_document(*document, *loaded)) root_ = std::move(loaded);
