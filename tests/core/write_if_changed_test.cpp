@@ -1,12 +1,11 @@
 #include "core/write_if_changed.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
@@ -15,22 +14,8 @@ namespace fs = std::filesystem;
 
 class WriteFileIfChanged : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamber-write-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void put(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-
-  fs::path root_;
+  testing::TempDir dir_;
+  const fs::path root_ = dir_.path();
 };
 
 TEST_F(WriteFileIfChanged, CreatesAMissingFileAndItsFolders) {
@@ -38,12 +23,12 @@ TEST_F(WriteFileIfChanged, CreatesAMissingFileAndItsFolders) {
   const auto outcome = write_file_if_changed(path, "{}");
   ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
   EXPECT_EQ(*outcome, WriteOutcome::Written);
-  EXPECT_EQ(read(path), "{}");
+  EXPECT_EQ(testing::read_file(path), "{}");
 }
 
 TEST_F(WriteFileIfChanged, LeavesIdenticalContentAndItsTimeStampAlone) {
   const fs::path path = root_ / "same.wav";
-  put(path, std::string("RIFF\0data", 9));
+  testing::write_file(path, std::string("RIFF\0data", 9));
   const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
   fs::last_write_time(path, old_time);
 
@@ -69,11 +54,11 @@ TEST_F(WriteFileIfChanged, ReplacesContentThatDiffersInAnyWay) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const fs::path path = root_ / "file.txt";
-    put(path, c.on_disk);
+    testing::write_file(path, c.on_disk);
     const auto outcome = write_file_if_changed(path, c.wanted);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, WriteOutcome::Written);
-    EXPECT_EQ(read(path), c.wanted);
+    EXPECT_EQ(testing::read_file(path), c.wanted);
   }
 }
 
@@ -87,7 +72,7 @@ TEST_F(WriteFileIfChanged, ReportsAFileErrorWhenThePathIsAFolder) {
 }
 
 TEST_F(WriteFileIfChanged, ReportsAFileErrorWhenAParentIsAFile) {
-  put(root_ / "shared", "not a folder");
+  testing::write_file(root_ / "shared", "not a folder");
   const auto outcome = write_file_if_changed(root_ / "shared" / "sounds" / "menu.wav", "x");
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(outcome.error().code, ErrorCode::Filesystem);

@@ -1,9 +1,7 @@
 #include "manifest/manifest_writer.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,15 +9,13 @@
 #include "json/reader.h"
 #include "json/value.h"
 #include "manifest/manifest_reader.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
 
 std::string read_fixture(const char* name) {
-  std::ifstream in(std::string(TAMBER_SOURCE_DIR) + "/tests/fixtures/manifest/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::read_file(std::string(TAMBER_SOURCE_DIR) + "/tests/fixtures/manifest/" + name);
 }
 
 // The text without white space outside its strings.
