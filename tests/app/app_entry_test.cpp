@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace tamber {
 namespace {
 
@@ -38,8 +40,8 @@ TEST(AppEntry, BuildsTheConfigurationOnItsOwnThread) {
 }
 
 TEST(AppEntry, SetupCreatesTheFoldersUnderTheRoot) {
-  const auto root = std::filesystem::temp_directory_path() / ("tamber-setup-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
+  testing::TempDir dir;
+  const auto root = dir.path() / "data";
   const auto setup = setup_application([&](const char* name) -> std::optional<std::string> {
     if (std::string_view(name) == "TAMBER_DATA_DIR") return root.string();
     return std::nullopt;
@@ -47,7 +49,6 @@ TEST(AppEntry, SetupCreatesTheFoldersUnderTheRoot) {
   ASSERT_TRUE(setup) << setup.error().message;
   EXPECT_EQ(setup->paths.root, root);
   EXPECT_TRUE(std::filesystem::is_directory(root / "packs" / "created"));
-  std::filesystem::remove_all(root);
 }
 
 TEST(AppEntry, SetupFailsWithoutAFolder) {

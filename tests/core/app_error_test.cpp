@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/result.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
@@ -86,8 +87,8 @@ TEST(AppError, ErrnoValuesMapToTheKindsOfTheirWindowsErrors) {
 
 TEST(AppError, FileFailuresCarryTheMessageOfTheirKind) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "tamber-app-error-test";
-  fs::remove_all(root);
+  testing::TempDir dir;
+  const fs::path root = dir.path();
   fs::create_directories(root / "full");
   std::ofstream(root / "full" / "file") << "x";
 
@@ -111,7 +112,6 @@ TEST(AppError, FileFailuresCarryTheMessageOfTheirKind) {
             "Windows denied access to a file this operation needed.");
   EXPECT_EQ(app_error_from_io(std::error_code(EEXIST, std::generic_category())).message,
             "A file this operation created already exists.");
-  fs::remove_all(root);
 }
 
 TEST(AppError, SqliteFailuresShareOneMessage) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_host.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
@@ -25,19 +26,15 @@ TEST(HeadlessServer, AddsTheBridgeScriptBeforeThePageScripts) {
 class HeadlessServerBound : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(root_);
     auto bound = HeadlessServer::bind(HeadlessConfig{0, "token", root_, "default-src 'self'", AssetTable({}, "")},
                                       commands_, events_);
     ASSERT_TRUE(bound) << bound.error().message;
     server_ = std::move(*bound);
   }
-  void TearDown() override {
-    server_.reset();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { server_.reset(); }
 
-  const std::filesystem::path root_ =
-      std::filesystem::temp_directory_path() / ("tamber-headless-" + std::to_string(::getpid()));
+  testing::TempDir dir_;
+  const std::filesystem::path root_ = dir_.path();
   FakeHost host_;
   EventHub events_;
   const CommandTable table_;
