@@ -197,6 +197,8 @@ test('the window shows the page with the bridge, answers commands and refuses wh
           out.dotDotFile = await file(${JSON.stringify(path.join(dataDir, '..', path.basename(outside)))});
           const page = await fetch('tamber://localhost/library');
           out.pagePolicy = page.headers.get('content-security-policy');
+          const broken = await fetch('tamber://localhost/%zz');
+          out.brokenEscape = [broken.status, (await broken.text()).includes('<div id="root">')];
           out.opened = window.open('https://example.org/') === null ? 'nothing' : 'a window';
           // A navigation elsewhere is refused and the page stays; were it let
           // through, this script would end with its page and the run would fail.
@@ -224,6 +226,7 @@ test('the window shows the page with the bridge, answers commands and refuses wh
       assert.deepEqual(result.outsideFile, ['refused']);
       assert.deepEqual(result.dotDotFile, ['refused']);
       assert.match(result.pagePolicy, /^default-src 'self'; .*script-src 'self' 'sha256-[A-Za-z0-9+/=]+'/);
+      assert.deepEqual(result.brokenEscape, [200, true], 'a broken escape falls back to the page');
       assert.equal(result.opened, 'nothing');
       assert.equal(result.afterNavigation, 'tamber://localhost/index.html');
 

@@ -108,7 +108,8 @@ WebKitWebView* WebViews::create_view(std::string_view label, const GdkRGBA& back
 void WebViews::serve_page(WebKitURISchemeRequest* request, gpointer self) {
   const auto& views = *static_cast<WebViews*>(self);
   const auto path = localhost_path(webkit_uri_scheme_request_get_uri(request), kPageScheme);
-  const auto decoded = path ? percent_decode(*path) : std::nullopt;
+  // A broken escape names no asset, so like any unknown path it falls back to the page.
+  const auto decoded = path ? std::optional(percent_decode(*path).value_or(*path)) : std::nullopt;
   auto page = decoded ? serve_app_asset(views.app_.assets, *decoded, views.app_.security.content_security_policy)
                       : std::nullopt;
   if (!page) {
