@@ -11,37 +11,44 @@
 namespace tamber {
 namespace {
 
-CommandTable recording_table(std::vector<std::string>& order, std::mutex& mutex, std::atomic<int>& running,
-                             std::atomic<int>& overlap) {
-  std::vector<CommandSpec> specs;
-  specs.push_back(make_command(
-      "record", UsesState::No,
-      [&](CommandContext& context, std::string label) -> Result<std::string> {
-        if (running.fetch_add(1) != 0) overlap.fetch_add(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        {
-          std::lock_guard lock(mutex);
-          order.push_back(label);
-        }
-        context.host().events.emit("test://ran", "\"" + label + "\"");
-        running.fetch_sub(1);
-        return label;
-      },
-      TextArg{"label"}));
-  return CommandTable(std::move(specs));
-}
+// A table with one command, "record", that notes the order calls ran in and
+// whether two ever ran at once, and emits one event per call.
+struct Recording {
+  std::vector<std::string> order;
+  std::mutex mutex;
+  std::atomic<int> running{0};
+  std::atomic<int> overlap{0};
+  CommandTable table = make_table();
+  FakeHost host;
+
+ private:
+  CommandTable make_table() {
+    std::vector<CommandSpec> specs;
+    specs.push_back(make_command(
+        "record", UsesState::No,
+        [this](CommandContext& context, std::string label) -> Result<std::string> {
+          if (running.fetch_add(1) != 0) overlap.fetch_add(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          {
+            std::lock_guard lock(mutex);
+            order.push_back(label);
+          }
+          context.host().events.emit("test://ran", "\"" + label + "\"");
+          running.fetch_sub(1);
+          return label;
+        },
+        TextArg{"label"}));
+    return CommandTable(std::move(specs));
+  }
+};
 
 CommandCall record_call(const std::string& label) {
   return {"record", CommandArguments::from_json(nlohmann::json{{"label", label}})};
 }
 
 TEST(CommandQueue, RunsCallsOneAtATimeInArrivalOrderOnlyOnceOpened) {
-  std::vector<std::string> order;
-  std::mutex mutex;
-  std::atomic<int> running{0};
-  std::atomic<int> overlap{0};
-  const CommandTable table = recording_table(order, mutex, running, overlap);
-  FakeHost host;
+  Recording recording;
+  auto& [order, mutex, running, overlap, table, host] = recording;
   CommandQueue queue(table, host.services());
 
   std::vector<std::future<CommandReply>> replies;
@@ -69,12 +76,8 @@ TEST(CommandQueue, RunsCallsOneAtATimeInArrivalOrderOnlyOnceOpened) {
 }
 
 TEST(CommandQueue, CallWaitsForTheReplyAndUnknownNamesAreRefused) {
-  std::vector<std::string> order;
-  std::mutex mutex;
-  std::atomic<int> running{0};
-  std::atomic<int> overlap{0};
-  const CommandTable table = recording_table(order, mutex, running, overlap);
-  FakeHost host;
+  Recording recording;
+  auto& [order, mutex, running, overlap, table, host] = recording;
   CommandQueue queue(table, host.services());
   queue.open(nullptr);
   EXPECT_EQ(queue.call(record_call("a")), CommandReply::resolved("\"a\""));
@@ -82,12 +85,8 @@ TEST(CommandQueue, CallWaitsForTheReplyAndUnknownNamesAreRefused) {
 }
 
 TEST(CommandQueue, CallsLeftWhenClosingAreRefusedNotForgotten) {
-  std::vector<std::string> order;
-  std::mutex mutex;
-  std::atomic<int> running{0};
-  std::atomic<int> overlap{0};
-  const CommandTable table = recording_table(order, mutex, running, overlap);
-  FakeHost host;
+  Recording recording;
+  auto& [order, mutex, running, overlap, table, host] = recording;
   std::future<CommandReply> reply;
   {
     CommandQueue queue(table, host.services());
