@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/archive_commands.h"
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/store_commands.h"
@@ -46,6 +47,7 @@ CommandTable build_command_table() {
   add_all(creator_commands());
   add_all(validation_commands());
   add_all(catalogue_commands());
+  add_all(archive_commands());
   return table;
 }
 

@@ -1,0 +1,67 @@
+#include "archive/ordered_work.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tamber {
+
+Result<void> make_and_consume_in_order(std::size_t count, const std::function<Result<DeflatedEntry>(std::size_t)>& make,
+                                       const std::function<Result<void>(const DeflatedEntry&)>& consume) {
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  // Bounds memory: each item in flight holds one file and its compressed form.
+  const std::size_t window = workers * 2;
+
+  std::mutex mutex;
+  std::condition_variable made_one;
+  std::condition_variable took_one;
+  std::vector<std::optional<Result<DeflatedEntry>>> slots(count);
+  std::size_t next = 0;
+  std::size_t consumed = 0;
+  bool stop = false;
+
+  const auto work = [&] {
+    while (true) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        took_one.wait(lock, [&] { return stop || next >= count || next < consumed + window; });
+        if (stop || next >= count) return;
+        index = next++;
+      }
+      Result<DeflatedEntry> item = make(index);
+      std::lock_guard lock(mutex);
+      slots[index] = std::move(item);
+      made_one.notify_all();
+    }
+  };
+  std::vector<std::jthread> threads;
+  threads.reserve(workers);
+  for (std::size_t i = 0; i < std::min(workers, count); ++i) threads.emplace_back(work);
+
+  Result<void> outcome;
+  for (std::size_t index = 0; index < count && outcome; ++index) {
+    Result<DeflatedEntry> item;
+    {
+      std::unique_lock lock(mutex);
+      made_one.wait(lock, [&] { return slots[index].has_value(); });
+      item = std::move(*slots[index]);
+      slots[index].reset();
+      consumed = index + 1;
+    }
+    took_one.notify_all();
+    outcome = item ? consume(*item) : Result<void>(fail(item.error()));
+  }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  took_one.notify_all();
+  threads.clear();
+  return outcome;
+}
+
+}  // namespace tamber

@@ -1,0 +1,169 @@
+#include "archive/pack_export.h"
+
+#include <fmt/format.h>
+
+#include "archive/detail/file_bytes.h"
+#include "archive/ordered_work.h"
+#include "archive/zip_writer.h"
+#include "catalogue/pack_record.h"
+#include "core/byte_size.h"
+#include "core/create_folder.h"
+#include "core/utf8_text.h"
+#include "logging/app_logger.h"
+#include "manifest/manifest_writer.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
+#include "safety/pack_path.h"
+#include "safety/svg_rule.h"
+#include "store/app_state.h"
+
+namespace fs = std::filesystem;
+
+namespace tamber {
+namespace {
+
+constexpr int kDeflateLevel = 6;
+
+struct WalkedFile {
+  fs::path path;
+  std::string relative;  // '/'-separated text
+  std::uint64_t size = 0;
+};
+
+// Depth first, a folder before its contents, in the order the file system
+// lists them; links are neither followed nor exported, unreadable parts are
+// skipped, and the top-level manifest.json is replaced by the stored one.
+std::vector<WalkedFile> walk_pack_folder(const fs::path& folder) {
+  std::vector<WalkedFile> files;
+  std::error_code error;
+  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+  if (error) return files;
+  for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
+    if (error) {
+      error.clear();
+      continue;
+    }
+    std::error_code status_error;
+    const fs::file_status status = walk->symlink_status(status_error);
+    if (status_error || !fs::is_regular_file(status)) continue;
+    const std::uintmax_t size = walk->file_size(status_error);
+    if (status_error) continue;
+    std::string relative = decode_utf8_lossy(fs::relative(walk->path(), folder, status_error).generic_string());
+    if (status_error) continue;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (relative == "manifest.json") continue;
+    files.push_back(WalkedFile{walk->path(), std::move(relative), size});
+  }
+  return files;
+}
+
+// The same rules as a file that comes in through an import.
+Result<DeflatedEntry> pack_file_entry(const WalkedFile& file) {
+  const PackEntry checked = TRY(check_pack_entry_path(file.relative));
+  TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
+  const std::string bytes = TRY(zip_detail::read_file_bytes(file.path));
+  if (checked.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(checked.path, bytes));
+  return deflate_entry(checked.path, bytes, kDeflateLevel);
+}
+
+std::uint64_t file_size_or_zero(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+void write_export_result_json(JsonWriter& writer, const ExportResult& result) {
+  writer.begin_object();
+  writer.member("packId", result.pack_id);
+  writer.member("packName", result.pack_name);
+  writer.member("fileName", result.file_name);
+  writer.member("fileCount", result.file_count);
+  writer.member("sizeBytes", result.size_bytes);
+  writer.member("sizeDisplay", result.size_display);
+  writer.member("message", result.message);
+  writer.end_object();
+}
+
+Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const PackManifest& manifest,
+                                            const fs::path& destination, const Clock& clock) {
+  const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(pack_folder), clock);
+  if (!report.valid) {
+    const std::string reason = report.errors.empty() ? "its manifest is not valid" : report.errors.front().message;
+    return fail(with_error_hint(new_app_error(ErrorCode::ManifestInvalid,
+                                              fmt::format("\"{}\" could not be exported: {}", manifest.name, reason)),
+                                "Fix the problems listed in the validation report, then export again."));
+  }
+  if (destination.has_parent_path()) TRY_VOID(create_folder_tree(destination.parent_path()));
+  ZipWriter writer = TRY(ZipWriter::create(destination, clock.now()));
+  TRY_VOID(writer.add(deflate_entry("manifest.json", serialize_pack_manifest_pretty(manifest), kDeflateLevel)));
+  std::uint64_t count = 1;
+
+  const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
+  TRY_VOID(make_and_consume_in_order(
+      files.size(), [&](std::size_t index) { return pack_file_entry(files[index]); },
+      [&](const DeflatedEntry& entry) -> Result<void> {
+        TRY_VOID(writer.add(entry));
+        ++count;
+        return {};
+      }));
+  TRY_VOID(writer.finish());
+  return ExportedArchive{count, file_size_or_zero(destination)};
+}
+
+Result<std::optional<fs::path>> ask_export_destination(DialogService& dialogs, std::string default_name) {
+  const DialogAnswer answer = dialogs.save_file(SaveFileRequest{
+      .title = "Export pack",
+      .default_name = std::move(default_name),
+      .filters = {DialogFilter{"Lume Kit", {"lumekit"}}},
+  });
+  if (answer.outcome == DialogOutcome::Cancelled) return std::optional<fs::path>();
+  if (answer.outcome == DialogOutcome::NotLocalPath) {
+    return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That location could not be written to."),
+                                  answer.description));
+  }
+  return std::optional<fs::path>(answer.path);
+}
+
+ExportResult build_export_result(AppLogger& logger, std::string pack_id, const PackManifest& manifest,
+                                 std::string file_name, const ExportedArchive& archive) {
+  ExportResult result;
+  result.pack_id = std::move(pack_id);
+  result.pack_name = manifest.name;
+  result.size_display = format_byte_size(archive.size_bytes);
+  result.message = fmt::format("\"{}\" was exported as {} ({}).", manifest.name, file_name, result.size_display);
+  result.file_name = std::move(file_name);
+  result.file_count = archive.file_count;
+  result.size_bytes = archive.size_bytes;
+  log_info(logger, LogScope::Export, result.message);
+  return result;
+}
+
+std::string default_export_file_name(const PackManifest& manifest) {
+  return fmt::format("{}-{}.lumekit", manifest.id, manifest.version);
+}
+
+std::string export_file_name(const fs::path& destination, const std::string& default_name) {
+  const std::string name = destination.filename().string();
+  return name.empty() ? default_name : decode_utf8_lossy(name);
+}
+
+Result<std::optional<ExportResult>> pack_export(AppState& state, DialogService& dialogs, const std::string& pack_id) {
+  const PackRecord first = TRY(load_pack_by_id(state.db, pack_id));
+  const std::string default_name = default_export_file_name(first.manifest);
+  const std::optional<fs::path> destination = TRY(ask_export_destination(dialogs, default_name));
+  if (!destination) return std::optional<ExportResult>();
+  // The pack may have changed or gone while the dialog was open.
+  const PackRecord pack = TRY(load_pack_by_id(state.db, pack_id));
+  if (!pack.install_dir) {
+    return fail(new_app_error(ErrorCode::NotFound, fmt::format("\"{}\" cannot be exported because its files are not on disk.",
+                                                               pack.manifest.name)));
+  }
+  const ExportedArchive archive = TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, *state.clock));
+  ExportResult result = build_export_result(state.logger, pack.id, pack.manifest,
+                                            export_file_name(*destination, default_name), archive);
+  return std::optional<ExportResult>(std::move(result));
+}
+
+}  // namespace tamber

@@ -1,0 +1,213 @@
+#include "archive/pack_import.h"
+
+#include <fmt/format.h>
+
+#include "archive/archive_limits.h"
+#include "archive/detail/file_bytes.h"
+#include "archive/pack_extraction.h"
+#include "archive/pack_placement.h"
+#include "archive/zip_reader.h"
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/creators.h"
+#include "catalogue/pack_record.h"
+#include "core/byte_size.h"
+#include "core/create_folder.h"
+#include "json/record.h"
+#include "logging/app_logger.h"
+#include "manifest/validate/field_rules.h"
+#include "manifest/validate/manifest_text.h"
+#include "manifest/validate/report_store.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
+#include "store/app_state.h"
+
+namespace fs = std::filesystem;
+
+namespace tamber {
+namespace {
+
+// A fresh folder under `temp`, removed with everything in it when the import
+// ends, whichever way; after a successful move into place there is nothing left.
+class ExtractionFolder {
+ public:
+  static Result<ExtractionFolder> create(const fs::path& temp, IdSource& ids) {
+    ExtractionFolder folder(temp / fmt::format("import-{}", ids.new_id()));
+    TRY_VOID(create_folder_tree(folder.path_));
+    return folder;
+  }
+  ExtractionFolder(ExtractionFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  ExtractionFolder& operator=(ExtractionFolder&&) = delete;
+  ~ExtractionFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  explicit ExtractionFolder(fs::path path) : path_(std::move(path)) {}
+  fs::path path_;
+};
+
+Result<void> check_archive_file(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) {
+    return fail(with_error_detail(new_app_error(ErrorCode::NotFound, "That file could not be opened."), error.message()));
+  }
+  if (size > kMaxArchiveFileBytes) {
+    return fail(new_app_error(ErrorCode::SafetyViolation,
+                              fmt::format("This pack is {} but the import limit is {}.", format_byte_size(size),
+                                          format_byte_size(kMaxArchiveFileBytes))));
+  }
+  if (size == 0) return fail(new_app_error(ErrorCode::Archive, "That file is empty."));
+  return {};
+}
+
+Result<ZipArchive> open_archive(const fs::path& file) {
+  auto source = open_file_source(file);
+  if (!source) return fail(app_error_from_io(FileErrorKind::Other, source.error().text));
+  auto archive = ZipArchive::open(std::move(*source));
+  if (!archive) return fail(app_error_from_zip(archive.error()));
+  return std::move(*archive);
+}
+
+AppError invalid_manifest_error(const PackManifest& manifest, const ValidationReport& report) {
+  const std::string reason = report.errors.empty() ? "its manifest is not valid" : report.errors.front().message;
+  const std::size_t count = report.errors.size();
+  return with_error_hint(
+      new_app_error(ErrorCode::ManifestInvalid,
+                    fmt::format("\"{}\" could not be imported: {} Nothing was added to your library.", manifest.name,
+                                reason)),
+      fmt::format("{} problem{} found in total.", count, count == 1 ? "" : "s"));
+}
+
+// An archive must not take over a bundled or created pack's row (its badges,
+// ratings or creator project) by naming the same id.
+Result<void> check_id_is_free(AppState& state, const PackManifest& manifest) {
+  auto existing = load_pack_by_id(state.db, manifest.id);
+  if (!existing) {
+    if (existing.error().code == ErrorCode::NotFound) return {};
+    return fail(existing.error());
+  }
+  if (existing->origin == PackOrigin::Imported) return {};
+  const bool created = existing->origin == PackOrigin::Created;
+  return fail(with_error_hint(
+      new_app_error(ErrorCode::Conflict,
+                    fmt::format("\"{}\" could not be imported: the id \"{}\" already belongs to {} in your library.",
+                                manifest.name, manifest.id,
+                                created ? "one of your creator projects" : "a pack that comes with Tamber")),
+      "Give the pack another id, then import it again."));
+}
+
+std::optional<CreatorSeed> builtin_creator(std::string_view creator_id) {
+  const auto document = read_seed_file(builtin_catalogue_document());
+  if (!document) return std::nullopt;
+  for (const CreatorSeed& creator : document->creators) {
+    if (creator.id == creator_id) return creator;
+  }
+  return std::nullopt;
+}
+
+// The author as the catalogue keeps it: a built-in creator keeps the name, bio
+// and link the built-in catalogue gives it, whatever an archive claims.
+CreatorSummary creator_to_register(const PackAuthor& author, std::string now) {
+  if (const std::optional<CreatorSeed> builtin = builtin_creator(author.id)) {
+    return CreatorSummary{builtin->id, builtin->name, builtin->bio, builtin->url, builtin->joined_at, 0};
+  }
+  return CreatorSummary{author.id, author.name, author.bio, author.url, std::move(now), 0};
+}
+
+PackListing imported_listing(const PackManifest& manifest, std::string now, std::uint64_t size_bytes) {
+  PackListing listing;
+  listing.categories = manifest.tags;
+  listing.published_at = now;
+  listing.updated_at = std::move(now);
+  listing.size_bytes = size_bytes;
+  return listing;
+}
+
+Result<void> register_pack(AppState& state, const PackManifest& manifest, const fs::path& place,
+                           const ValidationReport& report, std::uint64_t size_bytes) {
+  const PackListing listing = imported_listing(manifest, current_timestamp(*state.clock), size_bytes);
+  const CreatorSummary creator = creator_to_register(manifest.author, current_timestamp(*state.clock));
+  {
+    auto db = state.db.lock();
+    TRY_VOID(upsert_creator(*db, creator));
+    const ValidationState validation_state =
+        report.warnings.empty() ? ValidationState::Valid : ValidationState::ValidWithWarnings;
+    TRY_VOID(upsert_pack(*db, manifest, listing, PackOrigin::Imported, place, validation_state));
+  }
+  return store_validation_report(state, manifest.id, ValidationSubject::Import, report);
+}
+
+}  // namespace
+
+void write_import_result_json(JsonWriter& writer, const ImportResult& result) {
+  writer.begin_object();
+  writer.member("packId", result.pack_id);
+  writer.member("packName", result.pack_name);
+  writer.member("version", result.version);
+  writer.member("replacedExisting", result.replaced_existing);
+  writer.member("fileCount", result.file_count);
+  writer.member("sizeDisplay", result.size_display);
+  writer.key("validation");
+  JsonCodec<ValidationReport>::write(writer, result.validation);
+  writer.member("message", result.message);
+  writer.end_object();
+}
+
+Result<PackManifest> read_manifest_file(const fs::path& folder) {
+  const std::string bytes = TRY(zip_detail::read_file_bytes(folder / "manifest.json"));
+  return parse_manifest_text(bytes);
+}
+
+Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archive_file) {
+  TRY_VOID(check_archive_file(archive_file));
+  const ZipArchive archive = TRY(open_archive(archive_file));
+  const std::vector<ImportEntry> entries = TRY(check_archive_entries(archive));
+  log_info(state.logger, LogScope::Import, fmt::format("Inspected an archive with {} entries.", entries.size()));
+
+  ExtractionFolder folder = TRY(ExtractionFolder::create(state.paths.temp, *state.ids));
+  TRY_VOID(extract_pack_archive(archive, entries, folder.path()));
+  const PackManifest manifest = TRY(read_manifest_file(folder.path()));
+  TRY_VOID(check_slug("id", manifest.id));
+  const PackInventory inventory = inventory_pack_folder(folder.path());
+  const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
+  if (!report.valid) {
+    const AppError error = invalid_manifest_error(manifest, report);
+    log_app_error(state.logger, LogScope::Import, error);
+    return fail(error);
+  }
+  TRY_VOID(check_id_is_free(state, manifest));
+
+  const fs::path place = state.paths.imported / manifest.id;
+  const Replaced replaced = TRY(place_pack_folder(folder.path(), place, *state.ids));
+  const std::uint64_t size_bytes = inventory_total_size(inventory);
+  TRY_VOID(register_pack(state, manifest, place, report, size_bytes));
+
+  const bool replaced_existing = replaced == Replaced::Yes;
+  std::string message = replaced_existing
+                            ? fmt::format("\"{}\" {} replaced the copy already in your library.", manifest.name, manifest.version)
+                            : fmt::format("\"{}\" {} was added to your library.", manifest.name, manifest.version);
+  log_info(state.logger, LogScope::Import, message);
+  return ImportResult{manifest.id,   manifest.name,           manifest.version, replaced_existing,
+                      entries.size(), format_byte_size(size_bytes), report,           std::move(message)};
+}
+
+Result<std::optional<ImportResult>> pack_import(AppState& state, DialogService& dialogs) {
+  const DialogAnswer answer = dialogs.open_file(OpenFileRequest{
+      .title = "Import a Lume Kit",
+      .filters = {DialogFilter{"Lume Kit", {"lumekit"}}},
+  });
+  if (answer.outcome == DialogOutcome::Cancelled) return std::optional<ImportResult>();
+  if (answer.outcome == DialogOutcome::NotLocalPath) {
+    return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That file could not be opened."),
+                                  answer.description));
+  }
+  ImportResult result = TRY(import_pack_archive(state, answer.path));
+  return std::optional<ImportResult>(std::move(result));
+}
+
+}  // namespace tamber

@@ -1,0 +1,50 @@
+// Importing .lumekit archives: every directory entry is checked under the
+// archive limits before anything is extracted, the accepted entries are
+// extracted into a fresh folder under `temp`, the manifest is validated, and
+// the pack is moved into the imported-packs folder and registered.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+#include "host/host.h"
+#include "json/codec.h"
+#include "manifest/model.h"
+#include "manifest/validate/validation_report.h"
+
+namespace tamber {
+
+struct AppState;
+
+struct ImportResult {
+  std::string pack_id;
+  std::string pack_name;
+  std::string version;
+  bool replaced_existing = false;
+  std::uint64_t file_count = 0;
+  std::string size_display;
+  ValidationReport validation;
+  std::string message;
+};
+
+void write_import_result_json(JsonWriter& writer, const ImportResult& result);
+
+template <>
+struct JsonCodec<ImportResult> {
+  static void write(JsonWriter& writer, const ImportResult& result) { write_import_result_json(writer, result); }
+};
+
+/// The whole import of one archive file. Refuses (code "conflict") an archive
+/// whose id belongs to a bundled or created pack, and leaves built-in creators
+/// as the built-in catalogue gives them.
+Result<ImportResult> import_pack_archive(AppState& state, const std::filesystem::path& archive_file);
+
+/// The manifest.json of `folder`, parsed.
+Result<PackManifest> read_manifest_file(const std::filesystem::path& folder);
+
+/// The command: asks for the archive in the open dialog; none when cancelled.
+Result<std::optional<ImportResult>> pack_import(AppState& state, DialogService& dialogs);
+
+}  // namespace tamber

@@ -1,0 +1,83 @@
+#include "archive/pack_placement.h"
+
+#include <fmt/format.h>
+
+#include "core/create_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace tamber {
+namespace {
+
+void remove_quietly(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+Result<void> move_or_copy(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (!error) return {};
+  auto copied = copy_folder_tree(from, to);
+  if (!copied) remove_quietly(to);
+  return copied;
+}
+
+}  // namespace
+
+Result<void> copy_folder_tree(const fs::path& source, const fs::path& destination) {
+  std::error_code error;
+  if (!fs::is_directory(fs::symlink_status(source, error))) {
+    return fail(app_error_from_io(FileErrorKind::Missing, fmt::format("{} is not a folder", source.string())));
+  }
+  fs::create_directories(destination, error);
+  if (error) return fail(app_error_from_io(error, fmt::format("creating {}", destination.string())));
+  fs::recursive_directory_iterator walk(source, fs::directory_options::skip_permission_denied, error);
+  if (error) return fail(app_error_from_io(error, fmt::format("reading {}", source.string())));
+  for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
+    if (error) {
+      error.clear();
+      continue;
+    }
+    const fs::directory_entry& entry = *walk;
+    std::error_code status_error;
+    const fs::file_status status = entry.symlink_status(status_error);
+    if (status_error || fs::is_symlink(status)) continue;
+    const fs::path copy = destination / fs::relative(entry.path(), source, status_error);
+    if (status_error) continue;
+    if (fs::is_directory(status)) {
+      fs::create_directories(copy, error);
+      if (error) return fail(app_error_from_io(error, fmt::format("creating {}", copy.string())));
+    } else if (fs::is_regular_file(status)) {
+      TRY_VOID(create_folder_tree(copy.parent_path()));
+      fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing, error);
+      if (error) return fail(app_error_from_io(error, fmt::format("copying to {}", copy.string())));
+    }
+  }
+  return {};
+}
+
+Result<Replaced> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids) {
+  std::error_code error;
+  const bool existed = fs::exists(fs::symlink_status(place, error));
+  TRY_VOID(create_folder_tree(place.parent_path()));
+  if (!existed) {
+    TRY_VOID(move_or_copy(extracted, place));
+    return Replaced::No;
+  }
+  // The earlier copy waits beside its place (same file system, so a rename)
+  // until the new one is complete; a failure brings it back.
+  const fs::path aside = place.parent_path() / fmt::format(".{}.replaced-{}", place.filename().string(), ids.new_id());
+  fs::rename(place, aside, error);
+  if (error) return fail(app_error_from_io(error, fmt::format("moving aside {}", place.string())));
+  if (auto moved = move_or_copy(extracted, place); !moved) {
+    remove_quietly(place);
+    std::error_code restore_error;
+    fs::rename(aside, place, restore_error);
+    return fail(moved.error());
+  }
+  remove_quietly(aside);
+  return Replaced::Yes;
+}
+
+}  // namespace tamber

@@ -1,0 +1,143 @@
+#include "archive/pack_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "archive/zip_reader.h"
+#include "archive/zip_writer.h"
+#include "manifest/manifest_writer.h"
+#include "safety/pack_inventory.h"
+#include "support/pack_folders.h"
+#include "support/temp_dir.h"
+#include "store/app_state.h"
+#include "support/test_state.h"
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_whole_entry(const ZipArchive& archive, std::size_t index) {
+  auto reader = archive.open_entry(index);
+  EXPECT_TRUE(reader);
+  std::string bytes;
+  char buffer[4096];
+  while (true) {
+    auto got = (*reader)->read(buffer);
+    EXPECT_TRUE(got) << got.error().text;
+    if (!got || *got == 0) return bytes;
+    bytes.append(buffer, *got);
+  }
+}
+
+ZipArchive open_archive(const fs::path& file) {
+  auto source = open_file_source(file);
+  EXPECT_TRUE(source);
+  auto archive = ZipArchive::open(*source);
+  EXPECT_TRUE(archive) << archive.error().text;
+  return std::move(*archive);
+}
+
+bool has_tool(const char* name) { return std::system(fmt::format("command -v {} >/dev/null 2>&1", name).c_str()) == 0; }
+
+class PackExport : public ::testing::Test {
+ protected:
+  testing::TempDir work_;
+  testing::PackFolder pack_ = testing::lay_out_test_pack(work_ / "packs", "export-me");
+  fs::path destination_ = work_ / "out/nested/export-me.lumekit";
+};
+
+TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
+  // The folder's own manifest.json differs; the stored one goes in, pretty.
+  testing::write_file(pack_.folder / "manifest.json", "{ \"hand\": \"edited\" }");
+  testing::write_file(pack_.folder / "metadata/manifest.json", "{}");
+  const fs::path link = pack_.folder / "windows/link.png";
+  fs::create_symlink(pack_.folder / "windows/window_outline.png", link);
+
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_TRUE(exported) << debug_string(exported.error());
+  const ZipArchive archive = open_archive(destination_);
+  PackInventory inventory = inventory_pack_folder(pack_.folder);
+  inventory.erase("manifest.json");
+  ASSERT_EQ(archive.entry_count(), inventory.size() + 1);
+  EXPECT_EQ(exported->file_count, archive.entry_count());
+  EXPECT_EQ(exported->size_bytes, fs::file_size(destination_));
+  EXPECT_EQ(archive.entries()[0].name, "manifest.json");
+  EXPECT_EQ(read_whole_entry(archive, 0), serialize_pack_manifest_pretty(pack_.manifest));
+  for (std::size_t i = 0; i < archive.entries().size(); ++i) {
+    const ZipEntryInfo& entry = archive.entries()[i];
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(entry.method, 8);
+    EXPECT_EQ(entry.host_system(), 3);
+    EXPECT_EQ(entry.external_attributes, 0100644U << 16);
+    EXPECT_NE(entry.name, "windows/link.png");
+    if (i > 0) {
+      ASSERT_TRUE(inventory.contains(entry.name));
+      EXPECT_EQ(read_whole_entry(archive, i), testing::read_file(pack_.folder / entry.name));
+    }
+  }
+  EXPECT_TRUE(archive.find("metadata/manifest.json"));
+}
+
+TEST_F(PackExport, PassesTheCommonArchiveTesters) {
+  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, destination_));
+  if (has_tool("unzip")) {
+    EXPECT_EQ(std::system(fmt::format("unzip -tq '{}' >/dev/null", destination_.string()).c_str()), 0);
+  }
+  if (has_tool("7zz")) {
+    EXPECT_EQ(std::system(fmt::format("7zz t '{}' >/dev/null", destination_.string()).c_str()), 0);
+  }
+}
+
+TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
+  PackManifest broken = pack_.manifest;
+  broken.version = "not a version";
+  auto exported = export_pack_archive(pack_.folder, broken, destination_);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.error().code, ErrorCode::ManifestInvalid);
+  EXPECT_TRUE(exported.error().message.starts_with(fmt::format("\"{}\" could not be exported: ", broken.name)));
+  EXPECT_EQ(exported.error().hint,
+            std::optional<std::string>("Fix the problems listed in the validation report, then export again."));
+  EXPECT_FALSE(fs::exists(destination_.parent_path()));
+}
+
+TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportWithAReadableArchive) {
+  testing::write_file(pack_.folder / "Thumbs.db", "cache");
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+  const ZipArchive archive = open_archive(destination_);  // closed with what was written
+  EXPECT_EQ(archive.entries().front().name, "manifest.json");
+}
+
+TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {
+  testing::TestState test;
+  const ExportResult result =
+      build_export_result(test.state().logger, "export-me", pack_.manifest, "export-me-1.0.lumekit", ExportedArchive{3, 2048});
+  EXPECT_EQ(result.size_display, "2.0 KB");
+  EXPECT_EQ(result.message, fmt::format("\"{}\" was exported as export-me-1.0.lumekit (2.0 KB).", pack_.manifest.name));
+  EXPECT_EQ(export_file_name("/some/where/pack.lumekit", "fallback"), "pack.lumekit");
+  EXPECT_EQ(export_file_name("/", "fallback.lumekit"), "fallback.lumekit");
+}
+
+TEST(ZipWriterTime, WritesOneDosTimeAndClampsYearsItCannotHold) {
+  struct Case {
+    const char* moment;
+    std::uint32_t expected;
+  };
+  constexpr Case kCases[] = {
+      {"2026-12-13T17:35:13.999Z", ((46U << 9 | 12U << 5 | 13U) << 16) | (17U << 11 | 35U << 5 | 6U)},
+      {"1979-12-31T23:59:59.000Z", 0x21U << 16},
+      {"2108-01-01T00:00:00.000Z", 0x21U << 16},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.moment);
+    EXPECT_EQ(dos_date_time(*parse_timestamp(c.moment)), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace tamber

@@ -1,0 +1,287 @@
+#include "archive/pack_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "archive/archive_limits.h"
+#include "archive/pack_export.h"
+#include "archive/zip_reader.h"
+#include "archive/pack_placement.h"
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/creators.h"
+#include "catalogue/pack_record.h"
+#include "core/folder_tree.h"
+#include "manifest/manifest_writer.h"
+#include "manifest/validate/report_store.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
+#include "safety/pack_path.h"
+#include "store/app_state.h"
+#include "support/pack_folders.h"
+#include "support/pack_records.h"
+#include "support/temp_dir.h"
+#include "support/test_state.h"
+#include "support/zip_builder.h"
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestZipEntry;
+using testing::zip_entry;
+
+constexpr const char* kManifestText = R"({"schemaVersion":1})";
+
+class PackImport : public ::testing::Test {
+ protected:
+  // The pack laid out, exported, and its folder left where the test can change it.
+  fs::path exported_pack(const std::string& id) {
+    pack_ = testing::lay_out_test_pack(work_ / "source", id);
+    const fs::path archive = work_ / fmt::format("{}.lumekit", id);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, archive);
+    EXPECT_TRUE(exported) << debug_string(exported.error());
+    return archive;
+  }
+
+  fs::path hostile(const std::vector<TestZipEntry>& entries) {
+    const fs::path file = work_ / "hostile.lumekit";
+    testing::write_test_zip(file, entries);
+    return file;
+  }
+
+  void expect_nothing_left() {
+    EXPECT_TRUE(list_directory(test_.paths().temp).empty());
+    EXPECT_TRUE(list_directory(test_.paths().imported).empty());
+  }
+
+  testing::TestState test_;
+  testing::TempDir work_;
+  testing::PackFolder pack_;
+};
+
+Result<std::vector<ImportEntry>> checked_entries(const std::vector<TestZipEntry>& entries) {
+  auto archive = ZipArchive::open(memory_source(testing::build_test_zip(entries)));
+  EXPECT_TRUE(archive);
+  return check_archive_entries(*archive);
+}
+
+AppError path_error(std::string_view name) {
+  auto checked = check_pack_entry_path(name);
+  EXPECT_FALSE(checked);
+  return checked ? AppError{} : checked.error();
+}
+
+TEST_F(PackImport, RefusesTheHostileArchiveCorpusAndLeavesNothingBehind) {
+  TestZipEntry link = zip_entry("shared/link.png/", "../../../etc/passwd");
+  link.external_attributes = 0120777U << 16;
+  TestZipEntry bomb = zip_entry("shared/wallpapers/bomb.png", std::string(1 << 20, '\0'));
+  TestZipEntry liar = zip_entry("shared/wallpapers/liar.png", std::string(4 << 20, '\0'));
+  liar.declared_size = 100;
+  TestZipEntry encrypted = zip_entry("shared/wallpapers/secret.png", "png");
+  encrypted.flags = 1;
+  TestZipEntry unknown = zip_entry("shared/wallpapers/odd.png", "png");
+  unknown.method = 97;
+  std::vector<TestZipEntry> many;
+  for (int i = 0; i < 4097; ++i) many.push_back(zip_entry(fmt::format("shared/d{}/", i), ""));
+
+  const AppError unsupported =
+      new_app_error(ErrorCode::Archive, "This .lumekit archive uses a compression format Tamber cannot read.");
+  struct Case {
+    const char* name;
+    std::vector<TestZipEntry> entries;
+    ErrorCode code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"zip-slip", {zip_entry("manifest.json", kManifestText), zip_entry("../evil.png", "x")},
+       ErrorCode::SafetyViolation, path_error("../evil.png").message},
+      {"slip inside a folder", {zip_entry("shared/../../evil.png", "x")}, ErrorCode::SafetyViolation,
+       path_error("shared/../../evil.png").message},
+      {"absolute path", {zip_entry("/tmp/evil.png", "x")}, ErrorCode::SafetyViolation, path_error("/tmp/evil.png").message},
+      {"drive path", {zip_entry("C:\\evil.png", "x")}, ErrorCode::SafetyViolation, path_error("C:\\evil.png").message},
+      {"symbolic link", {zip_entry("manifest.json", kManifestText), link}, ErrorCode::SafetyViolation,
+       "This pack contains a symbolic link, which Tamber does not allow."},
+      {"4,097 entries", many, ErrorCode::SafetyViolation, "This pack contains 4097 files, which is above the 4096 file limit."},
+      {"duplicate normal names",
+       {zip_entry("manifest.json", kManifestText), zip_entry("shared/a.png", "1"), zip_entry("shared\\a.png", "2")},
+       ErrorCode::SafetyViolation, "This pack contains two entries that would be written to 'a.png'."},
+      {"ratio bomb", {zip_entry("manifest.json", kManifestText), bomb}, ErrorCode::SafetyViolation,
+       "'bomb.png' expands far more than Tamber allows and was refused."},
+      {"entry lying about its size", {zip_entry("manifest.json", kManifestText), liar}, ErrorCode::SafetyViolation,
+       "'liar.png' is larger than its entry claimed and was refused."},
+      {"encrypted entry", {zip_entry("manifest.json", kManifestText), encrypted}, unsupported.code, unsupported.message},
+      {"unknown method", {zip_entry("manifest.json", kManifestText), unknown}, unsupported.code, unsupported.message},
+      {"manifest in a subfolder", {zip_entry("metadata/manifest.json", kManifestText)}, ErrorCode::ManifestInvalid,
+       "This file does not contain a manifest.json, so it is not a valid pack."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto imported = import_pack_archive(test_.state(), hostile(c.entries));
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().code, c.code);
+    EXPECT_EQ(imported.error().message, c.message);
+    expect_nothing_left();
+    EXPECT_FALSE(fs::exists(test_.paths().temp.parent_path() / "evil.png"));
+    EXPECT_FALSE(fs::exists(test_.paths().root / "evil.png"));
+    EXPECT_FALSE(fs::exists("/tmp/evil.png"));
+  }
+}
+
+TEST_F(PackImport, RefusesBadFilesBeforeReadingThem) {
+  const fs::path empty = work_ / "empty.lumekit";
+  testing::write_file(empty, "");
+  const fs::path text = work_ / "text.lumekit";
+  testing::write_file(text, "this is not a zip archive at all, just words");
+  struct Case {
+    fs::path file;
+    ErrorCode code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {work_ / "missing.lumekit", ErrorCode::NotFound, "That file could not be opened."},
+      {empty, ErrorCode::Archive, "That file is empty."},
+      {text, ErrorCode::Archive, "This file is not a readable .lumekit archive."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    auto imported = import_pack_archive(test_.state(), c.file);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().code, c.code);
+    EXPECT_EQ(imported.error().message, c.message);
+  }
+  expect_nothing_left();
+}
+
+TEST_F(PackImport, DeclaredLimitsHoldAtTheirEdges) {
+  // 200 bytes over a compressed size of 0 (counted as 1) pass; the ratio is 200:1.
+  TestZipEntry edge = zip_entry("shared/wallpapers/edge.png", "");
+  edge.deflate = false;
+  edge.declared_size = 200;
+  TestZipEntry over = edge;
+  over.declared_size = 201;
+  auto at_edge = checked_entries({zip_entry("manifest.json", kManifestText), edge});
+  EXPECT_TRUE(at_edge) << debug_string(at_edge.error());
+  auto past = checked_entries({zip_entry("manifest.json", kManifestText), over});
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().log_detail, std::optional<std::string>("ratio 201:1"));
+}
+
+TEST_F(PackImport, RoundTripsAPackThroughExportAndReplacesTheEarlierCopy) {
+  const fs::path archive = exported_pack("night-copy");
+  auto first = import_pack_archive(test_.state(), archive);
+  ASSERT_TRUE(first) << debug_string(first.error());
+  EXPECT_EQ(first->pack_id, "night-copy");
+  EXPECT_FALSE(first->replaced_existing);
+  EXPECT_EQ(first->message, fmt::format("\"{}\" {} was added to your library.", pack_.manifest.name, pack_.manifest.version));
+  const PackInventory source = inventory_pack_folder(pack_.folder);
+  EXPECT_EQ(first->file_count, source.size());
+  const fs::path place = test_.paths().imported / "night-copy";
+  EXPECT_EQ(inventory_pack_folder(place), source);
+  EXPECT_TRUE(list_directory(test_.paths().temp).empty());
+
+  auto record = load_pack_by_id(test_.state().db, "night-copy");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->origin, PackOrigin::Imported);
+  EXPECT_EQ(record->install_dir, std::optional<std::string>(place.string()));
+  EXPECT_EQ(record->manifest, pack_.manifest);
+  EXPECT_EQ(record->listing.categories, pack_.manifest.tags);
+  EXPECT_TRUE(load_latest_validation_report(test_.state(), "night-copy"));
+
+  // Export the imported pack and bring it in again over a copy that gained a file.
+  const fs::path again = work_ / "again.lumekit";
+  auto exported = export_pack_archive(place, record->manifest, again);
+  ASSERT_TRUE(exported) << debug_string(exported.error());
+  EXPECT_EQ(exported->file_count, source.size());
+  testing::write_file(place / "shared/stale.png", "old");
+  auto second = import_pack_archive(test_.state(), again);
+  ASSERT_TRUE(second) << debug_string(second.error());
+  EXPECT_TRUE(second->replaced_existing);
+  EXPECT_EQ(second->message,
+            fmt::format("\"{}\" {} replaced the copy already in your library.", pack_.manifest.name, pack_.manifest.version));
+  EXPECT_EQ(inventory_pack_folder(place), source);
+  EXPECT_EQ(list_directory(test_.paths().imported).size(), 1U);  // nothing set aside is left
+}
+
+TEST_F(PackImport, RefusesAnIdThatBelongsToABundledOrCreatedPack) {
+  for (const PackOrigin origin : {PackOrigin::Bundled, PackOrigin::Created}) {
+    SCOPED_TRACE(pack_origin_text(origin));
+    PackRecord owner = testing::pack_record("taken");
+    owner.origin = origin;
+    testing::store_pack(test_.state(), owner);
+    auto imported = import_pack_archive(test_.state(), exported_pack("taken"));
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().code, ErrorCode::Conflict);
+    EXPECT_EQ(imported.error().message,
+              fmt::format("\"{}\" could not be imported: the id \"taken\" already belongs to {} in your library.",
+                          pack_.manifest.name,
+                          origin == PackOrigin::Created ? "one of your creator projects" : "a pack that comes with Tamber"));
+    auto record = load_pack_by_id(test_.state().db, "taken");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->origin, origin);
+    expect_nothing_left();
+    fs::remove_all(work_ / "source");
+  }
+}
+
+TEST_F(PackImport, LeavesBuiltInCreatorsAsTheCatalogueGivesThem) {
+  auto document = read_seed_file(builtin_catalogue_document());
+  ASSERT_TRUE(document);
+  const CreatorSeed& builtin = document->creators.front();
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(upsert_creator(*db, CreatorSummary{builtin.id, builtin.name, builtin.bio, builtin.url, builtin.joined_at, 0}));
+  }
+  pack_ = testing::lay_out_test_pack(work_ / "source", "impostor");
+  pack_.manifest.author = PackAuthor{builtin.id, "Impostor", std::string("https://example.invalid"), std::string("Fake")};
+  testing::write_file(pack_.folder / "manifest.json", serialize_pack_manifest_pretty(pack_.manifest));
+  const fs::path archive = work_ / "impostor.lumekit";
+  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, archive));
+
+  auto imported = import_pack_archive(test_.state(), archive);
+  ASSERT_TRUE(imported) << debug_string(imported.error());
+  auto record = load_pack_by_id(test_.state().db, "impostor");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->creator.name, builtin.name);
+  EXPECT_EQ(record->creator.url, builtin.url);
+  EXPECT_EQ(record->creator.bio, builtin.bio);
+}
+
+TEST_F(PackImport, RefusesAnInvalidManifestWithItsFirstErrorAndCount) {
+  pack_ = testing::lay_out_test_pack(work_ / "source", "broken");
+  PackManifest broken = pack_.manifest;
+  broken.version = "not a version";
+  broken.license = "";
+  std::vector<TestZipEntry> entries = {zip_entry("manifest.json", serialize_pack_manifest_pretty(broken))};
+  for (const auto& [path, size] : inventory_pack_folder(pack_.folder)) {
+    if (path != "manifest.json") entries.push_back(zip_entry(path, testing::read_file(pack_.folder / path)));
+  }
+  const ValidationReport report = validate_manifest(broken, inventory_pack_folder(pack_.folder));
+  ASSERT_GE(report.errors.size(), 2U);
+
+  auto imported = import_pack_archive(test_.state(), hostile(entries));
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().code, ErrorCode::ManifestInvalid);
+  EXPECT_EQ(imported.error().message,
+            fmt::format("\"{}\" could not be imported: {} Nothing was added to your library.", broken.name,
+                        report.errors.front().message));
+  EXPECT_EQ(imported.error().hint, std::optional<std::string>(fmt::format("{} problems found in total.", report.errors.size())));
+  EXPECT_FALSE(load_pack_by_id(test_.state().db, "broken"));
+  EXPECT_FALSE(load_latest_validation_report(test_.state(), "broken"));
+  expect_nothing_left();
+}
+
+TEST_F(PackImport, AFailedMoveIntoPlaceBringsTheEarlierCopyBack) {
+  const fs::path place = test_.paths().imported / "kept";
+  testing::write_file(place / "shared/old.png", "earlier copy");
+  SequenceIdSource ids;
+  auto placed = place_pack_folder(work_ / "vanished", place, ids);
+  ASSERT_FALSE(placed);
+  EXPECT_EQ(placed.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(testing::read_file(place / "shared/old.png"), "earlier copy");
+  EXPECT_EQ(list_directory(test_.paths().imported).size(), 1U);
+}
+
+}  // namespace
+}  // namespace tamber
