@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cerrno>
 #include <system_error>
 
@@ -114,32 +117,63 @@ Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, cons
   return outcome;
 }
 
+Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import, const fs::path& root) {
+  const std::optional<std::size_t> index = archive.find(import.name);
+  if (!index) return fail(app_error_from_zip(ZipError{ZipErrorKind::FileNotFound, import.name}));
+  auto reader = archive.open_entry(*index);
+  if (!reader) return fail(app_error_from_zip(reader.error()));
+  const fs::path target = root / fs::path(import.pack_path);
+  TRY_VOID(create_folder_tree(target.parent_path()));
+  const std::uint64_t bound = std::min(import.size, pack_file_size_limit(import.kind));
+  BoundedEntry entry(std::move(*reader), bound);
+  if (import.kind == PackFileKind::VectorImage) {
+    TRY_VOID(extract_in_memory(entry, import, target));
+  } else {
+    TRY_VOID(stream_to_file(entry, import, target));
+  }
+  if (!ensure_path_within_root(root, target)) {
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    return fail(with_error_detail(new_app_error(ErrorCode::SafetyViolation,
+                                                "A file in this pack resolved to a location outside the pack folder."),
+                                  import.pack_path));
+  }
+  return {};
+}
+
 }  // namespace
 
+// Entries are taken in list order by several workers. Once one fails no new
+// entry is started; every entry before it was started earlier and runs to its
+// end, so the failure answered is the first in list order, as if one by one.
+// Whatever was written lies below `root`, which the caller removes on failure.
 Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<ImportEntry>& entries,
                                   const fs::path& root) {
-  for (const ImportEntry& import : entries) {
-    const std::optional<std::size_t> index = archive.find(import.name);
-    if (!index) return fail(app_error_from_zip(ZipError{ZipErrorKind::FileNotFound, import.name}));
-    auto reader = archive.open_entry(*index);
-    if (!reader) return fail(app_error_from_zip(reader.error()));
-    const fs::path target = root / fs::path(import.pack_path);
-    TRY_VOID(create_folder_tree(target.parent_path()));
-    const std::uint64_t bound = std::min(import.size, pack_file_size_limit(import.kind));
-    BoundedEntry entry(std::move(*reader), bound);
-    if (import.kind == PackFileKind::VectorImage) {
-      TRY_VOID(extract_in_memory(entry, import, target));
-    } else {
-      TRY_VOID(stream_to_file(entry, import, target));
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::mutex mutex;
+  std::size_t next = 0;
+  std::optional<std::pair<std::size_t, AppError>> first_failure;
+  const auto work = [&] {
+    while (true) {
+      std::size_t index = 0;
+      {
+        std::lock_guard lock(mutex);
+        if (first_failure || next >= entries.size()) return;
+        index = next++;
+      }
+      auto extracted = extract_entry(archive, entries[index], root);
+      if (!extracted) {
+        std::lock_guard lock(mutex);
+        if (!first_failure || index < first_failure->first) first_failure.emplace(index, extracted.error());
+      }
     }
-    if (!ensure_path_within_root(root, target)) {
-      std::error_code ignored;
-      fs::remove(target, ignored);
-      return fail(with_error_detail(new_app_error(ErrorCode::SafetyViolation,
-                                                  "A file in this pack resolved to a location outside the pack folder."),
-                                    import.pack_path));
-    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < std::min(workers, entries.size()); ++i) threads.emplace_back(work);
+    work();
   }
+  if (first_failure) return fail(first_failure->second);
   return {};
 }
 
