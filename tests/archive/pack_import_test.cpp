@@ -166,6 +166,13 @@ TEST_F(PackImport, DeclaredLimitsHoldAtTheirEdges) {
   auto past = checked_entries({zip_entry("manifest.json", kManifestText), over});
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().log_detail, std::optional<std::string>("ratio 201:1"));
+
+  // 4,096 entries pass, directory entries counted, and only files are accepted.
+  std::vector<TestZipEntry> full = {zip_entry("manifest.json", kManifestText)};
+  for (int i = 1; i < 4096; ++i) full.push_back(zip_entry(fmt::format("shared/d{}/", i), ""));
+  auto at_count = checked_entries(full);
+  ASSERT_TRUE(at_count) << debug_string(at_count.error());
+  EXPECT_EQ(at_count->size(), 1U);
 }
 
 TEST_F(PackImport, RoundTripsAPackThroughExportAndReplacesTheEarlierCopy) {
