@@ -136,8 +136,10 @@ export function SimulatedDesktop({
   useLayoutEffect(() => {
     const element = sceneRef.current;
     if (!element) return;
+    // Layout sizes, not the drawn box: the dialog opens with a scale animation,
+    // which would otherwise be measured and never corrected (transforms fire no resize).
     const measure = () => {
-      const { width, height } = element.getBoundingClientRect();
+      const { clientWidth: width, clientHeight: height } = element;
       if (width > 0 && height > 0) setSurface({ width, height });
     };
     measure();
