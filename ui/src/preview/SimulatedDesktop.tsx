@@ -179,11 +179,16 @@ export function SimulatedDesktop({
     <div
       data-scene=""
       className={cn(
-        'relative w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
+        'relative mx-auto w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
         aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
         interactive && 'select-none',
       )}
-      style={{ ...cursorStyle, cursor: showPack ? 'var(--cur-arrow, default)' : undefined }}
+      style={{
+        ...cursorStyle,
+        cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
+        // Narrower on short windows, so the whole screen and its taskbar fit in the dialog.
+        maxWidth: `calc(52vh * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
+      }}
       onClick={() => setStartOpen(false)}
     >
       <div ref={sceneRef} className="absolute inset-0">
