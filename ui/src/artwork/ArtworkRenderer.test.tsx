@@ -2,6 +2,7 @@ import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { ArtworkPatternKind, ArtworkSpec } from '../frame/types';
 import { ArtworkRenderer, PlaceholderArtwork, svgSafeId } from './ArtworkRenderer';
+import { artworkPatternShapes } from './artworkPattern';
 import { SeededRandom } from './seededRandom';
 
 describe('SeededRandom', () => {
@@ -125,7 +126,7 @@ describe('ArtworkRenderer', () => {
   });
 
   it('treats seed 0 as seed 1 and changes random patterns with the seed, but not shelves', () => {
-    const body = (artwork: ArtworkSpec) => draw(artwork).querySelector('g')!.innerHTML;
+    const body = (artwork: ArtworkSpec) => JSON.stringify(artworkPatternShapes(artwork, 320, 180));
     for (const pattern of ['circuit', 'topography', 'stars'] as const) {
       expect(body(spec(pattern, 0, ['#fff']))).toBe(body(spec(pattern, 1, ['#fff'])));
       expect(body(spec(pattern, 2, ['#fff']))).not.toBe(body(spec(pattern, 1, ['#fff'])));
