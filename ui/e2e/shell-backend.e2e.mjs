@@ -81,7 +81,7 @@ test('a failing command shows its toast with message and hint', async () => {
 test('the sidebar collapses below 1180 px', async () => {
   await withShell(
     async (page) => {
-      const library = page.getByRole('link', { name: 'Library' });
+      const library = page.getByRole('link', { name: 'Library', exact: true });
       assert.equal((await library.textContent()).trim(), '');
       assert.equal(await library.getAttribute('title'), 'Library');
       assert.equal(Math.round((await page.locator('aside').boundingBox()).width), 68);

@@ -23,9 +23,9 @@ test('the shell draws with the demo bootstrap in its header and mode badge', asy
     const badge = page.getByTitle('Browser preview — download Tamber to apply packs to your PC.');
     assert.equal((await badge.textContent())?.trim(), 'Safe Simulation');
     for (const label of ['Discover', 'Library', 'Installed', 'Create', 'Settings']) {
-      assert.equal(await page.getByRole('link', { name: label }).count(), 1, label);
+      assert.equal(await page.getByRole('link', { name: label, exact: true }).count(), 1, label);
     }
-    assert.equal(await page.getByRole('link', { name: 'Discover' }).getAttribute('aria-current'), 'page');
+    assert.equal(await page.getByRole('link', { name: 'Discover', exact: true }).getAttribute('aria-current'), 'page');
     await screenshot(page, 'shell-demo.png');
   });
 });
@@ -33,7 +33,7 @@ test('the shell draws with the demo bootstrap in its header and mode badge', asy
 test('the sidebar collapses below 1180 px and follows later resizes', async () => {
   await withDemo(async (page, url) => {
     await openShell(page, url, { width: 1179, height: 900 });
-    const library = page.getByRole('link', { name: 'Library' });
+    const library = page.getByRole('link', { name: 'Library', exact: true });
     assert.equal((await library.textContent()).trim(), '');
     assert.equal(await library.getAttribute('title'), 'Library');
     assert.equal(Math.round((await page.locator('aside').boundingBox()).width), 68);
@@ -82,7 +82,7 @@ test('the header search opens the search page with the text encoded', async () =
     await search.press('Enter');
     await page.waitForURL(/#\/search/);
     assert.equal(new URL(page.url()).hash, '#/search?q=neon%20%26%20dark');
-    assert.equal(await page.getByRole('link', { name: 'Discover' }).getAttribute('aria-current'), null);
+    assert.equal(await page.getByRole('link', { name: 'Discover', exact: true }).getAttribute('aria-current'), null);
   });
 });
 
@@ -95,7 +95,7 @@ test("keyboard focus draws the accent ring, but not over a field's own focus loo
         const outline = style.outlineStyle === 'none' ? 'none' : `${style.outlineStyle} ${style.outlineWidth}`;
         return { outline, radius: style.borderRadius };
       });
-    await page.getByRole('link', { name: 'Library' }).focus();
+    await page.getByRole('link', { name: 'Library', exact: true }).focus();
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Tab');
     assert.deepEqual(await focusLook(), { outline: 'solid 2px', radius: '8px' });

@@ -24,6 +24,9 @@ async function renderApp(path = '/') {
   return router;
 }
 
+// Each test loads the whole router, every page with it, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => setWidth(1440));
 
 describe('start-up', () => {
@@ -43,7 +46,8 @@ describe('start-up', () => {
     installFakeBridge(() => {
       throw { code: 'database', message: 'The local application database could not be updated.', hint: 'Restart.' };
     });
-    await renderApp();
+    // A page that calls no command, so the start-up failure is the only alert.
+    await renderApp('/settings');
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Tamber could not finish starting up');
     expect(alert.textContent).toContain('The local application database could not be updated.');
@@ -147,12 +151,12 @@ describe('Import Pack', () => {
 
   it('shows nothing when the dialog is cancelled, and enables the button again', async () => {
     bridgeAnswering(() => null);
-    const router = await renderApp('/library');
+    const router = await renderApp('/settings');
     const button = await screen.findByRole('button', { name: 'Import Pack' });
     await act(async () => fireEvent.click(button));
     expect(screen.queryByRole('button', { name: 'Dismiss' })).toBeNull();
     expect((button as HTMLButtonElement).disabled).toBe(false);
-    expect(router.state.location.pathname).toBe('/library');
+    expect(router.state.location.pathname).toBe('/settings');
   });
 
   it.each([

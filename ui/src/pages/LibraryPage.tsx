@@ -1,5 +1,179 @@
-import { PagePlaceholder } from './PagePlaceholder';
+import { Download, FolderOpen, Hammer, LayoutGrid, Library, List } from 'lucide-react';
+import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useNavigate } from 'react-router';
+import { PackCard, PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
+import { commandApi } from '../frame/commands';
+import { errorHint, errorMessage } from '../frame/errors';
+import { useAppStore } from '../frame/store';
+import type { CatalogQuery, PackSummary } from '../frame/types';
+import { Button, cn, EmptyState, SegmentedControl, Select } from '../kit';
+
+type LibraryTab = 'all' | 'favorites' | 'imported' | 'created';
+type LibrarySort = 'name' | 'newest' | 'highestRated';
+
+export const libraryTabs: { value: LibraryTab; label: string; query: CatalogQuery }[] = [
+  { value: 'all', label: 'All', query: {} },
+  { value: 'favorites', label: 'Favourites', query: { onlyFavorites: true } },
+  { value: 'imported', label: 'Imported', query: { origins: ['imported'] } },
+  { value: 'created', label: 'Created', query: { origins: ['created'] } },
+];
+
+const librarySortOptions: { value: LibrarySort; label: string }[] = [
+  { value: 'name', label: 'Name' },
+  { value: 'newest', label: 'Newest' },
+  { value: 'highestRated', label: 'Highest rated' },
+];
+
+const layoutOptions = [
+  { value: 'grid' as const, label: '', icon: <LayoutGrid className="size-4" aria-label="Grid" /> },
+  { value: 'list' as const, label: '', icon: <List className="size-4" aria-label="List" /> },
+];
 
 export function LibraryPage() {
-  return <PagePlaceholder name="Library" />;
+  const navigate = useNavigate();
+  const toast = useAppStore((state) => state.toast);
+  const [results, setResults] = useState<PackSummary[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [layout, setLayout] = useState<PackCardLayout>('grid');
+  const [tab, setTab] = useState<LibraryTab>('all');
+  const [sort, setSort] = useState<LibrarySort>('name');
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    const tabQuery = libraryTabs.find((entry) => entry.value === tab)!.query;
+    try {
+      setResults(await commandApi.catalog.search({ ...tabQuery, sort }));
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Could not load your library', description: errorMessage(error) });
+    }
+    setLoading(false);
+  }, [tab, sort, toast]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const importPack = async () => {
+    try {
+      const result = await commandApi.packs.import();
+      if (!result) return;
+      toast({ tone: 'success', title: result.message });
+      void navigate(packPath(result.packId));
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Import failed', description: errorMessage(error), hint: errorHint(error) });
+    }
+  };
+
+  const toggleFavorite = (packId: string) => {
+    commandApi.catalog.toggleFavorite(packId).then(load, () => {});
+  };
+
+  const importAction = (
+    <Button variant="primary" icon={<Download className="size-4" />} onClick={importPack}>
+      Import a pack
+    </Button>
+  );
+  const emptyStates: Record<LibraryTab, { icon: ReactNode; title: string; description: string; action: ReactNode }> = {
+    created: {
+      icon: <Hammer className="size-8" />,
+      title: 'No created packs yet',
+      description: 'Build your own aesthetic in the pack creator.',
+      action: (
+        <Button variant="primary" icon={<Hammer className="size-4" />} onClick={() => void navigate('/create')}>
+          Open the creator
+        </Button>
+      ),
+    },
+    imported: {
+      icon: <Library className="size-8" />,
+      title: 'No imported packs yet',
+      description: 'Import a .lumekit file to add it here.',
+      action: importAction,
+    },
+    all: {
+      icon: <Library className="size-8" />,
+      title: 'Your library is empty',
+      description: 'Import a .lumekit file or build a pack in the creator to see it here.',
+      action: importAction,
+    },
+    favorites: {
+      icon: <Library className="size-8" />,
+      title: 'Your library is empty',
+      description: 'Tap the heart on any pack to keep it here.',
+      action: importAction,
+    },
+  };
+
+  const listClass = layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5';
+
+  return (
+    <div className="space-y-6">
+      <div className="flex flex-wrap items-start justify-between gap-4">
+        <div>
+          <h1 className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
+          <p className="mt-1 text-sm text-base-400">Every pack on this PC: built in, imported and made by you.</p>
+        </div>
+        <div className="flex items-center gap-2">
+          <Button
+            variant="secondary"
+            icon={<FolderOpen className="size-4" />}
+            onClick={() => void commandApi.maintenance.openDirectory('packs').catch(() => {})}
+          >
+            Pack folder
+          </Button>
+          <Button variant="primary" icon={<Download className="size-4" />} onClick={importPack}>
+            Import pack
+          </Button>
+        </div>
+      </div>
+
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <div role="tablist" aria-label="Library lists" className="flex flex-wrap gap-2">
+          {libraryTabs.map((entry) => (
+            <button
+              key={entry.value}
+              type="button"
+              role="tab"
+              aria-selected={tab === entry.value}
+              onClick={() => setTab(entry.value)}
+              className={cn(
+                'h-8 rounded-full border px-4 text-[13px] font-medium transition-colors',
+                tab === entry.value
+                  ? 'border-[var(--app-accent)]/40 bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]'
+                  : 'border-base-800 bg-base-850 text-base-400 hover:text-base-200',
+              )}
+            >
+              {entry.label}
+            </button>
+          ))}
+        </div>
+        <div className="flex items-center gap-2">
+          <Select aria-label="Sort" value={sort} onChange={(event) => setSort(event.target.value as LibrarySort)}>
+            {librarySortOptions.map((option) => (
+              <option key={option.value} value={option.value}>
+                {option.label}
+              </option>
+            ))}
+          </Select>
+          <SegmentedControl value={layout} options={layoutOptions} onChange={setLayout} />
+        </div>
+      </div>
+
+      {loading ? (
+        <div className={listClass}>
+          {Array.from({ length: 6 }, (_, index) => (
+            <PackCardSkeleton key={index} layout={layout} />
+          ))}
+        </div>
+      ) : results.length === 0 ? (
+        <EmptyState {...emptyStates[tab]} />
+      ) : (
+        <div className={listClass}>
+          {results.map((pack) => (
+            <PackCard key={pack.id} pack={pack} layout={layout} onToggleFavorite={toggleFavorite} />
+          ))}
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,5 +1,173 @@
-import { PagePlaceholder } from './PagePlaceholder';
+import { Search, SlidersHorizontal, X } from 'lucide-react';
+import { useEffect, useRef, useState } from 'react';
+import { useLocation, useSearchParams } from 'react-router';
+import { FilterChip } from '../catalogue/FilterChip';
+import { PackCard, PackCardSkeleton, packGridClass } from '../catalogue/PackCard';
+import {
+  activeFilterCount,
+  initialSearchQuery,
+  searchSortOptions,
+  toggleCategory,
+} from '../catalogue/searchQuery';
+import { commandApi } from '../frame/commands';
+import { errorMessage } from '../frame/errors';
+import { plural } from '../frame/format';
+import { categoryLabelFor } from '../frame/labels';
+import { useAppStore } from '../frame/store';
+import type { CatalogQuery, PackSummary } from '../frame/types';
+import { Button, EmptyState, Input, Select } from '../kit';
+
+// Marks the address changes the page makes itself, so that only a search
+// started elsewhere (the header) replaces the text typed here.
+const ownWrite = { searchPage: true };
 
 export function SearchPage() {
-  return <PagePlaceholder name="Search" />;
+  const toast = useAppStore((state) => state.toast);
+  const [params, setParams] = useSearchParams();
+  const location = useLocation();
+  const [query, setQuery] = useState<CatalogQuery>(() => initialSearchQuery(params));
+  const [results, setResults] = useState<PackSummary[]>([]);
+  const [categories, setCategories] = useState<string[]>([]);
+  const [loading, setLoading] = useState(true);
+  const newestSearch = useRef(0);
+
+  useEffect(() => {
+    commandApi.catalog.categories().then(setCategories, () => {});
+  }, []);
+
+  const queryText = JSON.stringify(query);
+  useEffect(() => {
+    newestSearch.current += 1;
+    const ticket = newestSearch.current;
+    setLoading(true);
+    commandApi.catalog.search(JSON.parse(queryText) as CatalogQuery).then(
+      (answer) => {
+        if (ticket !== newestSearch.current) return;
+        setResults(answer);
+        setLoading(false);
+      },
+      (error: unknown) => {
+        if (ticket !== newestSearch.current) return;
+        toast({ tone: 'danger', title: 'Search failed', description: errorMessage(error) });
+        setLoading(false);
+      },
+    );
+  }, [queryText, toast]);
+
+  const search = query.search ?? '';
+  const addressText = params.get('q') ?? '';
+
+  // The page keeps `q` in the address in step with its text.
+  useEffect(() => {
+    if (addressText === search) return;
+    setParams(
+      (current) => {
+        const next = new URLSearchParams(current);
+        if (search) next.set('q', search);
+        else next.delete('q');
+        return next;
+      },
+      { replace: true, state: ownWrite },
+    );
+    // Only a change of the text writes the address.
+  }, [search]);
+
+  // A search from the header while the page is open arrives as a new address.
+  const fromOutside = (location.state as typeof ownWrite | null)?.searchPage !== true;
+  useEffect(() => {
+    if (!fromOutside) return;
+    setQuery((current) => (current.search === addressText ? current : { ...current, search: addressText }));
+    // Keyed on the navigation: each outside search is taken once.
+  }, [location.key]);
+
+  const update = (change: Partial<CatalogQuery>) => setQuery((current) => ({ ...current, ...change }));
+  const selected = query.categories ?? [];
+  const filterCount = activeFilterCount(query);
+
+  const toggleFavorite = (packId: string) => {
+    commandApi.catalog.toggleFavorite(packId).then(
+      () =>
+        setResults((current) =>
+          current.map((pack) => (pack.id === packId ? { ...pack, favorite: !pack.favorite } : pack)),
+        ),
+      () => {},
+    );
+  };
+
+  return (
+    <div className="space-y-5">
+      <div className="flex gap-3">
+        <div className="relative flex-1">
+          <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-base-400" />
+          <Input
+            autoFocus
+            aria-label="Search"
+            value={search}
+            onChange={(event) => update({ search: event.target.value })}
+            placeholder="Search packs, creators, tags…"
+            className="pl-9"
+          />
+        </div>
+        <Select aria-label="Sort" value={query.sort ?? 'trending'} onChange={(event) => update({ sort: event.target.value })}>
+          {searchSortOptions.map((option) => (
+            <option key={option.value} value={option.value}>
+              {option.label}
+            </option>
+          ))}
+        </Select>
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        <span className="mr-1 inline-flex items-center gap-1.5 text-[13px] font-medium text-base-400">
+          <SlidersHorizontal className="size-3.5" /> Filters
+        </span>
+        <FilterChip active={query.interactiveOnly === true} onClick={() => update({ interactiveOnly: !query.interactiveOnly })}>
+          Interactive
+        </FilterChip>
+        <span aria-hidden="true" className="mx-1 h-5 w-px bg-base-700" />
+        {categories.map((category) => (
+          <FilterChip
+            key={category}
+            active={selected.includes(category)}
+            onClick={() => update({ categories: toggleCategory(selected, category) })}
+          >
+            {categoryLabelFor(category)}
+          </FilterChip>
+        ))}
+        {filterCount > 0 && (
+          <Button
+            variant="ghost"
+            size="sm"
+            icon={<X className="size-3.5" />}
+            onClick={() => update({ interactiveOnly: false, categories: [] })}
+          >
+            Clear
+          </Button>
+        )}
+      </div>
+
+      {loading ? (
+        <div className={packGridClass}>
+          {Array.from({ length: 8 }, (_, index) => (
+            <PackCardSkeleton key={index} />
+          ))}
+        </div>
+      ) : results.length === 0 ? (
+        <EmptyState
+          icon={<Search className="size-8" />}
+          title="No packs match those filters"
+          description="Try removing a filter or searching for something broader."
+        />
+      ) : (
+        <div className="space-y-3">
+          <p className="text-[13px] text-base-400">{plural(results.length, 'pack')}</p>
+          <div className={packGridClass}>
+            {results.map((pack) => (
+              <PackCard key={pack.id} pack={pack} onToggleFavorite={toggleFavorite} />
+            ))}
+          </div>
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,0 +1,27 @@
+import type { ReactNode } from 'react';
+import { cn } from '../kit';
+
+export interface FilterChipProps {
+  active: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+/** A round pill that is either on (accent) or off (plain). */
+export function FilterChip({ active, onClick, children }: FilterChipProps) {
+  return (
+    <button
+      type="button"
+      aria-pressed={active}
+      onClick={onClick}
+      className={cn(
+        'inline-flex h-8 items-center gap-1.5 rounded-full border px-3.5 text-[13px] font-medium transition-colors',
+        active
+          ? 'border-[var(--app-accent)]/40 bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]'
+          : 'border-base-700 bg-base-850 text-base-300 hover:border-base-600 hover:text-base-100',
+      )}
+    >
+      {children}
+    </button>
+  );
+}

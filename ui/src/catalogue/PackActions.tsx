@@ -1,0 +1,66 @@
+import { FileDown, Play, RotateCcw, Sparkles, Trash2 } from 'lucide-react';
+import type { PackOrigin } from '../frame/types';
+import { Button } from '../kit';
+
+export interface PackActionsProps {
+  installed: boolean;
+  busy: boolean;
+  origin: PackOrigin;
+  onApply: () => void;
+  onPreview: () => void;
+  onRestore: () => void;
+  onExport: () => void;
+  /** Takes the applied pack off this PC again. */
+  onUninstall: () => void;
+  /** Deletes the pack from the library; absent for built-in packs. */
+  onRemove?: () => void;
+}
+
+export function PackActions({ installed, busy, origin, onApply, onPreview, onRestore, onExport, onUninstall, onRemove }: PackActionsProps) {
+  if (installed) {
+    return (
+      <div className="space-y-2.5">
+        <div className="grid grid-cols-2 gap-2.5">
+          <Button variant="primary" icon={<Sparkles className="size-4" />} onClick={onApply} disabled={busy}>
+            Reapply
+          </Button>
+          <Button variant="secondary" icon={<RotateCcw className="size-4" />} loading={busy} onClick={onRestore}>
+            Restore Previous
+          </Button>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} disabled={busy}>
+            Export
+          </Button>
+          {onRemove && (
+            <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onUninstall} disabled={busy}>
+              Uninstall
+            </Button>
+          )}
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="space-y-2.5">
+      <Button variant="primary" size="lg" icon={<Play className="size-4.5" />} onClick={onApply} disabled={busy} className="w-full">
+        Preview & apply
+      </Button>
+      <div className="flex flex-wrap gap-2">
+        <Button variant="secondary" size="sm" icon={<Play className="size-3.5" />} onClick={onPreview}>
+          Interactive preview
+        </Button>
+        {origin !== 'bundled' && (
+          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} disabled={busy}>
+            Export
+          </Button>
+        )}
+        {onRemove && (
+          <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onRemove} disabled={busy}>
+            Remove
+          </Button>
+        )}
+      </div>
+    </div>
+  );
+}

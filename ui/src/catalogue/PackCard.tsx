@@ -1,0 +1,176 @@
+import { motion } from 'framer-motion';
+import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
+import type { KeyboardEvent, MouseEvent } from 'react';
+import { useNavigate } from 'react-router';
+import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
+import { assetUrl } from '../frame/commands';
+import { formatCompactCount, formatRating } from '../frame/format';
+import { platformLabelFor } from '../frame/labels';
+import type { PackSummary } from '../frame/types';
+import { Badge, cn, Skeleton } from '../kit';
+
+export type PackCardLayout = 'grid' | 'list';
+
+/** The card grid of every catalogue page: 2, 3 or 4 columns with 16 px gaps. */
+export const packGridClass = 'grid grid-cols-2 gap-4 sm:grid-cols-3 lg:grid-cols-4';
+
+export const packPath = (packId: string) => `/pack/${encodeURIComponent(packId)}`;
+
+/** The pack's picture: its image file, else its generated artwork, else a placeholder. */
+export function PackCover({ pack, image }: { pack: PackSummary; image?: string }) {
+  if (image) return <img src={image} alt="" loading="lazy" draggable={false} className="block h-full w-full object-cover" />;
+  if (pack.artwork) return <ArtworkRenderer spec={pack.artwork} />;
+  return <PlaceholderArtwork seed={pack.name.length} />;
+}
+
+export interface PackCardProps {
+  pack: PackSummary;
+  onToggleFavorite?: (packId: string) => void;
+  layout?: PackCardLayout;
+}
+
+const platformsText = (pack: PackSummary) => pack.platforms.map(platformLabelFor).join(', ');
+
+function Stats({ pack }: { pack: PackSummary }) {
+  return (
+    <>
+      <span className="inline-flex items-center gap-1">
+        <Star className="size-3.5 fill-warning text-warning" />
+        {formatRating(pack.ratingAverage)}
+      </span>
+      <span className="inline-flex items-center gap-1">
+        <Download className="size-3.5" />
+        {formatCompactCount(pack.downloadCount)}
+      </span>
+    </>
+  );
+}
+
+const appliedBadge = (
+  <Badge tone="positive" icon={<Check className="size-3" />}>
+    Applied
+  </Badge>
+);
+
+export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
+  const navigate = useNavigate();
+  const open = () => void navigate(packPath(pack.id));
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
+      event.preventDefault();
+      open();
+    }
+  };
+  const image = assetUrl(pack.imagePath);
+
+  if (layout === 'list') {
+    return (
+      <div
+        role="link"
+        tabIndex={0}
+        aria-label={pack.name}
+        onClick={open}
+        onKeyDown={onKeyDown}
+        className="group flex cursor-pointer items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
+      >
+        <div className="h-16 w-28 shrink-0 overflow-hidden rounded-lg bg-base-900">
+          <PackCover pack={pack} image={image} />
+        </div>
+        <div className="min-w-0 flex-1">
+          <p className="flex items-center gap-1.5 truncate text-sm font-semibold text-base-50">
+            <span className="truncate">{pack.name}</span>
+            {pack.interactive && <Sparkles className="size-3.5 shrink-0 text-[var(--app-accent-soft)]" />}
+          </p>
+          <p className="truncate text-[13px] text-base-400">{pack.creator.name}</p>
+          <div className="mt-1 flex items-center gap-3 text-xs text-base-400">
+            <Stats pack={pack} />
+          </div>
+        </div>
+        {pack.installed && appliedBadge}
+      </div>
+    );
+  }
+
+  const toggleFavorite = (event: MouseEvent) => {
+    event.stopPropagation();
+    onToggleFavorite?.(pack.id);
+  };
+
+  return (
+    <motion.div
+      role="link"
+      tabIndex={0}
+      aria-label={pack.name}
+      onClick={open}
+      onKeyDown={onKeyDown}
+      whileHover={{ y: -3 }}
+      transition={{ type: 'spring', stiffness: 400, damping: 25 }}
+      className="group flex cursor-pointer flex-col overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
+    >
+      <div className="relative aspect-[16/10] overflow-hidden bg-base-900">
+        <PackCover pack={pack} image={image} />
+        <div className="pointer-events-none absolute inset-0 bg-gradient-to-t from-black/50 to-transparent" />
+        {(pack.interactive || pack.staffPick) && (
+          <div className="absolute left-2.5 top-2.5 flex flex-wrap gap-1.5 pr-12">
+            {pack.interactive && (
+              <Badge tone="accent" icon={<Sparkles className="size-3" />} className="backdrop-blur">
+                Interactive
+              </Badge>
+            )}
+            {pack.staffPick && (
+              <Badge tone="info" className="backdrop-blur">
+                Staff pick
+              </Badge>
+            )}
+          </div>
+        )}
+        {onToggleFavorite && (
+          <button
+            type="button"
+            aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
+            onClick={toggleFavorite}
+            className="absolute right-2.5 top-2.5 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60"
+          >
+            <Heart className={cn('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
+          </button>
+        )}
+        {pack.installed && <div className="absolute bottom-2.5 left-2.5">{appliedBadge}</div>}
+      </div>
+      <div className="flex flex-1 flex-col gap-0.5 p-3.5">
+        <p className="truncate text-[15px] font-semibold text-base-50">{pack.name}</p>
+        <p className="truncate text-[13px] text-base-400">{pack.creator.name}</p>
+        {pack.tagline && <p className="mt-1 line-clamp-1 text-[13px] text-base-300">{pack.tagline}</p>}
+        <div className="mt-auto flex items-center gap-3 pt-3 text-xs text-base-400">
+          <Stats pack={pack} />
+          <span className="ml-auto inline-flex min-w-0 items-center gap-1" title={platformsText(pack)}>
+            <Monitor className="size-3.5 shrink-0" />
+            <span className="truncate">{platformsText(pack)}</span>
+          </span>
+        </div>
+      </div>
+    </motion.div>
+  );
+}
+
+export function PackCardSkeleton({ layout = 'grid' }: { layout?: PackCardLayout }) {
+  if (layout === 'list') {
+    return (
+      <div className="flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5">
+        <Skeleton className="h-16 w-28 shrink-0" />
+        <div className="flex-1 space-y-2">
+          <Skeleton className="h-3.5 w-1/3" />
+          <Skeleton className="h-3 w-1/4" />
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850">
+      <Skeleton className="aspect-[16/10] rounded-none" />
+      <div className="space-y-2 p-3.5">
+        <Skeleton className="h-3.5 w-2/3" />
+        <Skeleton className="h-3 w-1/3" />
+      </div>
+    </div>
+  );
+}

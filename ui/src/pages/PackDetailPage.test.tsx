@@ -1,0 +1,76 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { createMemoryRouter, RouterProvider } from 'react-router';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { PackDetail, PackPreview, PackSummary } from '../frame/types';
+import { useAppStore } from '../frame/store';
+import { byCommand, installFakeBridge } from '../test/fakeBridge';
+import { packSummary, testBootstrap } from '../test/packSummary';
+import { PackDetailPage } from './PackDetailPage';
+
+async function renderPackPage(summary: PackSummary, more: Record<string, (args: Record<string, unknown>) => unknown> = {}) {
+  const detail = {
+    summary,
+    manifest: {},
+    changes: [],
+    permissions: [],
+    versionHistory: [],
+    screenshots: [],
+    related: [],
+    creatorPackCount: 1,
+  } as unknown as PackDetail;
+  const preview = { packId: summary.id, packName: summary.name, simulationNotice: '' } as PackPreview;
+  const fake = installFakeBridge(
+    byCommand({
+      app_bootstrap: () => testBootstrap,
+      catalog_pack: () => detail,
+      preview_build: () => preview,
+      install_compatibility: () => new Promise(() => {}),
+      ...more,
+    }),
+  );
+  const router = createMemoryRouter(
+    [
+      { path: '/pack/:packId', element: <PackDetailPage /> },
+      { path: '/library', element: <p>library</p> },
+    ],
+    { initialEntries: [`/pack/${summary.id}`] },
+  );
+  render(<RouterProvider router={router} />);
+  await screen.findByRole('heading', { name: summary.name });
+  return { fake, router };
+}
+
+// The first render of a page loads the animation and icon modules, which is slow on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+
+afterEach(() => {
+  delete window.__TAMBER_BRIDGE__;
+});
+
+describe('PackDetailPage', () => {
+  it('uninstalls the applied pack through install_uninstall, never pack_delete, and stays on the page', async () => {
+    const { fake, router } = await renderPackPage(packSummary({ origin: 'imported', installed: true }), {
+      install_uninstall: () => ({ status: 'restored', message: 'Restored 3 changes.' }),
+    });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Uninstall' })));
+    expect(useAppStore.getState().toasts.map((toast) => [toast.tone, toast.title])).toContainEqual([
+      'success',
+      'Restored 3 changes.',
+    ]);
+    const commands = fake.calls.map((call) => call.command);
+    expect(commands).toContain('install_uninstall');
+    expect(commands).not.toContain('pack_delete');
+    expect(fake.calls.find((call) => call.command === 'install_uninstall')!.args).toEqual({ packId: 'alpha' });
+    expect(router.state.location.pathname).toBe('/pack/alpha');
+    expect(commands.filter((command) => command === 'catalog_pack')).toHaveLength(2);
+  });
+
+  it.each([
+    [false, ['Preview & apply', 'Interactive preview'], ['Export', 'Uninstall', 'Reapply']],
+    [true, ['Reapply', 'Restore Previous', 'Export'], ['Uninstall', 'Preview & apply']],
+  ])('a built-in pack, applied %s, offers its actions', async (installed, shown, hidden) => {
+    await renderPackPage(packSummary({ installed }));
+    for (const name of shown) expect(screen.getAllByRole('button', { name }).length).toBeGreaterThan(0);
+    for (const name of hidden) expect(screen.queryByRole('button', { name })).toBeNull();
+  });
+});

@@ -1,0 +1,280 @@
+import { AnimatePresence, motion } from 'framer-motion';
+import { useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from 'react';
+import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
+import { assetUrl } from '../frame/commands';
+import type { MockIcon, MockWindow, PackPreview, PreviewWidget } from '../frame/types';
+import { cn } from '../kit';
+import { OverlayRenderer } from '../widgets/OverlayRenderer';
+import { WidgetRenderer } from '../widgets/WidgetRenderer';
+import { MockFolderWindow, MockWindowFrame } from './MockWindows';
+import { MockStartMenu, MockTaskbar } from './MockTaskbar';
+import { cursorVariables, referenceWidth, sceneAnchorPosition, type Size } from './sceneGeometry';
+import { defaultDesktopIcons, glyphFor } from './sceneIcons';
+
+export type SceneMode = 'full' | 'wallpaper' | 'icons' | 'widgets';
+export type SceneLayer = 'wallpaper' | 'icons' | 'taskbar' | 'widgets' | 'overlays';
+export type SceneAspect = '16:9' | '16:10';
+export type LayerVisibility = Record<SceneLayer, boolean>;
+
+export interface SimulatedDesktopProps {
+  preview: PackPreview;
+  mode: SceneMode;
+  visibility: LayerVisibility;
+  showPack: boolean;
+  aspect: SceneAspect;
+  reducedMotion: boolean;
+  interactive?: boolean;
+}
+
+/** Which layers each mode draws; 'visible' follows the layer's switch. */
+const layerRules: Record<SceneMode, Record<SceneLayer | 'windows', 'always' | 'visible' | 'no'>> = {
+  full: { wallpaper: 'visible', overlays: 'visible', icons: 'visible', windows: 'always', widgets: 'visible', taskbar: 'visible' },
+  wallpaper: { wallpaper: 'visible', overlays: 'visible', icons: 'no', windows: 'no', widgets: 'no', taskbar: 'no' },
+  icons: { wallpaper: 'always', overlays: 'no', icons: 'visible', windows: 'no', widgets: 'no', taskbar: 'visible' },
+  widgets: { wallpaper: 'always', overlays: 'visible', icons: 'no', windows: 'no', widgets: 'visible', taskbar: 'no' },
+};
+
+/** The desktop as it is now: nothing of the pack. */
+function CurrentDesktopBackdrop() {
+  return (
+    <div
+      className="absolute inset-0 flex items-center justify-center"
+      style={{ background: 'linear-gradient(135deg, #1a3a5c, #2d5a8a)' }}
+    >
+      <span className="text-sm font-medium tracking-wide text-white/25">Your current desktop</span>
+    </div>
+  );
+}
+
+function DesktopIcon({
+  icon,
+  image,
+  colour,
+  onOpen,
+}: {
+  icon: MockIcon;
+  image?: string;
+  colour: string;
+  onOpen?: () => void;
+}) {
+  const Glyph = glyphFor(icon.slot);
+  return (
+    <button
+      type="button"
+      onDoubleClick={onOpen}
+      className="flex w-16 flex-col items-center gap-1 rounded-md p-1 transition-colors hover:bg-white/10"
+      style={{ cursor: 'var(--cur-hand, pointer)' }}
+    >
+      {image ? (
+        <img src={image} alt="" draggable={false} className="size-8 object-contain" />
+      ) : (
+        <Glyph className="size-8" style={{ color: colour }} />
+      )}
+      <span className="line-clamp-2 text-center text-[10px] leading-tight text-white [text-shadow:0_1px_2px_rgba(0,0,0,0.9)]">
+        {icon.label}
+      </span>
+    </button>
+  );
+}
+
+function DraggableWidget({
+  widget,
+  surface,
+  scale,
+  interactive,
+  reducedMotion,
+  bounds,
+}: {
+  widget: PreviewWidget;
+  surface: Size;
+  scale: number;
+  interactive: boolean;
+  reducedMotion: boolean;
+  bounds: RefObject<HTMLDivElement | null>;
+}) {
+  const { position, size } = widget.config;
+  const place = sceneAnchorPosition(position.anchor, position.x * scale, position.y * scale, surface, size, scale);
+  return (
+    <motion.div
+      data-widget={widget.componentId}
+      drag={interactive}
+      dragMomentum={false}
+      dragConstraints={bounds}
+      dragElastic={0}
+      whileDrag={{ scale: 1.02, zIndex: 55 }}
+      className="absolute z-[4] flex flex-col items-center gap-1"
+      style={{ left: place.left, top: place.top }}
+    >
+      <WidgetRenderer config={widget.config} scale={scale} interactive={interactive} reducedMotion={reducedMotion} />
+      {!widget.implemented && (
+        <span className="rounded border border-warning/30 bg-warning/15 px-1.5 py-px text-[9px] font-medium text-warning">
+          Preview only
+        </span>
+      )}
+    </motion.div>
+  );
+}
+
+/** A pretend Windows desktop built from a pack's preview; nothing here touches the system. */
+export function SimulatedDesktop({
+  preview,
+  mode,
+  visibility,
+  showPack,
+  aspect,
+  reducedMotion,
+  interactive = true,
+}: SimulatedDesktopProps) {
+  const sceneRef = useRef<HTMLDivElement>(null);
+  const [surface, setSurface] = useState<Size>({ width: 1280, height: 720 });
+  const [startOpen, setStartOpen] = useState(false);
+  const [openFolder, setOpenFolder] = useState<string>();
+  const [windows, setWindows] = useState<MockWindow[]>(() => preview.layout.windows ?? []);
+  const [zCounter, setZCounter] = useState(10);
+  const [zOrder, setZOrder] = useState<Record<string, number>>({});
+
+  useLayoutEffect(() => {
+    const element = sceneRef.current;
+    if (!element) return;
+    // Layout sizes, not the drawn box: the dialog opens with a scale animation,
+    // which would otherwise be measured and never corrected (transforms fire no resize).
+    const measure = () => {
+      const { clientWidth: width, clientHeight: height } = element;
+      if (width > 0 && height > 0) setSurface({ width, height });
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+
+  const scale = surface.width / referenceWidth;
+  const rules = layerRules[mode];
+  const shows = (layer: SceneLayer | 'windows') =>
+    rules[layer] === 'always' || (rules[layer] === 'visible' && layer !== 'windows' && visibility[layer]);
+  const palette = showPack ? preview.palette : null;
+
+  const raise = (id: string) => {
+    const next = zCounter + 1;
+    setZCounter(next);
+    setZOrder((current) => ({ ...current, [id]: next }));
+  };
+  const move = (id: string, dx: number, dy: number) =>
+    setWindows((current) =>
+      current.map((window) =>
+        window.id === id ? { ...window, x: window.x + dx / surface.width, y: window.y + dy / surface.height } : window,
+      ),
+    );
+
+  const iconImage = (slot: string) => {
+    const matches = preview.icons.filter((icon) => icon.slot === slot && icon.available);
+    return assetUrl(matches.at(-1)?.path);
+  };
+
+  const wallpaperImage = assetUrl(preview.wallpaperImage);
+  const cursorStyle = showPack ? (cursorVariables(preview.cursors, assetUrl) as CSSProperties) : undefined;
+  const icons = showPack ? (preview.layout.icons ?? []) : defaultDesktopIcons;
+
+  return (
+    <div
+      data-scene=""
+      className={cn(
+        'relative mx-auto w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
+        aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
+        interactive && 'select-none',
+      )}
+      style={{
+        ...cursorStyle,
+        cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
+        // Narrower on short windows, so the whole screen and its taskbar fit in the dialog.
+        maxWidth: `calc(52vh * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
+      }}
+      onClick={() => setStartOpen(false)}
+    >
+      <div ref={sceneRef} className="absolute inset-0">
+        {showPack && shows('wallpaper') ? (
+          wallpaperImage ? (
+            <img src={wallpaperImage} alt="" draggable={false} className="absolute inset-0 h-full w-full object-cover" />
+          ) : preview.wallpaper ? (
+            <div className="absolute inset-0">
+              <ArtworkRenderer spec={preview.wallpaper} width={1920} height={1080} />
+            </div>
+          ) : (
+            <div className="absolute inset-0 bg-[#0d0f14]" />
+          )
+        ) : (
+          <CurrentDesktopBackdrop />
+        )}
+
+        {showPack &&
+          shows('overlays') &&
+          preview.overlays.map((overlay) => (
+            <OverlayRenderer key={overlay.componentId} config={overlay.config} reducedMotion={reducedMotion} />
+          ))}
+
+        {shows('icons') && (
+          <div className="absolute left-4 top-4 z-[1] grid grid-flow-col grid-rows-6 gap-1">
+            {icons.map((icon) => (
+              <DesktopIcon
+                key={icon.id}
+                icon={icon}
+                image={showPack ? iconImage(icon.slot) : undefined}
+                colour={showPack ? (preview.palette?.primary ?? '#cbd5e1') : '#cbd5e1'}
+                onOpen={interactive ? () => setOpenFolder(icon.label) : undefined}
+              />
+            ))}
+          </div>
+        )}
+
+        {shows('windows') &&
+          windows.map((window) => (
+            <MockWindowFrame
+              key={window.id}
+              window={window}
+              surface={surface}
+              palette={palette}
+              interactive={interactive}
+              zIndex={zOrder[window.id] ?? 5}
+              onRaise={() => raise(window.id)}
+              onClose={() => setWindows((current) => current.filter((other) => other.id !== window.id))}
+              onMoved={(dx, dy) => move(window.id, dx, dy)}
+            />
+          ))}
+
+        {showPack &&
+          shows('widgets') &&
+          preview.widgets.map((widget) => (
+            <DraggableWidget
+              key={widget.componentId}
+              widget={widget}
+              surface={surface}
+              scale={scale}
+              interactive={interactive}
+              reducedMotion={reducedMotion}
+              bounds={sceneRef}
+            />
+          ))}
+
+        <AnimatePresence>
+          {openFolder !== undefined && (
+            <MockFolderWindow key="folder" label={openFolder} palette={palette} onClose={() => setOpenFolder(undefined)} />
+          )}
+          {startOpen && <MockStartMenu key="start" palette={palette} />}
+        </AnimatePresence>
+
+        {shows('taskbar') && (
+          <MockTaskbar
+            taskbar={showPack ? preview.layout.taskbar : undefined}
+            windows={windows}
+            startOpen={startOpen}
+            onToggleStart={() => setStartOpen((open) => !open)}
+          />
+        )}
+
+        <span className="pointer-events-none absolute right-2.5 top-2.5 z-[80] rounded-md bg-black/50 px-2 py-0.5 text-[10px] font-medium uppercase tracking-wider text-white/70 backdrop-blur">
+          Simulation
+        </span>
+      </div>
+    </div>
+  );
+}
