@@ -70,7 +70,7 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   }
   summary.creators = *creators;
 
-  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.cache);
+  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
   BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
   for (const PackSeed& pack : seed->packs) {
     auto report = seed_pack(state, pack, write, sounds);

@@ -115,8 +115,8 @@ void BuiltinSoundRecord::save(const std::filesystem::path& file) const {
   (void)replace_file_contents(file, json_value_text(document));
 }
 
-std::filesystem::path builtin_sound_record_file(const std::filesystem::path& cache_folder) {
-  return cache_folder / "builtin-sounds.json";
+std::filesystem::path builtin_sound_record_file(const std::filesystem::path& db_folder) {
+  return db_folder / "builtin-sounds.json";
 }
 
 }  // namespace tamber

@@ -2,8 +2,10 @@
 // with generated sounds, the pitch they were made with and each file's size and
 // SHA-256. A start that finds every file of a pack exactly as recorded knows the
 // files are the ones the generator would make again, and leaves them without
-// synthesising them. The record is a cache (`cache/builtin-sounds.json`): when it
-// is missing, unreadable, or made by another build, every sound is made again.
+// synthesising them. The record only saves time: when it is missing, unreadable,
+// or made by another build, every sound is made again. It is kept beside the
+// database (`db/builtin-sounds.json`), out of the measured cache folders, so the
+// storage figures and "clear caches" stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +55,7 @@ class BuiltinSoundRecord {
   bool changed_ = false;
 };
 
-/// Where the record lives: <data root>/cache/builtin-sounds.json.
-std::filesystem::path builtin_sound_record_file(const std::filesystem::path& cache_folder);
+/// Where the record lives: <data root>/db/builtin-sounds.json.
+std::filesystem::path builtin_sound_record_file(const std::filesystem::path& db_folder);
 
 }  // namespace tamber

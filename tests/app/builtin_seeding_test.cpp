@@ -224,7 +224,7 @@ TEST_F(Seeding, SoundsFoundAsRecordedAreNotMadeAgain) {
   EXPECT_EQ(sounds_offered(), 5);
   EXPECT_EQ(testing::read_file(notify), made);
 
-  fs::remove(builtin_sound_record_file(test_.paths().cache));
+  fs::remove(builtin_sound_record_file(test_.paths().db));
   offered.clear();
   ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
   EXPECT_EQ(sounds_offered(), 5);
