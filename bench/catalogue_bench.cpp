@@ -1,10 +1,14 @@
 // The catalogue commands over 1,000 and 10,000 packs, called through the
 // command table as the page calls them (argument decoding and the JSON answer
-// included). Every call reads and parses the whole catalogue again, so these
-// figures are the cost of one page load. The packs are the built-in ones
-// cloned with varied listings; every fourth has a thumbnail on disk, so the
-// summaries' file-status queries are part of the cost. Each benchmark reports
-// the median and 95th percentile of one call as p50_ms and p95_ms.
+// included). The catalogue is kept in memory, so after the first call (made
+// before timing) a call costs its filtering, ordering and answer. The packs are
+// the built-in ones cloned with varied listings; every fourth has a thumbnail
+// on disk, so the summaries' file-status queries are part of the cost. Each
+// benchmark reports the median and 95th percentile of one call as p50_ms and
+// p95_ms. The *BesideLike rows time each command beside its anchor in the same
+// run, call for call: what a program without a kept catalogue would at least
+// do, SQLite's LIKE over the manifest column of the same database, reading the
+// matching rows' id and manifest; they print the anchor's figures and the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,6 +73,25 @@ class CatalogueFixture {
   }
 
   const std::string& some_pack_id() const { return some_pack_id_; }
+
+  /// The anchor: every pack whose manifest text contains `word`, read row by row.
+  void like_manifests(benchmark::State& state, std::string_view word) {
+    auto connection = state_->db.lock();
+    auto statement = connection->prepare("SELECT id, manifest_json FROM packs WHERE manifest_json LIKE ?1");
+    if (!statement) std::abort();
+    statement->bind_all(fmt::format("%{}%", word));
+    std::size_t bytes = 0;
+    for (;;) {
+      auto row = statement->step();
+      if (!row) {
+        state.SkipWithError("the LIKE query failed");
+        return;
+      }
+      if (!*row) break;
+      bytes += statement->column_text(0).value_or("").size() + statement->column_text(1).value_or("").size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
 
  private:
   void fill(int pack_count) {
@@ -145,6 +168,53 @@ void run_command(benchmark::State& state, const std::string& command, const Json
   state.counters["p95_ms"] = percentile(milliseconds, 0.95);
 }
 
+template <class Call>
+double milliseconds_of(Call call) {
+  const auto started = std::chrono::steady_clock::now();
+  call();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// The command and its anchor alternate, so both see the same machine load.
+void run_beside_like(benchmark::State& state, const std::string& command, const Json& arguments,
+                     std::string_view word) {
+  CatalogueFixture& packs = fixture(static_cast<int>(state.range(0)));
+  packs.call(state, command, arguments);  // the first call reads the catalogue into memory
+  std::vector<double> ours;
+  std::vector<double> anchor;
+  for (auto _ : state) {
+    ours.push_back(milliseconds_of([&] { packs.call(state, command, arguments); }));
+    anchor.push_back(milliseconds_of([&] { packs.like_manifests(state, word); }));
+  }
+  const double p50 = percentile(ours, 0.50);
+  const double p95 = percentile(ours, 0.95);
+  const double like_p50 = percentile(anchor, 0.50);
+  const double like_p95 = percentile(anchor, 0.95);
+  state.counters["p50_ms"] = p50;
+  state.counters["p95_ms"] = p95;
+  state.counters["like_p50_ms"] = like_p50;
+  state.counters["like_p95_ms"] = like_p95;
+  state.counters["p50_ratio"] = like_p50 > 0 ? p50 / like_p50 : 0;
+  state.counters["p95_ratio"] = like_p95 > 0 ? p95 / like_p95 : 0;
+}
+
+void BM_SearchOneWordBesideLike(benchmark::State& state) {
+  run_beside_like(state, "catalog_search", Json{{"query", {{"search", "aurora"}}}}, "aurora");
+}
+void BM_SearchFilteredBesideLike(benchmark::State& state) {
+  run_beside_like(state, "catalog_search",
+                  Json{{"query", {{"search", "aurora"}, {"categories", {"retro", "cozy"}}, {"platforms", {"windows"}},
+                                  {"sort", "newest"}}}},
+                  "aurora");
+}
+void BM_DiscoverBesideLike(benchmark::State& state) {
+  run_beside_like(state, "catalog_discover", Json::object(), "aurora");
+}
+void BM_PackDetailBesideLike(benchmark::State& state) {
+  run_beside_like(state, "catalog_pack", Json{{"packId", fixture(static_cast<int>(state.range(0))).some_pack_id()}},
+                  "aurora");
+}
+
 void search(benchmark::State& state, Json query) { run_command(state, "catalog_search", Json{{"query", std::move(query)}}); }
 
 void BM_SearchEmpty(benchmark::State& state) { search(state, Json::object()); }
@@ -175,5 +245,13 @@ CATALOGUE_BENCHMARK(BM_SearchSortHighestRated);
 CATALOGUE_BENCHMARK(BM_SearchSortName);
 CATALOGUE_BENCHMARK(BM_Discover);
 CATALOGUE_BENCHMARK(BM_PackDetail);
+
+#define BESIDE_LIKE_BENCHMARK(name) \
+  BENCHMARK(name)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(60)
+
+BESIDE_LIKE_BENCHMARK(BM_SearchOneWordBesideLike);
+BESIDE_LIKE_BENCHMARK(BM_SearchFilteredBesideLike);
+BESIDE_LIKE_BENCHMARK(BM_DiscoverBesideLike);
+BESIDE_LIKE_BENCHMARK(BM_PackDetailBesideLike);
 
 }  // namespace

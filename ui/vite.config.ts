@@ -2,12 +2,26 @@ import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
+// react-router's package exports name only its development build, which shows a
+// developer's screen ("Hey developer …") for an unknown route and runs extra
+// checks. Its production build ships beside it; the program carries that one.
+const routerProductionBuild = (file: string) =>
+  fileURLToPath(new URL(`./node_modules/react-router/dist/production/${file}`, import.meta.url));
+
+export default defineConfig(({ command }) => ({
   plugins: [tailwindcss()],
   // The built-in catalogue and the built-in pack's images live once, beside the backend.
   publicDir: fileURLToPath(new URL('../catalogue/web', import.meta.url)),
   resolve: {
-    alias: { '@catalogue': fileURLToPath(new URL('../catalogue', import.meta.url)) },
+    alias: [
+      { find: '@catalogue', replacement: fileURLToPath(new URL('../catalogue', import.meta.url)) },
+      ...(command === 'build'
+        ? [
+            { find: /^react-router$/, replacement: routerProductionBuild('index.mjs') },
+            { find: /^react-router\/dom$/, replacement: routerProductionBuild('dom-export.mjs') },
+          ]
+        : []),
+    ],
   },
   server: { port: 1420, strictPort: true },
   build: {
@@ -32,4 +46,4 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/test/setup.ts'],
   },
-});
+}));

@@ -84,6 +84,15 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   return SetupOutcome{std::move(paths), std::move(state)};
 }
 
+std::string start_failure_text(const AppError& error) {
+  std::string text = error.message;
+  if (error.log_detail) text += fmt::format(" ({})", *error.log_detail);
+  if (error.hint) text += fmt::format(" {}", *error.hint);
+  return text;
+}
+
+void stop_on_fatal_start_failure(const AppError& error) { stop_on_fatal_start_failure(start_failure_text(error)); }
+
 void stop_on_fatal_start_failure(std::string_view reason) {
   std::fprintf(stderr, "error while running Tamber: %.*s\n", static_cast<int>(reason.size()), reason.data());
   std::fflush(stderr);

@@ -44,5 +44,11 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
 /// Writes "error while running Tamber: {reason}" to the standard error stream
 /// and ends the process at once with a non-zero status.
 [[noreturn]] void stop_on_fatal_start_failure(std::string_view reason);
+/// The same with the error's message, then its technical detail and its hint:
+/// start-up stops before the log exists, so this line is all the user gets.
+[[noreturn]] void stop_on_fatal_start_failure(const AppError& error);
+
+/// "{message} ({detail}) {hint}", each part only when present.
+std::string start_failure_text(const AppError& error);
 
 }  // namespace tamber

@@ -7,6 +7,7 @@
 #include "audio/builtin_sounds.h"
 #include "audio/wav_encoding.h"
 #include "core/create_folder.h"
+#include "core/sha256.h"
 #include "manifest/manifest_writer.h"
 #include "safety/pack_path.h"
 
@@ -21,12 +22,20 @@ bool has_sound_scheme(const PackManifest& manifest) {
 // Every file of the table is written, whichever events the pack's own scheme
 // binds, so a pack never names a sound that is not there.
 Result<void> write_sounds(const std::filesystem::path& folder, std::string_view pack_id,
-                          const BuiltinFileWriter& write) {
+                          const BuiltinFileWriter& write, BuiltinSoundRecord* record) {
   const float pitch = sound_pitch_factor(pack_id);
+  std::vector<std::string_view> paths;
+  for (const BuiltinSoundFile& file : builtin_sound_files()) paths.push_back(file.path);
+  // Reading and hashing the files costs a fraction of synthesising them.
+  if (record != nullptr && record->holds(pack_id, pitch, paths, folder)) return {};
+
+  std::vector<RecordedSoundFile> made;
   for (const BuiltinSoundFile& file : builtin_sound_files()) {
     const std::string wav = encode_wav(synthesize_builtin_sound(file, pitch));
     TRY(write(folder / file.path, wav));
+    made.push_back({std::string(file.path), wav.size(), sha256_hex(wav)});
   }
+  if (record != nullptr) record->remember(pack_id, pitch, std::move(made));
   return {};
 }
 
@@ -48,13 +57,13 @@ Result<void> write_images(const std::filesystem::path& folder, const BuiltinFile
 }  // namespace
 
 Result<void> lay_out_builtin_pack(const std::filesystem::path& bundled_dir, const PackSeed& seed,
-                                  const BuiltinFileWriter& write) {
+                                  const BuiltinFileWriter& write, BuiltinSoundRecord* sounds) {
   const PackManifest& manifest = seed.manifest;
   const std::filesystem::path folder = bundled_dir / manifest.id;
   TRY_VOID(create_folder_tree(folder));
 
   TRY(write(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
-  if (has_sound_scheme(manifest)) TRY_VOID(write_sounds(folder, manifest.id, write));
+  if (has_sound_scheme(manifest)) TRY_VOID(write_sounds(folder, manifest.id, write, sounds));
   if (manifest.id == kImagePackId) TRY_VOID(write_images(folder, write));
   return {};
 }

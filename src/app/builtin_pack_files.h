@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/builtin_sound_record.h"
 #include "catalogue/builtin_catalogue.h"
 #include "core/result.h"
 #include "core/write_if_changed.h"
@@ -36,7 +37,10 @@ inline constexpr std::array<std::string_view, 4> kBuiltinPackImages{
 /// manifest.json (pretty, two spaces, no final line break), then the generated
 /// sounds when any component is a sound scheme, then the images for
 /// "tamber-pack1". Stops at the first failure; files written before it stay.
+/// With a sound record, sounds found exactly as recorded are not made again,
+/// and the sounds that are made are recorded.
 Result<void> lay_out_builtin_pack(const std::filesystem::path& bundled_dir, const PackSeed& seed,
-                                  const BuiltinFileWriter& write = write_file_if_changed);
+                                  const BuiltinFileWriter& write = write_file_if_changed,
+                                  BuiltinSoundRecord* sounds = nullptr);
 
 }  // namespace tamber

@@ -36,8 +36,9 @@ Result<std::size_t> write_creators(AppState& state, const std::vector<CreatorSee
 
 // Lays out, inventories, validates and stores one pack; answers its report.
 // The lock is held only for the row's write: never while files are written.
-Result<ValidationReport> seed_pack(AppState& state, const PackSeed& seed, const BuiltinFileWriter& write) {
-  TRY_VOID(lay_out_builtin_pack(state.paths.bundled, seed, write));
+Result<ValidationReport> seed_pack(AppState& state, const PackSeed& seed, const BuiltinFileWriter& write,
+                                   BuiltinSoundRecord& sounds) {
+  TRY_VOID(lay_out_builtin_pack(state.paths.bundled, seed, write, &sounds));
   const std::filesystem::path folder = state.paths.bundled / seed.manifest.id;
   const PackInventory inventory = inventory_pack_folder(folder);
   ValidationReport report = validate_manifest(seed.manifest, inventory, *state.clock);
@@ -69,8 +70,10 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   }
   summary.creators = *creators;
 
+  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
+  BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
   for (const PackSeed& pack : seed->packs) {
-    auto report = seed_pack(state, pack, write);
+    auto report = seed_pack(state, pack, write, sounds);
     if (!report) {
       summary.notes.push_back(fmt::format("{}: {}", pack.manifest.id, report.error().message));
       continue;
@@ -78,6 +81,7 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
     ++summary.packs;
     if (!report->valid) summary.notes.push_back(pack.manifest.id);
   }
+  sounds.save(record_file);
 
   log_info(state.logger, LogScope::Startup,
            fmt::format("Seeded {} packs from {} creators.", summary.packs, summary.creators));

@@ -7,6 +7,20 @@
 
 namespace tamber {
 
+CommandArguments CommandArguments::undecodable(std::string refusal) {
+  CommandArguments arguments = none();
+  arguments.undecodable_ = std::move(refusal);
+  return arguments;
+}
+
+void CommandArguments::note_repeated_key(std::string key, std::string reason) {
+  repeated_key_.emplace(std::move(key), std::move(reason));
+}
+
+const std::string* CommandArguments::repeated_key_reason(std::string_view key) const {
+  return repeated_key_ && repeated_key_->first == key ? &repeated_key_->second : nullptr;
+}
+
 const nlohmann::json* CommandArguments::find(std::string_view key) const {
   const auto* document = std::get_if<nlohmann::json>(&payload_);
   if (document == nullptr || !document->is_object()) return nullptr;

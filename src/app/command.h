@@ -46,14 +46,29 @@ class CommandArguments {
   /// The `{}` of a call without arguments.
   static CommandArguments none() { return CommandArguments(nlohmann::json::object()); }
 
+  /// A body that is not JSON. It is refused with `refusal` once the command's
+  /// name is known, so an unknown name is still answered as unknown.
+  static CommandArguments undecodable(std::string refusal);
+
   bool is_bytes() const { return std::holds_alternative<std::string>(payload_); }
+  /// The refusal of a body that is not JSON; nothing for every other body.
+  const std::optional<std::string>& undecodable_refusal() const { return undecodable_; }
   /// The value stored under `key`; nothing when the key is absent, and for
   /// every key when the document is JSON but not an object.
   const nlohmann::json* find(std::string_view key) const;
 
+  /// Notes that the text under `key` repeats a key (the key itself, or one
+  /// inside its value), which makes that argument undecodable; `reason` as the
+  /// JSON reader words it. The tree keeps only the last of the two values.
+  void note_repeated_key(std::string key, std::string reason);
+  /// The reason noted for `key`, if any.
+  const std::string* repeated_key_reason(std::string_view key) const;
+
  private:
   explicit CommandArguments(std::variant<nlohmann::json, std::string> payload) : payload_(std::move(payload)) {}
   std::variant<nlohmann::json, std::string> payload_;
+  std::optional<std::string> undecodable_;
+  std::optional<std::pair<std::string, std::string>> repeated_key_;  // key, reason
 };
 
 /// One call as a host hands it over; the name is kept exactly as sent.
@@ -140,6 +155,10 @@ struct Arg {
   }
 
   std::expected<T, ArgumentRefusal> decode(const CommandArguments& arguments, std::string_view command) const {
+    if (arguments.undecodable_refusal()) return std::unexpected(*arguments.undecodable_refusal());
+    if (const std::string* reason = arguments.repeated_key_reason(key)) {
+      return std::unexpected(mistyped_refusal(key, command, *reason));
+    }
     const nlohmann::json* value = arguments.find(key);
     if (arguments.is_bytes() || (value == nullptr && !detail::IsOptional<T>::value)) {
       return std::unexpected(detail::refusal_for_absent(arguments, key, command));

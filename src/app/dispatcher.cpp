@@ -13,6 +13,8 @@ std::optional<CommandReply> dispatch_command(const CommandTable& table, const Co
         "command {} needs the application state, which is not registered yet",
         call.name));
   }
+  // Looked up first: an unknown name is answered as unknown whatever its body.
+  if (call.arguments.undecodable_refusal()) return reject_with_text(*call.arguments.undecodable_refusal());
   return spec->run(context, call.arguments);
 }
 

@@ -31,8 +31,9 @@ bool shares_any(const std::vector<T>& wanted, const std::vector<T>& present) {
 // The cheap tests come first so that a pack the flags reject is never
 // lower-cased for the text search; the filters are a conjunction, so their
 // order does not change the answer.
-bool passes(const LoadedCatalogue& catalogue, const PackRecord& record, const CatalogQuery& query,
+bool passes(const LoadedCatalogue& catalogue, std::size_t position, const CatalogQuery& query,
             const std::vector<std::string>& words) {
+  const PackRecord& record = catalogue.records[position];
   const PackManifest& manifest = record.manifest;
   if (!query.origins.empty() &&
       std::find(query.origins.begin(), query.origins.end(), record.origin) == query.origins.end())
@@ -44,9 +45,8 @@ bool passes(const LoadedCatalogue& catalogue, const PackRecord& record, const Ca
   if (!query.tags.empty() && !shares_any(query.tags, manifest.tags)) return false;
   if (!query.platforms.empty() && !shares_any(query.platforms, manifest.supported_platforms)) return false;
   if (!words.empty()) {
-    const std::string text = pack_search_text(manifest.name, manifest.description, record.creator.name,
-                                              manifest.tags, record.listing.categories);
-    if (!search_text_matches(text, words)) return false;
+    if (catalogue.index) return search_text_matches(catalogue.index->search_texts[position], words);
+    return search_text_matches(catalogue.search_text(position), words);
   }
   return true;
 }
@@ -66,21 +66,33 @@ std::vector<std::size_t> matching_positions(const LoadedCatalogue& catalogue, co
   const std::vector<std::string> words = search_words(query.search);
   std::vector<std::size_t> positions;
   for (std::size_t position = 0; position < catalogue.records.size(); ++position) {
-    if (passes(catalogue, catalogue.records[position], query, words)) positions.push_back(position);
+    if (passes(catalogue, position, query, words)) positions.push_back(position);
   }
   return positions;
 }
 
 std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
-  std::vector<std::size_t> positions = order_positions(catalogue, matching_positions(catalogue, query),
-                                                       catalog_sort_key_from_text(query.sort));
-  if (query.limit && positions.size() > *query.limit) positions.resize(*query.limit);
+  const CatalogSortKey key = catalog_sort_key_from_text(query.sort);
+  std::vector<std::size_t> positions;
+  if (catalogue.index) {
+    // The packs that pass, taken from the order of all packs: a stable order
+    // keeps its ties in load order, so this is the sorted list of the matches.
+    const std::vector<std::string> words = search_words(query.search);
+    const std::size_t wanted = query.limit ? std::size_t{*query.limit} : catalogue.records.size();
+    for (std::size_t position : catalogue.index->orders[static_cast<std::size_t>(key)]) {
+      if (positions.size() >= wanted) break;
+      if (passes(catalogue, position, query, words)) positions.push_back(position);
+    }
+  } else {
+    positions = order_positions(catalogue, matching_positions(catalogue, query), key);
+    if (query.limit && positions.size() > *query.limit) positions.resize(*query.limit);
+  }
   return catalogue.summarize(positions);
 }
 
 Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const CatalogQuery& query) {
-  const LoadedCatalogue catalogue = TRY(load_catalogue(db));
-  return answer_catalog_query(catalogue, query);
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
+  return answer_catalog_query(*catalogue, query);
 }
 
 }  // namespace tamber

@@ -1,7 +1,7 @@
 // The catalogue query: the one road from the stored catalogue to a list a page
 // shows. `catalog_search` runs it with the page's CatalogQuery; the Discover
 // feed, the category list and the installed state run it with a query of
-// their own. Every call reads the packs, the creators and the id sets afresh.
+// their own. Every call sees the catalogue as the database holds it at that moment.
 //
 // CatalogQuery, `catalog_search`'s `query` argument: every key may be left out
 // and takes its default; keys not listed here are ignored; a value of another

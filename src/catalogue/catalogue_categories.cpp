@@ -16,8 +16,8 @@ std::vector<std::string> catalogue_categories_of(const LoadedCatalogue& catalogu
 }
 
 Result<std::vector<std::string>> list_catalogue_categories(LockedDatabase& db) {
-  const LoadedCatalogue catalogue = TRY(load_catalogue(db));
-  return catalogue_categories_of(catalogue);
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
+  return catalogue_categories_of(*catalogue);
 }
 
 }  // namespace tamber

@@ -91,17 +91,20 @@ std::vector<std::size_t> select_section_packs(const LoadedCatalogue& catalogue,
                                               const std::function<bool(const PackRecord&)>& accepts,
                                               SectionSortKey key) {
   std::vector<std::size_t> chosen;
+  std::vector<SortFacts> facts;
   for (std::size_t position : trending) {
-    if (accepts(catalogue.records[position])) chosen.push_back(position);
+    if (!accepts(catalogue.records[position])) continue;
+    chosen.push_back(position);
+    facts.push_back(sort_facts(catalogue, position));
   }
-  chosen = order_positions(catalogue, std::move(chosen), key);
-  if (chosen.size() > kDiscoverSectionSize) chosen.resize(kDiscoverSectionSize);
-  return chosen;
+  // Only the first few are shown: they are picked without sorting the rest.
+  std::vector<std::size_t> first;
+  for (std::size_t index : stable_order_first(facts, key, kDiscoverSectionSize)) first.push_back(chosen[index]);
+  return first;
 }
 
 DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue) {
-  const std::vector<std::size_t> trending =
-      order_positions(catalogue, all_positions(catalogue), CatalogSortKey::Trending);
+  const std::vector<std::size_t> trending = ordered_positions(catalogue, CatalogSortKey::Trending);
   SummaryCache summaries(catalogue);
   DiscoverFeed feed;
 
@@ -133,8 +136,8 @@ DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue) {
 }
 
 Result<DiscoverFeed> build_discover_feed(LockedDatabase& db) {
-  const LoadedCatalogue catalogue = TRY(load_catalogue(db));
-  return discover_feed_of(catalogue);
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
+  return discover_feed_of(*catalogue);
 }
 
 void serialize_discover_feed(JsonWriter& writer, const DiscoverFeed& feed) {

@@ -2,6 +2,9 @@
 
 #include <numeric>
 
+#include "catalogue/catalog_search.h"
+#include "core/unicode_case.h"
+
 namespace tamber {
 namespace {
 
@@ -9,10 +12,14 @@ template <class Key>
 std::vector<std::size_t> reorder(const LoadedCatalogue& catalogue, std::vector<std::size_t> positions, Key key) {
   std::vector<SortFacts> facts;
   facts.reserve(positions.size());
-  for (std::size_t position : positions) facts.push_back(sort_facts(catalogue.records[position]));
+  for (std::size_t position : positions) facts.push_back(sort_facts(catalogue, position));
   apply_order(positions, stable_order(facts, key));
   return positions;
 }
+
+constexpr CatalogSortKey kCatalogSortKeys[] = {CatalogSortKey::Trending, CatalogSortKey::Newest,
+                                               CatalogSortKey::MostDownloaded, CatalogSortKey::HighestRated,
+                                               CatalogSortKey::Name};
 
 }  // namespace
 
@@ -20,6 +27,67 @@ CreatorPackCounts count_packs_by_creator(std::span<const PackRecord> records) {
   CreatorPackCounts counts;
   for (const PackRecord& record : records) ++counts[record.creator.id];
   return counts;
+}
+
+PackKeys pack_keys(const PackRecord& record) {
+  const PackManifest& manifest = record.manifest;
+  return PackKeys{
+      .search_text = pack_search_text(manifest.name, manifest.description, record.creator.name, manifest.tags,
+                                      record.listing.categories),
+      .trending_score = trending_score(record.listing.download_count, record.listing.rating_average,
+                                       record.listing.featured, record.listing.staff_pick),
+      .name_key = unicode_lowercase(manifest.name),
+  };
+}
+
+CatalogueIndex build_catalogue_index(std::span<const PackRecord> records) {
+  CatalogueIndex index;
+  index.search_texts.reserve(records.size());
+  index.trending_scores.reserve(records.size());
+  index.name_keys.reserve(records.size());
+  for (const PackRecord& record : records) {
+    PackKeys keys = pack_keys(record);
+    index.search_texts.push_back(std::move(keys.search_text));
+    index.trending_scores.push_back(keys.trending_score);
+    index.name_keys.push_back(std::move(keys.name_key));
+  }
+  complete_catalogue_index(records, index);
+  return index;
+}
+
+void complete_catalogue_index(std::span<const PackRecord> records, CatalogueIndex& index) {
+  const std::size_t size = records.size();
+  index.positions_by_id.clear();
+  index.positions_by_id.reserve(size);
+  std::vector<SortFacts> facts;
+  facts.reserve(size);
+  for (std::size_t position = 0; position < size; ++position) {
+    index.positions_by_id.emplace(records[position].id, position);
+    SortFacts fact = sort_facts(records[position]);
+    fact.trending = index.trending_scores[position];
+    fact.name_key = index.name_keys[position];
+    facts.push_back(fact);
+  }
+  for (CatalogSortKey key : kCatalogSortKeys) index.orders[static_cast<std::size_t>(key)] = stable_order(facts, key);
+}
+
+std::optional<std::size_t> LoadedCatalogue::position_of(std::string_view id) const {
+  if (index) {
+    const auto found = index->positions_by_id.find(std::string(id));
+    if (found == index->positions_by_id.end()) return std::nullopt;
+    return found->second;
+  }
+  for (std::size_t position = 0; position < records.size(); ++position) {
+    if (records[position].id == id) return position;
+  }
+  return std::nullopt;
+}
+
+std::string LoadedCatalogue::search_text(std::size_t position) const {
+  if (index) return index->search_texts[position];
+  const PackRecord& record = records[position];
+  return pack_search_text(record.manifest.name, record.manifest.description, record.creator.name,
+                          record.manifest.tags, record.listing.categories);
 }
 
 std::uint32_t LoadedCatalogue::creator_pack_count(std::size_t position) const {
@@ -38,12 +106,13 @@ std::vector<PackSummary> LoadedCatalogue::summarize(std::span<const std::size_t>
   return summaries;
 }
 
-Result<LoadedCatalogue> load_catalogue(LockedDatabase& db) {
+Result<LoadedCatalogue> read_catalogue(Database& conn) {
   LoadedCatalogue catalogue;
-  catalogue.records = TRY(load_all_packs(db));
+  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
+  catalogue.records.reserve(packs.size());
+  for (StoredPack& pack : packs) catalogue.records.push_back(std::move(pack.record));
   catalogue.creator_counts = count_packs_by_creator(catalogue.records);
-  auto connection = db.lock();
-  catalogue.id_sets = TRY(load_pack_id_sets(*connection));
+  catalogue.id_sets = TRY(load_pack_id_sets(conn));
   return catalogue;
 }
 
@@ -51,6 +120,11 @@ std::vector<std::size_t> all_positions(const LoadedCatalogue& catalogue) {
   std::vector<std::size_t> positions(catalogue.records.size());
   std::iota(positions.begin(), positions.end(), std::size_t{0});
   return positions;
+}
+
+std::vector<std::size_t> ordered_positions(const LoadedCatalogue& catalogue, CatalogSortKey key) {
+  if (catalogue.index) return catalogue.index->orders[static_cast<std::size_t>(key)];
+  return order_positions(catalogue, all_positions(catalogue), key);
 }
 
 std::vector<std::size_t> order_positions(const LoadedCatalogue& catalogue, std::vector<std::size_t> positions,
@@ -73,6 +147,15 @@ SortFacts sort_facts(const PackRecord& record) {
       .published_at = record.listing.published_at,
       .name = record.manifest.name,
   };
+}
+
+SortFacts sort_facts(const LoadedCatalogue& catalogue, std::size_t position) {
+  SortFacts facts = sort_facts(catalogue.records[position]);
+  if (catalogue.index) {
+    facts.trending = catalogue.index->trending_scores[position];
+    facts.name_key = catalogue.index->name_keys[position];
+  }
+  return facts;
 }
 
 }  // namespace tamber

@@ -1,18 +1,26 @@
-// What one catalogue command reads before it answers: every pack, in the order
-// the database returns them, with the facts that all their summaries share
-// (each creator's pack count, the favourite and applied-pack id sets). Nothing
-// is cached between commands.
+// What one catalogue command reads before it answers: every pack, in row order,
+// with the facts that all their summaries share (each creator's pack count, the
+// favourite and applied-pack id sets). The catalogue is kept in memory between
+// commands (catalogue_cache.h) with an index of what every answer would
+// otherwise derive again: each pack's search text and sort keys, and the order
+// of all packs by every sort key. A catalogue without an index (as tests build
+// them) is answered the same, computing those on the way.
 //
 // Commands filter and order positions into `records` and build summaries only
 // for the packs they answer, so a pack that is filtered out or cut by a limit
 // costs no summary and no file-status query.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/pack_id_sets.h"
@@ -29,10 +37,40 @@ using CreatorPackCounts = std::map<std::string, std::uint32_t, std::less<>>;
 /// How many of the records name each creator, every record counted once.
 CreatorPackCounts count_packs_by_creator(std::span<const PackRecord> records);
 
+/// What is derived from the records alone, made once per change of the packs.
+struct CatalogueIndex {
+  std::vector<std::string> search_texts;  // pack_search_text of each record
+  std::vector<float> trending_scores;
+  std::vector<std::string> name_keys;     // lower-cased names
+  /// Every position in the stable order of each CatalogSortKey (by its value).
+  std::array<std::vector<std::size_t>, 5> orders;
+  std::unordered_map<std::string, std::size_t> positions_by_id;
+};
+
+/// The keys of one pack that the index holds.
+struct PackKeys {
+  std::string search_text;
+  float trending_score = 0;
+  std::string name_key;
+};
+PackKeys pack_keys(const PackRecord& record);
+
+/// Derives the index of `records`.
+CatalogueIndex build_catalogue_index(std::span<const PackRecord> records);
+/// Fills the orders and the id look-up of an index whose per-pack keys are
+/// there already, one per record.
+void complete_catalogue_index(std::span<const PackRecord> records, CatalogueIndex& index);
+
 struct LoadedCatalogue {
   std::vector<PackRecord> records;
   CreatorPackCounts creator_counts;
   PackIdSets id_sets;
+  std::shared_ptr<const CatalogueIndex> index{};  // absent: derived on the way
+
+  /// The position of the pack with this id.
+  std::optional<std::size_t> position_of(std::string_view id) const;
+  /// The pack's search text.
+  std::string search_text(std::size_t position) const;
 
   /// The creator's count of the record at `position`; 0 when it has none.
   std::uint32_t creator_pack_count(std::size_t position) const;
@@ -42,12 +80,23 @@ struct LoadedCatalogue {
   std::vector<PackSummary> summarize(std::span<const std::size_t> positions) const;
 };
 
-/// Reads every pack (one lock), counts the creators, then reads the id sets
-/// (a second lock). Fails with the loader's or the id sets' database error.
-Result<LoadedCatalogue> load_catalogue(LockedDatabase& db);
+/// A catalogue shared by the commands reading it; never changed once handed out.
+using CatalogueSnapshot = std::shared_ptr<const LoadedCatalogue>;
+
+/// The catalogue as the database holds it now, from memory when nothing has
+/// changed since the last call (catalogue_cache.h). Takes the lock itself.
+/// Fails with the database error.
+Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db);
+
+/// Reads every pack, counts the creators and reads the id sets, on a connection
+/// the caller holds locked; no index. Fails with the database error.
+Result<LoadedCatalogue> read_catalogue(Database& conn);
 
 /// Every position of the catalogue, in load order.
 std::vector<std::size_t> all_positions(const LoadedCatalogue& catalogue);
+
+/// Every position in the order of the key (the index's when there is one).
+std::vector<std::size_t> ordered_positions(const LoadedCatalogue& catalogue, CatalogSortKey key);
 
 /// The positions reordered stably by the key; a tie keeps the given order.
 std::vector<std::size_t> order_positions(const LoadedCatalogue& catalogue, std::vector<std::size_t> positions,
@@ -57,5 +106,7 @@ std::vector<std::size_t> order_positions(const LoadedCatalogue& catalogue, std::
 
 /// What the orders read of a record.
 SortFacts sort_facts(const PackRecord& record);
+/// The same, with the index's keys when there is one.
+SortFacts sort_facts(const LoadedCatalogue& catalogue, std::size_t position);
 
 }  // namespace tamber

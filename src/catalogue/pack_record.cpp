@@ -14,7 +14,8 @@ namespace {
 // An inner join, so a pack whose creator row is missing is not found at all.
 constexpr std::string_view kPackQuery =
     "SELECT p.id, p.origin, p.manifest_json, p.listing_json, p.install_dir, p.validation_state, p.creator_id, "
-    "c.name AS creator_name, c.bio AS creator_bio, c.url AS creator_url, c.joined_at AS creator_joined_at "
+    "c.name AS creator_name, c.bio AS creator_bio, c.url AS creator_url, c.joined_at AS creator_joined_at, "
+    "p.rowid "
     "FROM packs p JOIN creators c ON c.id = p.creator_id";
 
 enum PackColumn : int {
@@ -29,6 +30,7 @@ enum PackColumn : int {
   kCreatorBio,
   kCreatorUrl,
   kCreatorJoinedAt,
+  kRowId,
 };
 
 // The CHECK constraint keeps other texts out of tables this program made.
@@ -95,15 +97,34 @@ Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id) {
   return read_pack_row(statement);
 }
 
-Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db) {
-  auto conn = db.lock();
-  auto statement = TRY(conn->prepare(kPackQuery));
-  std::vector<PackRecord> records;
+Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn) {
+  // Row order is the order of a plain scan of the table, stated so that a
+  // catalogue kept in memory can keep the same order row by row.
+  auto statement = TRY(conn.prepare(std::string(kPackQuery) + " ORDER BY p.rowid"));
+  std::vector<StoredPack> packs;
   while (TRY(statement.step())) {
     auto record = read_pack_row(statement);
     // One damaged row must not take the whole catalogue with it.
-    if (record) records.push_back(std::move(*record));
+    if (record) packs.push_back(StoredPack{TRY(statement.column_int64(kRowId)), std::move(*record)});
   }
+  return packs;
+}
+
+Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::int64_t row_id) {
+  auto statement = TRY(conn.prepare(std::string(kPackQuery) + " WHERE p.rowid = ?1"));
+  statement.bind_all(row_id);
+  if (!TRY(statement.step())) return std::optional<PackRecord>();
+  auto record = read_pack_row(statement);
+  if (!record) return std::optional<PackRecord>();  // left out, as a full read leaves it out
+  return std::optional<PackRecord>(std::move(*record));
+}
+
+Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db) {
+  auto conn = db.lock();
+  std::vector<StoredPack> packs = TRY(read_all_pack_rows(*conn));
+  std::vector<PackRecord> records;
+  records.reserve(packs.size());
+  for (StoredPack& pack : packs) records.push_back(std::move(pack.record));
   return records;
 }
 

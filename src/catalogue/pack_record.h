@@ -49,10 +49,22 @@ struct PackRecord {
 /// connection's lock itself.
 Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id);
 
-/// Every readable pack, in the order SQLite returns the rows. A row whose
-/// manifest cannot be read is left out; a failure of the walk itself is the
-/// database error, never a shortened list. Takes the connection's lock itself.
+/// Every readable pack, in row order. A row whose manifest cannot be read is
+/// left out; a failure of the walk itself is the database error, never a
+/// shortened list. Takes the connection's lock itself.
 Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db);
+
+/// A pack with the SQLite row id of its `packs` row.
+struct StoredPack {
+  std::int64_t row_id = 0;
+  PackRecord record;
+};
+
+/// load_all_packs with the row ids, on a connection the caller holds locked.
+Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn);
+/// The pack of one row; nothing when the row is gone, has no creator or cannot
+/// be read (as the full read leaves it out). Fails with the database error.
+Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::int64_t row_id);
 
 /// Inserts the pack's row, or rewrites an existing one except for the six
 /// columns rating_average, rating_count, download_count, featured, staff_pick

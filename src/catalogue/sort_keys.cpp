@@ -41,7 +41,7 @@ std::vector<std::size_t> by_trending(std::span<const SortFacts> facts) {
   std::vector<float> scores;
   scores.reserve(facts.size());
   for (const SortFacts& f : facts)
-    scores.push_back(trending_score(f.download_count, f.rating_average, f.featured, f.staff_pick));
+    scores.push_back(f.trending ? *f.trending : trending_score(f.download_count, f.rating_average, f.featured, f.staff_pick));
   return stable_by(facts.size(), [&](std::size_t a, std::size_t b) { return greater_nan_lowest(scores[a], scores[b]); });
 }
 
@@ -72,10 +72,28 @@ std::vector<std::size_t> by_rating(std::span<const SortFacts> facts) {
 }
 
 std::vector<std::size_t> by_name(std::span<const SortFacts> facts) {
-  std::vector<std::string> names;
+  std::vector<std::string> lowered;
+  std::vector<std::string_view> names;
+  lowered.reserve(facts.size());
   names.reserve(facts.size());
-  for (const SortFacts& f : facts) names.push_back(unicode_lowercase(f.name));
+  for (const SortFacts& f : facts) {
+    if (f.name_key) {
+      names.push_back(*f.name_key);
+    } else {
+      names.push_back(lowered.emplace_back(unicode_lowercase(f.name)));
+    }
+  }
   return stable_by(facts.size(), [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+}
+
+// The section orders as "comes before" relations; ties are left to the caller.
+bool section_before(const SortFacts& a, const SortFacts& b, SectionSortKey key) {
+  switch (key) {
+    case SectionSortKey::Downloads: return a.download_count > b.download_count;
+    case SectionSortKey::Newest: return a.published_at > b.published_at;
+    case SectionSortKey::Rating: return greater_nan_lowest(a.rating_average, b.rating_average);
+  }
+  return false;
 }
 
 }  // namespace
@@ -116,6 +134,20 @@ std::vector<std::size_t> stable_order(std::span<const SortFacts> facts, SectionS
     case SectionSortKey::Rating: return by_rating(facts);
   }
   return identity_order(facts.size());
+}
+
+std::vector<std::size_t> stable_order_first(std::span<const SortFacts> facts, SectionSortKey key, std::size_t count) {
+  std::vector<std::size_t> order = identity_order(facts.size());
+  count = std::min(count, order.size());
+  // A tie goes to the earlier position, exactly as the stable sort leaves it.
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                    [&](std::size_t a, std::size_t b) {
+                      if (section_before(facts[a], facts[b], key)) return true;
+                      if (section_before(facts[b], facts[a], key)) return false;
+                      return a < b;
+                    });
+  order.resize(count);
+  return order;
 }
 
 }  // namespace tamber

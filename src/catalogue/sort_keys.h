@@ -28,6 +28,8 @@ enum class SectionSortKey { Downloads, Newest, Rating };
 CatalogSortKey catalog_sort_key_from_text(std::optional<std::string_view> text);
 
 /// What the orders read of one pack. The views must outlive the ordering call.
+/// The two derived keys may be given when they were computed before (a kept
+/// catalogue computes them once per pack); absent, they are computed here.
 struct SortFacts {
   std::uint32_t download_count = 0;
   float rating_average = 0;
@@ -36,6 +38,8 @@ struct SortFacts {
   bool staff_pick = false;
   std::string_view published_at{};
   std::string_view name{};
+  std::optional<float> trending{};           // trending_score of the facts above
+  std::optional<std::string_view> name_key{};  // the name, lower-cased
 };
 
 /// sqrt(downloads) × (rating / 5 + 0.5), plus 40 when featured and 20 for a
@@ -47,6 +51,9 @@ float trending_score(std::uint32_t download_count, float rating_average, bool fe
 /// a number sorts below every other value.
 std::vector<std::size_t> stable_order(std::span<const SortFacts> facts, CatalogSortKey key);
 std::vector<std::size_t> stable_order(std::span<const SortFacts> facts, SectionSortKey key);
+
+/// The first `count` positions of stable_order, without ordering the rest.
+std::vector<std::size_t> stable_order_first(std::span<const SortFacts> facts, SectionSortKey key, std::size_t count);
 
 /// Rearranges `items` into `order` (positions as stable_order answers them).
 template <class T>

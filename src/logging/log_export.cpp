@@ -1,15 +1,14 @@
 #include "logging/log_export.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "core/folder_tree.h"
 #include "core/read_file.h"
+#include "core/replace_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
+#include "logging/log_retention.h"
 
 namespace tamber {
 namespace fs = std::filesystem;
@@ -20,11 +19,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code error;
   const bool same = fs::equivalent(a, b, error);
   return !error && same;
-}
-
-/// The name as text; bytes that are not UTF-8 become U+FFFD.
-std::string lossy_text(const std::string& bytes) {
-  return decode_utf8_lossy(bytes);
 }
 
 }  // namespace
@@ -45,9 +39,9 @@ std::string join_log_files(const fs::path& folder, const fs::path& target) {
   std::sort(files.begin(), files.end());
   std::string joined;
   for (const fs::path& file : files) {
-    // An export saved into the logs folder (or onto a daily file) must not
-    // read itself: it would grow with every export, or copy a day into itself.
-    if (same_file(file, target)) continue;
+    // An export saved into the logs folder is replaced by this one and must not
+    // grow with every export; a daily file chosen as the target keeps its lines.
+    if (same_file(file, target) && !log_file_date(file)) continue;
     auto text = read_whole_file(file);
     if (!text || !is_valid_utf8(*text)) continue;
     joined += *text;
@@ -55,34 +49,12 @@ std::string join_log_files(const fs::path& folder, const fs::path& target) {
   return joined;
 }
 
-Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, DialogService& dialogs) {
-  const DialogAnswer answer = dialogs.save_file(SaveFileRequest{
-      .title = "Export logs",
-      .default_name = "lumekits-logs.jsonl",
-      .filters = {DialogFilter{"JSON Lines", {"jsonl"}}},
-  });
-  if (answer.outcome == DialogOutcome::Cancelled) return std::optional<std::string>();
-  if (answer.outcome == DialogOutcome::NotLocalPath) {
-    return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That location could not be written to."),
-                                  answer.description));
-  }
-  const fs::path& target = answer.path;
+Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, const fs::path& target) {
   const std::string joined = join_log_files(logs_folder, target);
-
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    const std::error_code error(errno, std::generic_category());
-    return fail(app_error_from_io(error, fmt::format("writing {}", target.string())));
-  }
-  out.write(joined.data(), static_cast<std::streamsize>(joined.size()));
-  out.close();
-  if (!out) {
-    const std::error_code error(errno, std::generic_category());
-    return fail(app_error_from_io(error, fmt::format("writing {}", target.string())));
-  }
+  TRY_VOID(replace_file_contents(target, joined));
   const std::string name = target.filename().string();
   if (name.empty()) return std::optional<std::string>();
-  return std::optional<std::string>(lossy_text(name));
+  return std::optional<std::string>(decode_utf8_lossy(name));
 }
 
 }  // namespace tamber

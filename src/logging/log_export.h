@@ -1,5 +1,5 @@
 // Exporting the log: the daily files (and any other ".jsonl" file of the logs
-// folder) joined in name order into one JSON Lines file the user picks.
+// folder) joined in name order into one JSON Lines file the user picked.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/result.h"
-#include "host/host.h"
 
 namespace tamber {
 
@@ -17,13 +16,16 @@ namespace tamber {
 std::vector<std::filesystem::path> list_log_files(const std::filesystem::path& folder);
 
 /// The joined text of the readable, valid UTF-8 log files of `folder` in name
-/// order, leaving out `target` so an export never reads the file it writes.
+/// order. `target`, the file the export replaces, is read like the others when
+/// its name is a daily log's name (its lines are the log's), and left out
+/// otherwise, so an earlier export is never copied into the next one.
 std::string join_log_files(const std::filesystem::path& folder, const std::filesystem::path& target);
 
-/// Asks where to save, then writes the joined log there. Answers the written
-/// file's name, or nothing when the user cancels. Fails with Internal "That
-/// location could not be written to." for a choice that is no local path, and
-/// with the file error when writing fails.
-Result<std::optional<std::string>> export_logs(const std::filesystem::path& logs_folder, DialogService& dialogs);
+/// Writes the joined log over `target` through a temporary file and a rename,
+/// everything read before anything is written. Answers the target's file name
+/// (U+FFFD for bytes that are not UTF-8), nothing when it has none. Fails with
+/// the file error when writing fails; the target is then left as it was.
+Result<std::optional<std::string>> export_logs(const std::filesystem::path& logs_folder,
+                                               const std::filesystem::path& target);
 
 }  // namespace tamber

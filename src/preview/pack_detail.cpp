@@ -70,16 +70,16 @@ std::vector<ComponentChange> catalogue_component_changes(const PackManifest& man
 
 std::vector<std::size_t> related_positions(const LoadedCatalogue& catalogue, std::size_t position) {
   const PackRecord& shown = catalogue.records[position];
+  // Taken from the order of all packs: the related ones keep that order among themselves.
   std::vector<std::size_t> related;
-  for (std::size_t candidate = 0; candidate < catalogue.records.size(); ++candidate) {
+  for (std::size_t candidate : ordered_positions(catalogue, CatalogSortKey::MostDownloaded)) {
+    if (related.size() >= kRelatedPackLimit) break;
     const PackRecord& record = catalogue.records[candidate];
     if (record.id == shown.id) continue;
     if (shares_any(shown.listing.categories, record.listing.categories) ||
         shares_any(shown.manifest.tags, record.manifest.tags))
       related.push_back(candidate);
   }
-  related = order_positions(catalogue, std::move(related), CatalogSortKey::MostDownloaded);
-  if (related.size() > kRelatedPackLimit) related.resize(kRelatedPackLimit);
   return related;
 }
 
@@ -100,13 +100,10 @@ PackDetail pack_detail_of(const LoadedCatalogue& catalogue, std::size_t position
 }
 
 Result<PackDetail> build_pack_detail(AppState& state, std::string_view pack_id) {
-  const LoadedCatalogue catalogue = TRY(load_catalogue(state.db));
-  const auto found = std::find_if(catalogue.records.begin(), catalogue.records.end(),
-                                  [&](const PackRecord& record) { return record.id == pack_id; });
-  if (found == catalogue.records.end()) {
-    return fail(new_app_error(ErrorCode::NotFound, "That pack is not in your catalogue."));
-  }
-  return pack_detail_of(catalogue, static_cast<std::size_t>(found - catalogue.records.begin()), *state.platform);
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(state.db));
+  const auto position = catalogue->position_of(pack_id);
+  if (!position) return fail(new_app_error(ErrorCode::NotFound, "That pack is not in your catalogue."));
+  return pack_detail_of(*catalogue, *position, *state.platform);
 }
 
 void serialize_pack_detail(JsonWriter& writer, const PackDetail& detail) {

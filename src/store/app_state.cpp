@@ -1,5 +1,7 @@
 #include "store/app_state.h"
 
+#include <fmt/format.h>
+
 #include "core/folder_tree.h"
 #include "logging/log_retention.h"
 #include "platform/win_theme/windows_theme_platform.h"
@@ -7,6 +9,24 @@
 #include "store/settings_store.h"
 
 namespace tamber {
+namespace {
+
+Result<Database> open_and_migrate(const std::filesystem::path& db_folder, const Clock& clock) {
+  Database db = TRY(open_database(db_folder));
+  TRY_VOID(run_migrations(db, clock));
+  return db;
+}
+
+// Start-up stops on this error before the log exists, so the text printed for
+// it must say which file failed.
+AppError naming_database_file(AppError error, const std::filesystem::path& file) {
+  const std::string path = file.string();
+  std::string detail = error.log_detail.value_or("");
+  if (detail.find(path) != std::string::npos) return error;
+  return with_error_detail(std::move(error), detail.empty() ? path : fmt::format("{}: {}", path, detail));
+}
+
+}  // namespace
 
 AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std::shared_ptr<IdSource> ids_in,
                    std::unique_ptr<win32::Win32Api> win32_in, Database db_in)
@@ -32,8 +52,9 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   std::filesystem::create_directories(paths.logs, ignored);
   // Everything is owned by locals until the state is assembled, so an early
   // return releases it all.
-  Database db = TRY(open_database(paths.db));
-  TRY_VOID(run_migrations(db, *seams.clock));
+  auto opened = open_and_migrate(paths.db, *seams.clock);
+  if (!opened) return fail(naming_database_file(std::move(opened).error(), paths.db / kDatabaseFileName));
+  Database db = std::move(*opened);
   if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths));
 
   auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids), std::move(seams.win32),

@@ -19,6 +19,8 @@
 
 namespace tamber {
 
+class CatalogueCache;  // catalogue/catalogue_cache.h
+
 /// The connection behind its lock. The lock is not re-entrant: a function that
 /// takes it must not call another that takes it too.
 ///
@@ -30,20 +32,27 @@ class LockedDatabase {
    public:
     Database& operator*() const { return *db_; }
     Database* operator->() const { return db_; }
+    /// What the catalogue keeps in memory of this connection's tables; the
+    /// catalogue makes it on first use. Reached only under the lock.
+    std::shared_ptr<CatalogueCache>& catalogue_cache() const { return *catalogue_cache_; }
 
    private:
     friend class LockedDatabase;
-    Guard(std::mutex& mutex, Database& db) : lock_(mutex), db_(&db) {}
+    Guard(std::mutex& mutex, Database& db, std::shared_ptr<CatalogueCache>& cache)
+        : lock_(mutex), db_(&db), catalogue_cache_(&cache) {}
     std::unique_lock<std::mutex> lock_;
     Database* db_;
+    std::shared_ptr<CatalogueCache>* catalogue_cache_;
   };
 
   explicit LockedDatabase(Database db) : db_(std::move(db)) {}
-  Guard lock() { return Guard(mutex_, db_); }
+  Guard lock() { return Guard(mutex_, db_, catalogue_cache_); }
 
  private:
   std::mutex mutex_;
   Database db_;
+  // Dropped before the connection it watches.
+  std::shared_ptr<CatalogueCache> catalogue_cache_;
 };
 
 /// The seams of the state; each one left empty takes the system's own.

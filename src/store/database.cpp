@@ -36,7 +36,16 @@ std::string_view type_name(ColumnType type) {
 
 std::string sqlite_error_text(sqlite3* db) {
   if (db == nullptr) return "out of memory";
-  return fmt::format("{} (code {})", sqlite3_errmsg(db), sqlite3_extended_errcode(db));
+  const int code = sqlite3_extended_errcode(db);
+  const int primary = code & 0xff;
+  // A damaged file is the user's to find: name it where the log shows the error.
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file != nullptr && *file != '\0') {
+      return fmt::format("{} (code {}) in the database file {}", sqlite3_errmsg(db), code, file);
+    }
+  }
+  return fmt::format("{} (code {})", sqlite3_errmsg(db), code);
 }
 
 // --- Statement

@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include <fmt/format.h>
+
 namespace tamber {
 namespace {
 
@@ -177,6 +179,15 @@ Result<void> run_migrations(Database& db, const Clock& clock) {
       "  applied_at TEXT NOT NULL\n"
       ")"));
   const std::uint32_t current = read_schema_version(db);
+  const std::uint32_t newest_known = kMigrations.back().version;
+  if (current > newest_known) {
+    // Tables of a later schema may mean something this program would damage.
+    return fail(with_error_detail(
+        with_error_hint(new_app_error(ErrorCode::Database, "This database was made by a newer version of Tamber."),
+                        "Install the newer version of Tamber again; the database was left as it is."),
+        fmt::format("schema version {} is newer than version {}, the newest this program knows", current,
+                    newest_known)));
+  }
   for (const Migration& migration : kMigrations) {
     if (migration.version <= current) continue;
     TRY_VOID(apply_migration(db, migration, clock));

@@ -24,7 +24,9 @@ std::span<const Migration> schema_migrations();
 
 /// Creates `schema_migrations` when missing, then applies, each in its own
 /// deferred transaction, every migration above the recorded version. A version
-/// that cannot be read counts as 0. A failed migration is rolled back whole.
+/// that cannot be read counts as 0. A failed migration is rolled back whole. A
+/// version above the newest known one is refused (Database, "This database was
+/// made by a newer version of Tamber.") before anything is written.
 Result<void> run_migrations(Database& db, const Clock& clock);
 
 /// The recorded schema version; 0 when it cannot be read.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <fmt/format.h>
+
 #include "json/number_format.h"
 #include "json/value.h"
 #include "store/app_state.h"
@@ -80,19 +82,36 @@ std::vector<std::pair<std::string_view, std::string>> settings_rows(const AppSet
   return rows;
 }
 
-Result<AppSettings> read_settings(Database& db) {
+Result<StoredSettings> read_stored_settings(Database& db) {
   auto rows = TRY(db.prepare("SELECT key, value_json FROM app_settings"));
   nlohmann::json object = nlohmann::json::object();
+  std::map<std::string, std::string, std::less<>> texts;
   while (TRY(rows.step())) {
     std::string key = TRY(rows.column_text(0));
-    const std::string text = TRY(rows.column_text(1));
+    std::string text = TRY(rows.column_text(1));
     auto value = parse_json_value(text);
     if (!value) continue;  // this key takes its default
-    object[std::move(key)] = std::move(*value);
+    object[key] = std::move(*value);
+    texts[std::move(key)] = std::move(text);
   }
   auto settings = app_settings_from_json(object);
-  // One stored value of the wrong type makes the whole record its defaults.
-  return sanitize_app_settings(settings ? std::move(*settings) : default_app_settings());
+  if (settings) return StoredSettings{sanitize_app_settings(std::move(*settings)), std::nullopt};
+
+  // One stored value of the wrong type makes the whole record its defaults;
+  // the culprit is the first key that fails on its own.
+  StoredSettings reset{sanitize_app_settings(default_app_settings()), std::nullopt};
+  for (const auto& [key, text] : texts) {
+    if (!app_settings_from_json(nlohmann::json::object({{key, object[key]}}))) {
+      reset.wrong_type = WrongTypeSetting{key, text};
+      break;
+    }
+  }
+  return reset;
+}
+
+Result<AppSettings> read_settings(Database& db) {
+  StoredSettings stored = TRY(read_stored_settings(db));
+  return std::move(stored.settings);
 }
 
 Result<void> write_settings(Database& db, const AppSettings& settings) {
@@ -108,8 +127,17 @@ Result<void> write_settings(Database& db, const AppSettings& settings) {
 }
 
 Result<AppSettings> load_settings(AppState& state) {
-  auto db = state.db.lock();
-  return read_settings(*db);
+  auto stored = [&] {
+    auto db = state.db.lock();
+    return read_stored_settings(*db);
+  }();
+  if (!stored) return fail(std::move(stored).error());
+  if (stored->wrong_type) {
+    write_log_entry(state.logger, LogLevel::Warn, LogScope::Database,
+                    "A stored setting has the wrong type, so every setting is at its default until the next save.",
+                    fmt::format("{} = {}", stored->wrong_type->key, stored->wrong_type->stored_text));
+  }
+  return std::move(stored->settings);
 }
 
 AppSettings load_settings_or_default(AppState& state) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,14 +35,30 @@ struct JsonCodec<AppSettings> {
 /// (0.8500000238418579, 1.0).
 std::vector<std::pair<std::string_view, std::string>> settings_rows(const AppSettings& settings);
 
+/// A stored value that does not fit its key: the reason the record was reset.
+struct WrongTypeSetting {
+  std::string key;
+  std::string stored_text;
+};
+
+struct StoredSettings {
+  AppSettings settings;
+  std::optional<WrongTypeSetting> wrong_type;  // the first key in key order
+};
+
 /// Reads the table under the caller's lock. Rows that are not valid JSON are
-/// skipped; any value of the wrong type makes the whole record its defaults;
-/// the result is sanitised. Fails only when the query or a column fails.
+/// skipped; any value of the wrong type makes the whole record its defaults
+/// (and is named in `wrong_type`); the result is sanitised. Fails only when
+/// the query or a column fails.
+Result<StoredSettings> read_stored_settings(Database& db);
+/// `read_stored_settings` without the note.
 Result<AppSettings> read_settings(Database& db);
 /// Writes every key in one deferred transaction, under the caller's lock.
 Result<void> write_settings(Database& db, const AppSettings& settings);
 
-/// `read_settings` under the state's lock.
+/// `read_settings` under the state's lock. A record reset by a value of the
+/// wrong type is logged as a warning naming the key and the stored text, since
+/// the next save writes the defaults over every stored value.
 Result<AppSettings> load_settings(AppState& state);
 /// The stored settings, or the defaults when they cannot be read.
 AppSettings load_settings_or_default(AppState& state);

@@ -124,6 +124,23 @@ TEST(EmbeddedFrontEnd, PolicyHashesTheModuleActuallyServed) {
   EXPECT_EQ(styles, 1);
 }
 
+TEST(EmbeddedFrontEnd, CarriesProductionBuildsOnly) {
+  // Texts that only the development builds of the page's packages carry: the
+  // router's developer screen for an unknown route and its hints.
+  constexpr std::string_view kDevelopmentOnly[] = {"Hey developer", "You can provide a way better UX than this",
+                                                   "react-router/dist/development"};
+  const AssetTable table = built_in_asset_table();
+  int scripts = 0;
+  for (const auto& asset : table.list()) {
+    if (!asset.key.ends_with(".js")) continue;
+    ++scripts;
+    const auto script = table.get(asset.key);
+    ASSERT_TRUE(script) << asset.key;
+    for (std::string_view text : kDevelopmentOnly) EXPECT_EQ(script->find(text), std::string::npos) << text;
+  }
+  EXPECT_GT(scripts, 0);
+}
+
 TEST(AppConfig, ContextCarriesIdentityWindowAndIcon) {
   const auto context = generate_app_context(built_in_asset_table());
   ASSERT_TRUE(context);

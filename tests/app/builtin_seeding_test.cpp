@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "catalogue/builtin_catalogue_document.h"
@@ -187,6 +189,45 @@ TEST_F(Seeding, EveryStartAddsAReportAndKeepsTheCountingColumns) {
   ASSERT_TRUE(statement->step().value_or(false));
   EXPECT_EQ(statement->column_int64(0).value_or(-1), 2);
   EXPECT_EQ(statement->column_int64(1).value_or(-1), 40);
+}
+
+TEST_F(Seeding, SoundsFoundAsRecordedAreNotMadeAgain) {
+  constexpr std::string_view kSounds = R"([{"id": "sounds", "type": "soundScheme", "platform": "windows",
+      "target": "systemSounds", "sounds": [{"event": "notification", "source": "shared/sounds/notify.wav"}]}])";
+  const std::string catalogue = document({pack_json("loud", "studio", kSounds, R"(["sound"])")});
+  std::vector<std::string> offered;
+  const BuiltinFileWriter counting = [&](const fs::path& path, std::string_view bytes) {
+    offered.push_back(path.filename().string());
+    return write_file_if_changed(path, bytes);
+  };
+  const auto sounds_offered = [&] {
+    return std::count_if(offered.begin(), offered.end(), [](const std::string& name) { return name.ends_with(".wav"); });
+  };
+
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
+  EXPECT_EQ(sounds_offered(), 5);
+  const fs::path notify = test_.paths().bundled / "loud/shared/sounds/notify.wav";
+  const std::string made = testing::read_file(notify);
+
+  // Nothing changed: the five files are checked against the record, not synthesised and compared.
+  offered.clear();
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
+  EXPECT_EQ(sounds_offered(), 0);
+  EXPECT_EQ(offered, std::vector<std::string>{"manifest.json"});
+
+  // A file the user changed (same size, other bytes) is made again, and so is a lost record.
+  std::string edited = made;
+  edited[100] = static_cast<char>(edited[100] ^ 0x55);
+  testing::write_file(notify, edited);
+  offered.clear();
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
+  EXPECT_EQ(sounds_offered(), 5);
+  EXPECT_EQ(testing::read_file(notify), made);
+
+  fs::remove(builtin_sound_record_file(test_.paths().db));
+  offered.clear();
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
+  EXPECT_EQ(sounds_offered(), 5);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
+#include "store/database.h"
+#include "store/migrations.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -69,9 +72,36 @@ TEST(ProcessStart, DatabaseThatIsATextFileEndsTheProcess) {
   if (!finished) GTEST_SKIP() << "the tamber program is not built beside the tests";
   ASSERT_TRUE(WIFEXITED(finished->status));
   EXPECT_NE(WEXITSTATUS(finished->status), 0);
-  EXPECT_NE(finished->error_output.find("The local application database could not be updated."), std::string::npos)
-      << finished->error_output;
+  // Nothing is logged yet, so the printed line names the file and the engine's reason.
+  const std::string expected =
+      "error while running Tamber: The local application database could not be updated. (file is not a database "
+      "(code 26) in the database file " + (dir / "data/db/lumekits.sqlite3").string() + ")";
+  EXPECT_NE(finished->error_output.find(expected), std::string::npos) << finished->error_output;
   EXPECT_TRUE(fs::is_empty(dir / "data/logs"));
+}
+
+TEST(ProcessStart, DatabaseOfANewerSchemaIsRefusedAndLeftAlone) {
+  testing::TempDir dir;
+  const fs::path db_folder = dir / "data/db";
+  {
+    auto db = open_database(db_folder);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(run_migrations(*db, SystemClock()));
+    ASSERT_TRUE(db->execute("INSERT INTO schema_migrations (version, name, applied_at) "
+                            "VALUES (2, 'later', '2027-01-01T00:00:00.000Z')"));
+  }
+  const std::string before = testing::read_file(db_folder / "lumekits.sqlite3");
+  const auto finished = run_tamber(dir / "data", {"--headless", "--port", "0"});
+  if (!finished) GTEST_SKIP() << "the tamber program is not built beside the tests";
+  ASSERT_TRUE(WIFEXITED(finished->status));
+  EXPECT_NE(WEXITSTATUS(finished->status), 0);
+  EXPECT_NE(finished->error_output.find("error while running Tamber: This database was made by a newer version of "
+                                        "Tamber. (" + (db_folder / "lumekits.sqlite3").string() +
+                                        ": schema version 2 is newer than version 1, the newest this program knows) Install the newer version of "
+                                        "Tamber again; the database was left as it is."),
+            std::string::npos)
+      << finished->error_output;
+  EXPECT_EQ(testing::read_file(db_folder / "lumekits.sqlite3"), before);
 }
 
 }  // namespace

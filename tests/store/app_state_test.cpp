@@ -89,6 +89,8 @@ TEST_F(AppStateOpening, TextFileAsDatabaseFailsAndTouchesNothing) {
   ASSERT_FALSE(state);
   EXPECT_EQ(state.error().code, ErrorCode::Database);
   EXPECT_EQ(state.error().message, "The local application database could not be updated.");
+  EXPECT_EQ(state.error().log_detail,
+            "file is not a database (code 26) in the database file " + (paths_.db / "lumekits.sqlite3").string());
   EXPECT_TRUE(fs::exists(paths_.temp / "import-1/manifest.json"));
   EXPECT_TRUE(fs::exists(paths_.logs / "lumekits-2020-01-01.jsonl"));
 }

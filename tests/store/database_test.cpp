@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/temp_dir.h"
 
 namespace tamber {
@@ -47,6 +49,33 @@ TEST(Database, TextFileIsNotADatabase) {
   EXPECT_FALSE(db.error().hint);
   EXPECT_TRUE(db.error().log_detail && db.error().log_detail->find("not a database") != std::string::npos)
       << db.error().log_detail.value_or("");
+}
+
+TEST(Database, DamageFoundByAQueryNamesTheFile) {
+  testing::TempDir dir;
+  const auto file = dir / "damaged.sqlite3";
+  {
+    auto db = Database::open(file);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute("CREATE TABLE t (x TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 2000) INSERT INTO t SELECT printf('%0100d', i) FROM n"));
+  }
+  // Every page after the schema page overwritten: the table's pages no longer parse.
+  std::string bytes = testing::read_file(file);
+  ASSERT_GT(bytes.size(), 8192u);
+  std::fill(bytes.begin() + 4096, bytes.end(), '\xA5');
+  testing::write_file(file, bytes);
+
+  auto db = Database::open(file);
+  ASSERT_TRUE(db);
+  auto count = db->prepare("SELECT COUNT(*), MAX(x) FROM t");
+  ASSERT_TRUE(count);
+  const auto stepped = count->step();
+  ASSERT_FALSE(stepped);
+  EXPECT_EQ(stepped.error().message, kDatabaseMessage);
+  EXPECT_NE(stepped.error().log_detail.value_or("").find("malformed"), std::string::npos);
+  EXPECT_NE(stepped.error().log_detail.value_or("").find(file.string()), std::string::npos)
+      << stepped.error().log_detail.value_or("");
 }
 
 TEST(Database, FolderThatCannotBeCreatedIsAFileError) {

@@ -87,11 +87,17 @@ TEST_F(Migrations, UnreadableVersionCountsAsZero) {
   }
 }
 
-TEST_F(Migrations, HigherVersionIsAcceptedUnchanged) {
+TEST_F(Migrations, NewerVersionIsRefusedAndNothingIsWritten) {
   ASSERT_TRUE(run_migrations(*db_, clock_));
   ASSERT_TRUE(exec("INSERT INTO schema_migrations VALUES (7, 'future', 't')"));
-  EXPECT_TRUE(run_migrations(*db_, clock_));
+  const auto ran = run_migrations(*db_, clock_);
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.error().code, ErrorCode::Database);
+  EXPECT_EQ(ran.error().message, "This database was made by a newer version of Tamber.");
+  EXPECT_EQ(ran.error().hint, "Install the newer version of Tamber again; the database was left as it is.");
+  EXPECT_EQ(ran.error().log_detail, "schema version 7 is newer than version 1, the newest this program knows");
   EXPECT_EQ(read_schema_version(*db_), 7u);
+  EXPECT_EQ(db_->changes(), 1);  // the last change is still the test's own insert
 }
 
 TEST_F(Migrations, ForeignKeysAndChecksHold) {

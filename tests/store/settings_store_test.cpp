@@ -85,7 +85,22 @@ TEST_F(SettingsStore, OneValueOfTheWrongTypeMakesTheWholeRecordDefault) {
     put("allowSystemChanges", "true");
     put("snapshotLimit", stored);
     EXPECT_EQ(settings_json(loaded()), kDefaultsJson);
+    // The reset is visible in the log: the next save writes the defaults over every stored value.
+    const auto entries = recent_log_entries(test_.state().logger, 1);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, LogLevel::Warn);
+    EXPECT_EQ(entries[0].scope, LogScope::Database);
+    EXPECT_EQ(entries[0].message,
+              "A stored setting has the wrong type, so every setting is at its default until the next save.");
+    EXPECT_EQ(entries[0].detail, std::string("snapshotLimit = ") + stored);
   }
+}
+
+TEST_F(SettingsStore, ReadableSettingsLogNothing) {
+  put("theme", "\"carbon\"");
+  put("theme2", "12");
+  loaded();
+  EXPECT_TRUE(recent_log_entries(test_.state().logger, 10).empty());
 }
 
 TEST_F(SettingsStore, RowThatIsNotJsonTakesOnlyItsOwnDefault) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/bootstrap.h"
+#include "host/host.h"
 #include "core/create_folder.h"
 #include "logging/app_logger.h"
 #include "logging/log_export.h"
@@ -26,6 +27,21 @@ Result<void> open_app_directory(AppState& state, ShellOpener& shell, const std::
                                   std::move(opened).error()));
   }
   return {};
+}
+
+// The dialog is the host's; the logging module only ever sees the chosen path.
+Result<std::optional<std::string>> export_logs_to_chosen_file(AppState& state, DialogService& dialogs) {
+  const DialogAnswer answer = dialogs.save_file(SaveFileRequest{
+      .title = "Export logs",
+      .default_name = "lumekits-logs.jsonl",
+      .filters = {DialogFilter{"JSON Lines", {"jsonl"}}},
+  });
+  if (answer.outcome == DialogOutcome::Cancelled) return std::optional<std::string>();
+  if (answer.outcome == DialogOutcome::NotLocalPath) {
+    return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That location could not be written to."),
+                                  answer.description));
+  }
+  return export_logs(state.logger.folder(), answer.path);
 }
 
 }  // namespace
@@ -52,7 +68,7 @@ std::vector<CommandSpec> store_commands() {
       OptionalCountArg{"limit"}));
   specs.push_back(
       make_command("logs_export", UsesState::Yes, [](CommandContext& context) -> Result<std::optional<std::string>> {
-        return export_logs(context.state().logger.folder(), context.host().dialogs);
+        return export_logs_to_chosen_file(context.state(), context.host().dialogs);
       }));
   specs.push_back(make_command("storage_get", UsesState::Yes, [](CommandContext& context) -> Result<StorageInfo> {
     return compute_storage_info(context.state().paths);

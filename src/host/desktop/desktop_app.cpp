@@ -42,7 +42,7 @@ int run_desktop_application(const LaunchOptions&, const EnvironmentReader& envir
   set_default_window_icon(context->default_icon);
   GtkWidget* main_window = build_main_window(context->main_window);
   auto setup = setup_application(environment);
-  if (!setup) stop_on_fatal_start_failure(setup.error().message);
+  if (!setup) stop_on_fatal_start_failure(setup.error());
 
   MainThreadCalls calls;
   CommandQueue* commands_for_pages = nullptr;

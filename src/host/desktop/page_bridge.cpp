@@ -111,12 +111,7 @@ void PageBridge::handle(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, std::move(body).error());
     return;
   }
-  auto arguments = arguments_from_json_body(*body);
-  if (!arguments) {
-    finish_scheme_request(request, reply_response(reject_with_text(arguments.error())));
-    return;
-  }
-  CommandCall call{*name, std::move(*arguments)};
+  CommandCall call{*name, arguments_from_json_body(*body)};
   if (is_facility_call(call.name)) {
     finish_scheme_request(request, reply_response(answer_facility_call(call, *label, PageOrigin::Own)));
     return;

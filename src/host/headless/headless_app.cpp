@@ -56,7 +56,7 @@ int run_headless_application(const LaunchOptions& options, const EnvironmentRead
   if (!context) stop_on_fatal_start_failure(context.error().message);
 
   auto setup = setup_application(environment);
-  if (!setup) stop_on_fatal_start_failure(setup.error().message);
+  if (!setup) stop_on_fatal_start_failure(setup.error());
 
   auto server = HeadlessServer::bind(
       HeadlessConfig{options.port, token, setup->paths.root, context->security.content_security_policy,

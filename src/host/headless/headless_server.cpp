@@ -132,15 +132,10 @@ std::string_view raw_path_after(const httplib::Request& request, std::string_vie
   return target.substr(prefix.size());
 }
 
-CommandArguments arguments_of(const httplib::Request& request, std::string& refusal) {
+CommandArguments arguments_of(const httplib::Request& request) {
   const std::string type = request.get_header_value("Content-Type");
   if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body);
-  auto arguments = arguments_from_json_body(request.body);
-  if (!arguments) {
-    refusal = std::move(arguments).error();
-    return CommandArguments::none();
-  }
-  return std::move(*arguments);
+  return arguments_from_json_body(request.body);
 }
 
 }  // namespace
@@ -215,11 +210,9 @@ void HeadlessServer::Impl::install_routes() {
       return;
     }
     const std::string_view encoded_name = raw_path_after(request, "/ipc/");
-    std::string refusal;
-    CommandCall call{percent_decode(encoded_name).value_or(std::string(encoded_name)), arguments_of(request, refusal)};
-    CommandReply reply = !refusal.empty()                ? reject_with_text(refusal)
-                         : is_facility_call(call.name)   ? answer_facility_call(call, "main", PageOrigin::Own)
-                                                         : commands.call(std::move(call));
+    CommandCall call{percent_decode(encoded_name).value_or(std::string(encoded_name)), arguments_of(request)};
+    CommandReply reply = is_facility_call(call.name) ? answer_facility_call(call, "main", PageOrigin::Own)
+                                                     : commands.call(std::move(call));
     // The page must see a command's events before its answer (an install
     // dialog stops listening once the answer is in).
     const std::uint64_t emitted = events.last_sequence();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/dispatcher.h"
 #include "json/value.h"
 #include "logging/app_logger.h"
@@ -204,7 +206,7 @@ TEST_F(StoreCommands, LogsExportJoinsDailyFilesInDateOrder) {
   EXPECT_EQ(requests[0].filters[0].extensions, std::vector<std::string>{"jsonl"});
 }
 
-TEST_F(StoreCommands, LogsExportNeverReadsItsOwnTarget) {
+TEST_F(StoreCommands, LogsExportNeverCopiesAnEarlierExportIntoItself) {
   const fs::path logs = test_.paths().logs;
   testing::write_file(logs / "lumekits-2026-12-12.jsonl", "{\"day\":12}\n");
   testing::write_file(logs / "lumekits-2026-12-13.jsonl", "{\"day\":13}\n");
@@ -212,13 +214,24 @@ TEST_F(StoreCommands, LogsExportNeverReadsItsOwnTarget) {
   host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-logs.jsonl"));
   host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-logs.jsonl"));
   answer("logs_export");
-  answer("logs_export");
+  EXPECT_EQ(answer("logs_export"), Json("lumekits-logs.jsonl"));
   EXPECT_EQ(testing::read_file(logs / "lumekits-logs.jsonl"), "{\"day\":12}\n{\"day\":13}\n");
-  // Choosing a daily file as the target does not copy that day into itself.
+  // Written through a temporary file that does not stay behind.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(logs)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lumekits-2026-12-12.jsonl", "lumekits-2026-12-13.jsonl",
+                                             "lumekits-logs.jsonl"}));
+}
+
+TEST_F(StoreCommands, LogsExportOntoADailyFileKeepsEveryLineOfThatDay) {
+  const fs::path logs = test_.paths().logs;
+  testing::write_file(logs / "lumekits-2026-12-12.jsonl", "{\"day\":12}\n");
+  testing::write_file(logs / "lumekits-2026-12-13.jsonl", "{\"day\":13}\n{\"day\":13.5}\n");
   host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-2026-12-13.jsonl"));
-  answer("logs_export");
+  EXPECT_EQ(answer("logs_export"), Json("lumekits-2026-12-13.jsonl"));
   EXPECT_EQ(testing::read_file(logs / "lumekits-2026-12-13.jsonl"),
-            "{\"day\":12}\n{\"day\":12}\n{\"day\":13}\n");
+            "{\"day\":12}\n{\"day\":13}\n{\"day\":13.5}\n");
 }
 
 TEST_F(StoreCommands, LogsExportCancelledOrUnwritable) {

@@ -1,0 +1,229 @@
+#include "catalogue/catalogue_cache.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+#include <unordered_map>
+
+namespace tamber {
+namespace {
+
+constexpr std::string_view kFunctionName = "tamber_catalogue_changed";
+
+// Temporary triggers live in the connection's own `temp` schema: they watch
+// the stored tables without changing the file.
+constexpr std::string_view kTriggers = R"sql(
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_packs_insert AFTER INSERT ON main.packs
+BEGIN SELECT tamber_catalogue_changed('packs', NEW.rowid); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_packs_update AFTER UPDATE ON main.packs
+BEGIN SELECT tamber_catalogue_changed('packs', OLD.rowid), tamber_catalogue_changed('packs', NEW.rowid); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_packs_delete AFTER DELETE ON main.packs
+BEGIN SELECT tamber_catalogue_changed('packs', OLD.rowid); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_creators_insert AFTER INSERT ON main.creators
+BEGIN SELECT tamber_catalogue_changed('creators', NEW.id); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_creators_update AFTER UPDATE ON main.creators
+BEGIN SELECT tamber_catalogue_changed('creators', OLD.id), tamber_catalogue_changed('creators', NEW.id); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_creators_delete AFTER DELETE ON main.creators
+BEGIN SELECT tamber_catalogue_changed('creators', OLD.id); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_favorites_insert AFTER INSERT ON main.favorites
+BEGIN SELECT tamber_catalogue_changed('favorites', NULL); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_favorites_update AFTER UPDATE ON main.favorites
+BEGIN SELECT tamber_catalogue_changed('favorites', NULL); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_favorites_delete AFTER DELETE ON main.favorites
+BEGIN SELECT tamber_catalogue_changed('favorites', NULL); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_installed_insert AFTER INSERT ON main.installed_packs
+BEGIN SELECT tamber_catalogue_changed('installed_packs', NULL); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_installed_update AFTER UPDATE ON main.installed_packs
+BEGIN SELECT tamber_catalogue_changed('installed_packs', NULL); END;
+CREATE TEMP TRIGGER IF NOT EXISTS tamber_catalogue_installed_delete AFTER DELETE ON main.installed_packs
+BEGIN SELECT tamber_catalogue_changed('installed_packs', NULL); END;
+)sql";
+
+// More changed rows than this share of the catalogue are read in one pass.
+constexpr std::size_t kRowByRowShare = 4;
+
+void note_change(sqlite3_context* context, int, sqlite3_value** values) {
+  auto& changes = **static_cast<std::shared_ptr<CatalogueChanges>*>(sqlite3_user_data(context));
+  const auto* table = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  const std::string_view name = table ? table : "";
+  if (name == "packs") {
+    changes.pack_rows.insert(sqlite3_value_int64(values[1]));
+  } else if (name == "creators") {
+    const auto* id = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    changes.creators.emplace(id ? id : "", static_cast<std::size_t>(sqlite3_value_bytes(values[1])));
+  } else {
+    changes.id_sets = true;
+  }
+  sqlite3_result_null(context);
+}
+
+void release_changes(void* data) { delete static_cast<std::shared_ptr<CatalogueChanges>*>(data); }
+
+Result<std::int64_t> read_data_version(Database& conn) {
+  auto statement = TRY(conn.prepare("PRAGMA data_version"));
+  if (!TRY(statement.step())) return std::int64_t{-1};
+  return statement.column_int64(0);
+}
+
+Result<std::set<std::int64_t>> rows_of_creators(Database& conn, const std::set<std::string, std::less<>>& creators) {
+  std::set<std::int64_t> rows;
+  auto statement = TRY(conn.prepare("SELECT rowid FROM packs WHERE creator_id = ?1"));
+  for (const std::string& creator : creators) {
+    statement.reset();
+    statement.bind_all(creator);
+    while (TRY(statement.step())) rows.insert(TRY(statement.column_int64(0)));
+  }
+  return rows;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
+  std::shared_ptr<CatalogueCache> cache(new CatalogueCache());
+  cache->changes_ = std::make_shared<CatalogueChanges>();
+  auto* data = new std::shared_ptr<CatalogueChanges>(cache->changes_);
+  // Direct-only: a trigger or view stored in the file can never call it; the
+  // connection's own temporary triggers can.
+  const int code = sqlite3_create_function_v2(conn.handle(), kFunctionName.data(), 2,
+                                              SQLITE_UTF8 | SQLITE_DIRECTONLY, data, &note_change, nullptr, nullptr,
+                                              &release_changes);
+  if (code != SQLITE_OK) return fail(app_error_from_sqlite(sqlite_error_text(conn.handle())));
+  TRY_VOID(conn.execute(kTriggers));
+  return cache;
+}
+
+Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
+  auto refreshed = [&]() -> Result<void> {
+    const std::int64_t version = TRY(read_data_version(conn));
+    // Another connection committed: what it changed is unknown here.
+    if (!catalogue_ || version != data_version_) {
+      TRY_VOID(read_everything(conn));
+      data_version_ = version;
+      return {};
+    }
+    CatalogueChanges changes = std::exchange(*changes_, CatalogueChanges{});
+    if (changes.pack_rows.empty() && changes.creators.empty() && !changes.id_sets) return {};
+    make_catalogue_unique();
+    if (changes.id_sets) catalogue_->id_sets = TRY(load_pack_id_sets(conn));
+    std::set<std::int64_t> rows = std::move(changes.pack_rows);
+    if (!changes.creators.empty()) rows.merge(TRY(rows_of_creators(conn, changes.creators)));
+    if (rows.empty()) return {};
+    if (rows.size() > catalogue_->records.size() / kRowByRowShare + 16) return read_everything(conn);
+    return refresh_packs(conn, rows);
+  }();
+  if (!refreshed) {
+    catalogue_.reset();
+    return fail(std::move(refreshed).error());
+  }
+  return CatalogueSnapshot(catalogue_);
+}
+
+Result<void> CatalogueCache::read_everything(Database& conn) {
+  // Changes reported before this read are in it.
+  *changes_ = CatalogueChanges{};
+  auto catalogue = std::make_shared<LoadedCatalogue>();
+  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
+  catalogue->id_sets = TRY(load_pack_id_sets(conn));
+  row_ids_.clear();
+  search_texts_.clear();
+  trending_scores_.clear();
+  name_keys_.clear();
+  catalogue->records.reserve(packs.size());
+  for (StoredPack& pack : packs) {
+    PackKeys keys = pack_keys(pack.record);
+    row_ids_.push_back(pack.row_id);
+    search_texts_.push_back(std::move(keys.search_text));
+    trending_scores_.push_back(keys.trending_score);
+    name_keys_.push_back(std::move(keys.name_key));
+    catalogue->records.push_back(std::move(pack.record));
+  }
+  catalogue_ = std::move(catalogue);
+  rebuild_index();
+  return {};
+}
+
+Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::int64_t>& rows) {
+  std::vector<PackRecord>& records = catalogue_->records;
+  for (std::int64_t row : rows) {
+    std::optional<PackRecord> record = TRY(read_pack_row_by_row_id(conn, row));
+    const auto at = std::lower_bound(row_ids_.begin(), row_ids_.end(), row);
+    const auto position = static_cast<std::size_t>(at - row_ids_.begin());
+    const auto offset = static_cast<std::ptrdiff_t>(position);
+    const bool cached = at != row_ids_.end() && *at == row;
+    if (!record) {
+      if (!cached) continue;
+      row_ids_.erase(at);
+      records.erase(records.begin() + offset);
+      search_texts_.erase(search_texts_.begin() + offset);
+      trending_scores_.erase(trending_scores_.begin() + offset);
+      name_keys_.erase(name_keys_.begin() + offset);
+      continue;
+    }
+    PackKeys keys = pack_keys(*record);
+    if (cached) {
+      records[position] = std::move(*record);
+      search_texts_[position] = std::move(keys.search_text);
+      trending_scores_[position] = keys.trending_score;
+      name_keys_[position] = std::move(keys.name_key);
+    } else {
+      row_ids_.insert(at, row);
+      records.insert(records.begin() + offset, std::move(*record));
+      search_texts_.insert(search_texts_.begin() + offset, std::move(keys.search_text));
+      trending_scores_.insert(trending_scores_.begin() + offset, keys.trending_score);
+      name_keys_.insert(name_keys_.begin() + offset, std::move(keys.name_key));
+    }
+  }
+
+  // An id is a primary key, so two records with one id mean a row went away
+  // unreported (an INSERT OR REPLACE deletes without its delete trigger): the
+  // one just read is the row that exists.
+  std::unordered_map<std::string_view, std::size_t> seen;
+  std::vector<std::size_t> stale;
+  for (std::size_t position = 0; position < records.size(); ++position) {
+    const auto [found, inserted] = seen.emplace(records[position].id, position);
+    if (inserted) continue;
+    stale.push_back(rows.contains(row_ids_[position]) ? found->second : position);
+  }
+  std::sort(stale.begin(), stale.end());
+  for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+    const auto offset = static_cast<std::ptrdiff_t>(*it);
+    row_ids_.erase(row_ids_.begin() + offset);
+    records.erase(records.begin() + offset);
+    search_texts_.erase(search_texts_.begin() + offset);
+    trending_scores_.erase(trending_scores_.begin() + offset);
+    name_keys_.erase(name_keys_.begin() + offset);
+  }
+  rebuild_index();
+  return {};
+}
+
+void CatalogueCache::make_catalogue_unique() {
+  // Snapshots are handed out only under the connection's lock, which the
+  // caller holds: when no command holds this one, none can take it meanwhile.
+  if (catalogue_.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return;
+  }
+  catalogue_ = std::make_shared<LoadedCatalogue>(*catalogue_);
+}
+
+void CatalogueCache::rebuild_index() {
+  catalogue_->creator_counts = count_packs_by_creator(catalogue_->records);
+  auto index = std::make_shared<CatalogueIndex>();
+  index->search_texts = search_texts_;
+  index->trending_scores = trending_scores_;
+  index->name_keys = name_keys_;
+  complete_catalogue_index(catalogue_->records, *index);
+  catalogue_->index = std::move(index);
+}
+
+Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db) {
+  auto conn = db.lock();
+  std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
+  if (!cache) cache = TRY(CatalogueCache::attach(*conn));
+  return cache->current(*conn);
+}
+
+}  // namespace tamber

@@ -1,0 +1,202 @@
+#include "catalogue/catalogue_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/catalog_query.h"
+#include "catalogue/discover_feed.h"
+#include "catalogue/favorites.h"
+#include "catalogue/pack_deletion.h"
+#include "json/writer.h"
+#include "preview/pack_detail.h"
+#include "support/pack_records.h"
+#include "support/test_state.h"
+
+namespace tamber {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class CatalogueCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 6; ++i) {
+      PackRecord record = testing::pack_record("pack-" + std::to_string(i));
+      record.manifest.name = "Pack " + std::to_string(i);
+      record.listing.download_count = static_cast<std::uint32_t>(100 * (i % 3));
+      record.listing.categories = {i % 2 == 0 ? "retro" : "cozy"};
+      testing::store_pack(state(), record);
+    }
+  }
+
+  AppState& state() { return test_.state(); }
+
+  Ids search(CatalogQuery query) {
+    auto answer = query_catalog(state().db, query);
+    EXPECT_TRUE(answer) << debug_string(answer.error());
+    return answer ? testing::ids_of(*answer) : Ids{};
+  }
+
+  void run(std::string_view sql) {
+    auto conn = state().db.lock();
+    auto done = conn->execute(sql);
+    ASSERT_TRUE(done) << debug_string(done.error());
+  }
+
+  // What a command would answer from a catalogue read afresh, with no index.
+  Ids search_afresh(const CatalogQuery& query) {
+    auto conn = state().db.lock();
+    auto catalogue = read_catalogue(*conn);
+    EXPECT_TRUE(catalogue);
+    return testing::ids_of(answer_catalog_query(*catalogue, query));
+  }
+
+  testing::TestState test_;
+};
+
+TEST_F(CatalogueCacheTest, EveryWriterIsSeenByTheNextQuery) {
+  EXPECT_EQ(search({.search = "pack", .sort = "name"}).size(), 6u);
+
+  // A new pack through the catalogue's own upsert.
+  PackRecord added = testing::pack_record("zephyr");
+  added.manifest.name = "Zephyr";
+  testing::store_pack(state(), added);
+  EXPECT_EQ(search({.search = "zephyr"}), Ids{"zephyr"});
+
+  // The same pack upserted again under a new name: found by the new name only.
+  added.manifest.name = "Aurora";
+  testing::store_pack(state(), added);
+  EXPECT_EQ(search({.search = "zephyr"}), Ids{});
+  EXPECT_EQ(search({.search = "aurora"}), Ids{"zephyr"});
+  EXPECT_EQ(search({.sort = "name", .limit = 1}), Ids{"zephyr"});
+
+  // A favourite toggled on and off.
+  {
+    auto conn = state().db.lock();
+    ASSERT_TRUE(toggle_favorite(*conn, "pack-3", "2026-12-14T00:00:00.000Z"));
+  }
+  EXPECT_EQ(search({.only_favorites = true}), Ids{"pack-3"});
+  {
+    auto conn = state().db.lock();
+    ASSERT_TRUE(toggle_favorite(*conn, "pack-3", "2026-12-14T00:00:00.000Z"));
+  }
+  EXPECT_EQ(search({.only_favorites = true}), Ids{});
+
+  // An installed record written by another module's plain SQL.
+  run("INSERT INTO installed_packs (pack_id, installed_at, pack_version, status) "
+      "VALUES ('pack-4', '2026-12-14T00:00:00.000Z', '1.0.0', 'applied')");
+  EXPECT_EQ(search({.only_installed = true}), Ids{"pack-4"});
+
+  // A creator renamed: every pack of theirs is found by the new name.
+  run("UPDATE creators SET name = 'Quillfeather' WHERE id = 'studio'");
+  EXPECT_EQ(search({.search = "quillfeather"}).size(), 7u);
+
+  // Deleted through the catalogue, and by hand; the cascade takes the installed mark too.
+  ASSERT_TRUE(delete_pack_rows(state().db, "pack-4"));
+  run("DELETE FROM packs WHERE id = 'pack-5'");
+  EXPECT_EQ(search({.only_installed = true}), Ids{});
+  EXPECT_EQ(search({.search = "pack", .sort = "name"}), (Ids{"zephyr", "pack-0", "pack-1", "pack-2", "pack-3"}));
+
+  // A listing column changed by hand reorders the answer.
+  run("UPDATE packs SET listing_json = json_set(listing_json, '$.downloadCount', 99999) WHERE id = 'pack-0'");
+  EXPECT_EQ(search({.sort = "mostDownloaded", .limit = 1}), Ids{"pack-0"});
+
+  for (const CatalogQuery& query : {CatalogQuery{}, CatalogQuery{.sort = "name"},
+                                    CatalogQuery{.categories = {"retro"}, .sort = "mostDownloaded"}}) {
+    EXPECT_EQ(search(query), search_afresh(query));
+  }
+}
+
+TEST_F(CatalogueCacheTest, ReplacedRowsRolledBackWritesAndOtherConnectionsAreSeen) {
+  EXPECT_EQ(search({}).size(), 6u);
+
+  // INSERT OR REPLACE deletes the old row without its delete trigger.
+  run("INSERT OR REPLACE INTO packs SELECT * FROM packs WHERE id = 'pack-1'");
+  EXPECT_EQ(search({.search = "pack 1"}), Ids{"pack-1"});
+  EXPECT_EQ(search({}), search_afresh({}));
+
+  // A write that is rolled back leaves the answer as it was.
+  run("BEGIN; DELETE FROM packs WHERE id = 'pack-2'; ROLLBACK;");
+  EXPECT_EQ(search({.search = "pack 2"}), Ids{"pack-2"});
+
+  // A commit by another connection to the same file.
+  {
+    auto other = open_database(test_.paths().db);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->execute("DELETE FROM packs WHERE id = 'pack-0'"));
+  }
+  EXPECT_EQ(search({.search = "pack 0"}), Ids{});
+  EXPECT_EQ(search({}), search_afresh({}));
+}
+
+TEST_F(CatalogueCacheTest, AHeldSnapshotDoesNotChangeUnderItsReader) {
+  const CatalogueSnapshot before = load_catalogue(state().db).value();
+  run("DELETE FROM packs WHERE id = 'pack-0'");
+  const CatalogueSnapshot after = load_catalogue(state().db).value();
+  EXPECT_EQ(before->records.size(), 6u);
+  EXPECT_EQ(after->records.size(), 5u);
+  EXPECT_FALSE(after->position_of("pack-0"));
+  // Nothing changed since: the same snapshot again.
+  EXPECT_EQ(load_catalogue(state().db).value(), after);
+}
+
+std::string feed_json(const DiscoverFeed& feed) {
+  std::string text;
+  JsonWriter writer(text);
+  serialize_discover_feed(writer, feed);
+  return text;
+}
+
+TEST_F(CatalogueCacheTest, KeptAnswersEqualAnswersReadAfresh) {
+  // Ties in every key, names differing in case, favourites and an applied pack.
+  for (int i = 0; i < 40; ++i) {
+    PackRecord record = testing::pack_record("more-" + std::to_string(i));
+    record.manifest.name = (i % 3 == 0 ? "glow " : "Glow ") + std::to_string(i % 7);
+    record.manifest.tags = {i % 4 == 0 ? "neon" : "calm"};
+    record.listing.download_count = static_cast<std::uint32_t>((i * 37) % 5 * 100);
+    record.listing.rating_average = static_cast<float>(i % 5);
+    record.listing.rating_count = static_cast<std::uint32_t>(i % 2);
+    record.listing.featured = i % 11 == 0;
+    record.listing.staff_pick = i % 6 == 0;
+    record.listing.published_at = "2026-0" + std::to_string(1 + i % 4) + "-01T00:00:00.000Z";
+    record.listing.categories = {i % 2 == 0 ? "minimal" : "dark", "retro"};
+    if (i % 5 == 0) record.manifest.components.push_back(testing::component_of(ComponentType::DesktopWidget));
+    testing::store_pack(state(), record);
+  }
+  run("INSERT INTO favorites (pack_id, created_at) VALUES ('more-3', 't'), ('more-8', 't')");
+
+  const std::vector<CatalogQuery> queries = {
+      {},
+      {.search = "glow", .sort = "name"},
+      {.search = "GLOW 3", .sort = "newest", .limit = 3},
+      {.tags = {"neon"}, .sort = "highestRated"},
+      {.interactive_only = true, .sort = "mostDownloaded"},
+      {.categories = {"minimal"}, .only_favorites = true},
+      {.sort = "trending", .limit = 5},
+      {.sort = "unknown", .limit = 0},
+  };
+  for (const CatalogQuery& query : queries) {
+    SCOPED_TRACE(query.sort.value_or("-"));
+    EXPECT_EQ(search(query), search_afresh(query));
+  }
+
+  auto kept = build_discover_feed(state().db);
+  ASSERT_TRUE(kept);
+  auto conn = state().db.lock();
+  const LoadedCatalogue afresh = read_catalogue(*conn).value();
+  EXPECT_EQ(feed_json(*kept), feed_json(discover_feed_of(afresh)));
+
+  const CatalogueSnapshot snapshot = [&] {
+    auto catalogue = std::make_shared<LoadedCatalogue>(afresh);
+    catalogue->index = std::make_shared<CatalogueIndex>(build_catalogue_index(catalogue->records));
+    return CatalogueSnapshot(catalogue);
+  }();
+  for (const char* id : {"more-4", "pack-2", "more-39"}) {
+    SCOPED_TRACE(id);
+    const auto detail = pack_detail_of(*snapshot, *snapshot->position_of(id), *state().platform);
+    const auto expected = pack_detail_of(afresh, *afresh.position_of(id), *state().platform);
+    EXPECT_EQ(testing::ids_of(detail.related), testing::ids_of(expected.related));
+  }
+}
+
+}  // namespace
+}  // namespace tamber
