@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/builtin_seeding.h"
+#include "app/command_queue.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "logging/app_logger.h"
 #include "store/settings_store.h"
@@ -82,6 +83,15 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   seed_builtin_catalog(*state, builtin_catalogue_document());
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
   return SetupOutcome{std::move(paths), std::move(state)};
+}
+
+void finish_normal_stop(CommandQueue& commands, AppState& state) {
+  commands.close();
+  auto db = state.db.lock();
+  if (auto done = checkpoint_write_ahead_log(*db); !done) {
+    std::fprintf(stderr, "Tamber could not fold its database log into the database file: %s\n",
+                 done.error().message.c_str());
+  }
 }
 
 void stop_on_fatal_start_failure(std::string_view reason) {
