@@ -22,6 +22,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fmt/format.h>
 #include <httplib.h>
 
 #include "app/command_table.h"
@@ -207,7 +208,7 @@ void BM_HostMemoryWhileFourClientsReadOneGiB(benchmark::State& state) {
     for (int r = 0; r < 4; ++r) {
       readers.emplace_back([&, r] {
         const int socket = connect_to(host.port());
-        send_text(socket, host.head("/asset/" + percent_encode_component(file.string()) + "?token=token") +
+        send_text(socket, host.head("/asset/" + tamber::percent_encode_component(file.string()) + "?token=token") +
                               "Connection: close\r\n\r\n");
         std::vector<char> buffer(64 * 1024);
         std::string head;
@@ -269,7 +270,7 @@ class LikeSearchServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     serving_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LikeSearchServer() {
     server_.stop();

@@ -203,12 +203,11 @@ struct HeadlessServer::Impl {
   ~Impl();
 
   bool token_matches(std::string_view presented) const { return invoke_key_matches(config.token, presented); }
-  // A token sent percent-encoded is accepted in its decoded form too, as the
-  // bridge of a host that decoded header values would have sent it. Both are
-  // compared, always.
+  // A token sent percent-encoded (as the address carries it) is accepted in
+  // its decoded form too. Both are compared, always.
   bool header_token_matches(std::string_view presented) const {
     const bool whole = invoke_key_matches(config.token, presented);
-    const bool decoded = invoke_key_matches(token_as_header_decodes, presented);
+    const bool decoded = invoke_key_matches(config.token, lenient_percent_decode(presented));
     return whole | decoded;
   }
 
@@ -223,7 +222,6 @@ struct HeadlessServer::Impl {
   void call_done(const std::shared_ptr<Connection>& connection) { calling.erase(connection); }
 
   HeadlessConfig config;
-  std::string token_as_header_decodes = lenient_percent_decode(config.token);
   CommandQueue& commands;
   EventHub& events;
   PageFiles pages;
