@@ -189,6 +189,18 @@ TEST_F(HeadlessServerRunning, AnswersCommandsWhileConnectionsIdleTrickleAndStrea
   for (const int socket : held) ::close(socket);
 }
 
+// A connection that does not finish its request head within the deadline is
+// hung up on, so a slow client is not waited for.
+TEST_F(HeadlessServerRunning, HangsUpOnARequestHeadThatNeverEnds) {
+  const int slow = connect_to(port_);
+  ASSERT_TRUE(send_all(slow, "GET / HTTP/1.1\r\n"));
+  char byte = 0;
+  pollfd entry{slow, POLLIN, 0};
+  ASSERT_EQ(::poll(&entry, 1, 15000), 1);
+  EXPECT_EQ(::recv(slow, &byte, 1, 0), 0);
+  ::close(slow);
+}
+
 TEST_F(HeadlessServerRunning, RefusesForeignAndUnsignedRequests) {
   testing::write_file(root_ / "file.txt", "data");
   const std::string asset = "/asset/" + percent_encode_component((root_ / "file.txt").string());
