@@ -7,7 +7,8 @@
 //     file's size, which reading it whole per request would cost four times);
 //   - 200 parallel catalog_search calls at 10,000 packs (anchor: a loopback
 //     server of cpp-httplib running SQLite LIKE over the manifest column on 8
-//     threads, against the same database).
+//     threads, against the same database); a call counts as answered when its
+//     answer arrives within the clients' 300 s wait.
 // Each runs once, on loopback, and stops by itself; none is a test.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
