@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/builtin_seeding.h"
+#include "app/command_queue.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "logging/app_logger.h"
 #include "store/settings_store.h"
@@ -92,6 +93,15 @@ std::string start_failure_text(const AppError& error) {
 }
 
 void stop_on_fatal_start_failure(const AppError& error) { stop_on_fatal_start_failure(start_failure_text(error)); }
+
+void finish_normal_stop(CommandQueue& commands, AppState& state) {
+  commands.close();
+  auto db = state.db.lock();
+  if (auto done = checkpoint_write_ahead_log(*db); !done) {
+    std::fprintf(stderr, "Tamber could not fold its database log into the database file: %s\n",
+                 done.error().message.c_str());
+  }
+}
 
 void stop_on_fatal_start_failure(std::string_view reason) {
   std::fprintf(stderr, "error while running Tamber: %.*s\n", static_cast<int>(reason.size()), reason.data());

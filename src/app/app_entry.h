@@ -41,6 +41,13 @@ struct SetupOutcome {
 /// stops the start.
 Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams = {});
 
+class CommandQueue;
+
+/// A normal stop: the command worker finishes its command and refuses the rest,
+/// then the database's write-ahead log is folded into the database file, so the
+/// file alone holds all data.
+void finish_normal_stop(CommandQueue& commands, AppState& state);
+
 /// Writes "error while running Tamber: {reason}" to the standard error stream
 /// and ends the process at once with a non-zero status.
 [[noreturn]] void stop_on_fatal_start_failure(std::string_view reason);

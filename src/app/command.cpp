@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/app_error_json.h"
+#include "core/utf.h"
+#include "core/utf8_text.h"
 #include "json/writer.h"
 
 namespace tamber {
@@ -55,7 +57,9 @@ std::string refusal_for_absent(const CommandArguments& arguments, std::string_vi
 
 CommandReply reject_with_text(std::string_view text) {
   std::string json;
-  append_json_string(json, text);
+  // The text may quote the caller's bytes (a command name, a key): JSON text
+  // must be UTF-8, so what is not becomes U+FFFD.
+  append_json_string(json, is_valid_utf8(text) ? std::string(text) : decode_utf8_lossy(text));
   return CommandReply::rejected(std::move(json));
 }
 

@@ -9,7 +9,10 @@ namespace tamber {
 CommandQueue::CommandQueue(const CommandTable& table, HostServices host)
     : table_(table), host_(host), worker_([this] { run(); }) {}
 
-CommandQueue::~CommandQueue() {
+CommandQueue::~CommandQueue() { close(); }
+
+void CommandQueue::close() {
+  if (!worker_.joinable()) return;
   std::deque<Pending> unanswered;
   {
     std::lock_guard lock(mutex_);

@@ -21,7 +21,7 @@ class CommandQueue {
   using Responder = std::function<void(CommandReply)>;
 
   CommandQueue(const CommandTable& table, HostServices host);
-  /// Answers every call still waiting with a refusal and joins the worker.
+  /// Closes the queue.
   ~CommandQueue();
   CommandQueue(const CommandQueue&) = delete;
   CommandQueue& operator=(const CommandQueue&) = delete;
@@ -32,6 +32,10 @@ class CommandQueue {
 
   /// Setup has finished: dispatch from now on, handing commands `state`.
   void open(AppState* state);
+  /// Lets the running command finish, answers every call still waiting with a
+  /// refusal and joins the worker; later calls are refused. Call it from one
+  /// thread only; a second call does nothing.
+  void close();
 
  private:
   struct Pending {

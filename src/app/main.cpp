@@ -2,8 +2,12 @@
 // host: the desktop window by default, the loopback HTTP host with --headless.
 // A build without the desktop host runs the headless host for a plain start
 // too, so `tamber` always comes up somewhere.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/app_entry.h"
@@ -11,6 +15,22 @@
 #include "host/headless/headless_app.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
+#endif
+
+#ifdef TAMBER_HAVE_DESKTOP
+namespace {
+
+// The headless host runs as `tamber-headless`, built beside this program, which
+// does not load the window toolkit; a missing one is run in this process.
+void hand_over_to_headless_program(char** argv) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  const auto headless = self.parent_path() / "tamber-headless";
+  ::execv(headless.c_str(), argv);
+}
+
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -24,6 +44,9 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
     return 0;
   }
+#ifdef TAMBER_HAVE_DESKTOP
+  if (options->host == tamber::HostChoice::Headless) hand_over_to_headless_program(argv);
+#endif
   const tamber::CommandTable table = tamber::build_command_table();
 #ifdef TAMBER_HAVE_DESKTOP
   if (options->host == tamber::HostChoice::Desktop) {

@@ -257,4 +257,12 @@ Result<Database> open_database(const std::filesystem::path& db_folder) {
   return db;
 }
 
+Result<void> checkpoint_write_ahead_log(Database& db) {
+  int logged = 0;
+  int moved = 0;
+  const int code = sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &moved);
+  if (code != SQLITE_OK) return fail(error_of_code(code));
+  return {};
+}
+
 }  // namespace tamber

@@ -143,6 +143,10 @@ class Database {
   sqlite3* db_ = nullptr;
 };
 
+/// Moves everything in the write-ahead log into the database file and empties
+/// the log, so that the file alone holds all data (at a normal stop).
+Result<void> checkpoint_write_ahead_log(Database& db);
+
 /// The engine's description of the connection's last failure, with its code.
 std::string sqlite_error_text(sqlite3* db);
 

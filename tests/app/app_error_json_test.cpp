@@ -23,5 +23,11 @@ TEST(AppErrorJson, EscapesTexts) {
             R"({"code":"internal","hint":"a\\b","message":"Say \"hi\"\n"})");
 }
 
+// A message may quote outside bytes; the JSON text stays UTF-8.
+TEST(AppErrorJson, ReplacesBytesThatAreNotUtf8) {
+  EXPECT_EQ(serialize_app_error(with_error_hint(new_app_error(ErrorCode::NotFound, "No file \xff\xfe.png"), "Try \xc3")),
+            "{\"code\":\"notFound\",\"hint\":\"Try \xEF\xBF\xBD\",\"message\":\"No file \xEF\xBF\xBD\xEF\xBF\xBD.png\"}");
+}
+
 }  // namespace
 }  // namespace tamber

@@ -83,6 +83,7 @@ int run_desktop_application(const LaunchOptions&, const EnvironmentReader& envir
   // A command still waiting for a dialog or a window gets its fallback, so the
   // worker can finish before the queue joins it.
   calls.close();
+  finish_normal_stop(commands, *setup->state);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "host/desktop/web_views.h"
 
+#include <gio/gunixinputstream.h>
+
 #include <system_error>
 
 #include "app/app_protocol.h"
@@ -131,17 +133,16 @@ void WebViews::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
     finish_scheme_request(request, not_found());
     return;
   }
-  const auto file = resolve_asset_file(views.data_root_, *path);
-  std::error_code size_error;
-  const auto size = file ? std::filesystem::file_size(*file, size_error) : 0;
-  GObjectPtr<GFile> handle(file ? g_file_new_for_path(file->c_str()) : nullptr);
-  GFileInputStream* stream = handle && !size_error ? g_file_read(handle.get(), nullptr, nullptr) : nullptr;
-  if (stream == nullptr) {
+  // The file is opened once, without following links, and that open file is
+  // what WebKit reads.
+  auto file = open_asset_file(views.data_root_, *path);
+  if (!file) {
     finish_scheme_request(request, not_found());
     return;
   }
-  finish_scheme_request_with_stream(request, G_INPUT_STREAM(stream), static_cast<gint64>(size),
-                                    std::string(content_type_for(file->string())),
+  GInputStream* stream = g_unix_input_stream_new(file->file.release(), TRUE);
+  finish_scheme_request_with_stream(request, stream, static_cast<gint64>(file->size),
+                                    std::string(content_type_for(file->path.string())),
                                     {{"Access-Control-Allow-Origin", std::string(kPageOrigin)}});
 }
 

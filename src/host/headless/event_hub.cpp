@@ -92,9 +92,25 @@ void EventHub::close() {
     subscriptions_.clear();
   }
   sent_.notify_all();
+  notify_listener();
+}
+
+void EventHub::set_listener(std::function<void()> listener) {
+  std::lock_guard lock(listener_mutex_);
+  listener_ = std::move(listener);
+}
+
+void EventHub::notify_listener() {
+  std::lock_guard lock(listener_mutex_);
+  if (listener_) listener_();
 }
 
 void EventHub::emit(std::string_view event, std::string_view payload_json) {
+  queue_event(event, payload_json);
+  notify_listener();
+}
+
+void EventHub::queue_event(std::string_view event, std::string_view payload_json) {
   std::lock_guard lock(mutex_);
   ++sequence_;
   for (auto& subscription : subscriptions_) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,16 +77,25 @@ class EventHub final : public EventSink {
   /// Ends every stream; later subscriptions start closed.
   void close();
 
+  /// Called after every emitted event and after close(), on the thread that
+  /// did it, so that a host without a thread per stream can send them on.
+  /// Must not call back into the hub; an empty function removes it.
+  void set_listener(std::function<void()> listener);
+
   void emit(std::string_view event, std::string_view payload_json) override;
 
  private:
   bool all_sent(std::uint64_t sequence) const;
+  void notify_listener();
+  void queue_event(std::string_view event, std::string_view payload_json);
 
   std::mutex mutex_;
   std::condition_variable sent_;
   std::vector<std::shared_ptr<Subscription>> subscriptions_;
   std::uint64_t sequence_ = 0;
   bool closed_ = false;
+  std::mutex listener_mutex_;
+  std::function<void()> listener_;
 };
 
 }  // namespace tamber

@@ -76,6 +76,8 @@ int run_headless_application(const LaunchOptions& options, const EnvironmentRead
   std::printf("Tamber headless at %s\n", (*server)->page_address().c_str());
   std::fflush(stdout);
   const bool served = (*server)->run();
+  server->reset();
+  finish_normal_stop(commands, *setup->state);
   return served ? 0 : 1;
 }
 

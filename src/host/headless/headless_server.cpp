@@ -1,26 +1,46 @@
+// Beast's texts are std::string_view here, as everywhere else in the program.
+#define BOOST_BEAST_USE_STD_STRING_VIEW 1
+
 #include "host/headless/headless_server.h"
 
-#include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <list>
+#include <set>
+#include <sstream>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <fmt/format.h>
-#include <httplib.h>
 
 #include "app/app_protocol.h"
 #include "app/invoke_key.h"
-#include "core/read_file.h"
+#include "host/asset_files.h"
 #include "host/body_arguments.h"
 #include "host/bridge_script.h"
+#include "host/byte_range.h"
 #include "host/facility_calls.h"
-#include "host/asset_files.h"
+#include "host/headless/page_files.h"
 #include "host/percent_encoding.h"
 
 namespace tamber {
 namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::string_view kTokenHeader = "X-Tamber-Token";
@@ -30,268 +50,685 @@ constexpr std::chrono::seconds kKeepAliveInterval{15};
 constexpr std::chrono::seconds kEventFlushTimeout{2};
 // Far above any argument object the page sends (a whole manifest included), so
 // that no request body can take the memory of the process.
-constexpr std::size_t kMaxRequestBody = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxRequestBody = 16 * 1024 * 1024;
 // The request line and headers together; the page's own stay far below.
-constexpr std::size_t kMaxRequestHead = 64 * 1024;
-constexpr int kSocketWaitMs = 5000;
-// Every open page holds one worker for its event stream, so keep enough for a
-// few pages and their concurrent calls.
-constexpr std::size_t kWorkerThreads = 16;
+constexpr std::uint32_t kMaxRequestHead = 64 * 1024;
+// A connection must deliver a request's head, then its body, within these; a
+// client trickling bytes is hung up on instead of being waited for.
+constexpr std::chrono::seconds kHeadDeadline{5};
+constexpr std::chrono::seconds kBodyDeadline{10};
+// A reader that takes no bytes for this long is cut off.
+constexpr std::chrono::seconds kWriteDeadline{30};
+// A burst of connections waits in the kernel rather than being refused (the
+// kernel caps it at net.core.somaxconn).
+constexpr int kListenBacklog = 4096;
+// Above this many connections, the one that has waited longest for a request
+// head is closed to make room: a flood of idle connections never shuts out a
+// page's calls.
+constexpr std::size_t kMaxConnections = 4096;
+// Files are sent in pieces of this size, so a large wallpaper or video costs
+// a fixed amount of memory per reader.
+constexpr std::size_t kFileChunk = 256 * 1024;
+// After an answer this large (a catalogue of thousands of packs) the freed
+// memory is handed back to the system, so the host returns to its resting size.
+constexpr std::size_t kLargeAnswer = 1024 * 1024;
 
-bool socket_ready(socket_t socket, short events) {
-  pollfd entry{socket, events, 0};
-  return ::poll(&entry, 1, kSocketWaitMs) > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
-}
+constexpr std::string_view kContentSecurityPolicy = "Content-Security-Policy";
+const std::array<std::pair<std::string_view, std::string_view>, 2> kDefaultHeaders{{
+    {"X-Content-Type-Options", "nosniff"},
+    {"Referrer-Policy", "no-referrer"},
+}};
 
-void socket_address(socket_t socket, bool peer, std::string& ip, int& port) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  const int got = peer ? ::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length)
-                       : ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  if (got != 0 || address.ss_family != AF_INET) return;
-  const auto& in = reinterpret_cast<const sockaddr_in&>(address);
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
-  ip = text;
-  port = ntohs(in.sin_port);
-}
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
 
-// One connection's bytes, as the library reads them, with a budget: the head
-// (up to the first empty line) may take kMaxRequestHead bytes, the body
-// kMaxRequestBody. The library bounds each header line but not their number,
-// so without this a client could send headers until memory runs out, long
-// before any check of ours sees the request.
-class BoundedStream final : public httplib::Stream {
- public:
-  explicit BoundedStream(socket_t socket) : socket_(socket) {}
-
-  bool is_readable() const override { return socket_ready(socket_, POLLIN); }
-  bool is_writable() const override { return socket_ready(socket_, POLLOUT); }
-
-  ssize_t read(char* ptr, size_t size) override {
-    std::size_t& budget = in_head_ ? head_budget_ : body_budget_;
-    if (budget == 0 || !is_readable()) return -1;
-    // The head is read a byte at a time by the library, so its end is seen exactly.
-    const ssize_t got = ::recv(socket_, ptr, std::min(size, budget), 0);
-    if (got <= 0) return got;
-    budget -= static_cast<std::size_t>(got);
-    for (ssize_t i = 0; in_head_ && i < got; ++i) {
-      last_four_ = (last_four_ << 8) | static_cast<unsigned char>(ptr[i]);
-      if (last_four_ == 0x0d0a0d0a) in_head_ = false;
-    }
-    return got;
-  }
-  ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    return ::send(socket_, ptr, size, MSG_NOSIGNAL);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { socket_address(socket_, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { socket_address(socket_, false, ip, port); }
-  socket_t socket() const override { return socket_; }
-
- private:
-  socket_t socket_;
-  bool in_head_ = true;
-  std::uint32_t last_four_ = 0;
-  std::size_t head_budget_ = kMaxRequestHead;
-  std::size_t body_budget_ = kMaxRequestBody;
-};
-
-// One request per connection, read through a BoundedStream. Connections are
-// loopback and cheap, so keeping them alive buys nothing worth a second budget.
-class BoundedServer final : public httplib::Server {
- private:
-  bool process_and_close_socket(socket_t socket) override {
-    BoundedStream stream(socket);
-    bool connection_closed = false;
-    const bool served = process_request(stream, true, connection_closed, nullptr);
-    ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
-    return served;
-  }
-};
-
-void answer_json(httplib::Response& response, int status, const std::string& json) {
-  response.status = status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(json, "application/json");
-}
-
-void answer_text(httplib::Response& response, int status, std::string_view text) {
-  response.status = status;
-  response.set_header("Cache-Control", "no-store");
-  response.set_content(std::string(text), "text/plain; charset=utf-8");
-}
-
-// The part of the request's own address after `prefix`, still percent-encoded:
-// the server's decoded path would decode a second time whatever we decode.
-std::string_view raw_path_after(const httplib::Request& request, std::string_view prefix) {
-  std::string_view target = request.target;
+// The part of the request's address after `prefix`, still percent-encoded.
+std::string_view raw_path_after(std::string_view target, std::string_view prefix) {
   target = target.substr(0, target.find('?'));
   if (!target.starts_with(prefix)) return {};
   return target.substr(prefix.size());
 }
 
-CommandArguments arguments_of(const httplib::Request& request) {
-  const std::string type = request.get_header_value("Content-Type");
-  if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body);
-  return arguments_from_json_body(request.body);
+// A query parameter as a form decodes it ("+" is a blank); a broken escape is kept as sent.
+std::string query_value(std::string_view target, std::string_view key) {
+  const auto mark = target.find('?');
+  if (mark == std::string_view::npos) return {};
+  std::string_view query = target.substr(mark + 1);
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const auto equals = pair.find('=');
+    if (pair.substr(0, equals) != key) continue;
+    std::string value(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+    std::ranges::replace(value, '+', ' ');
+    return percent_decode(value).value_or(value);
+  }
+  return {};
+}
+
+// Decodes every valid "%XX" and keeps any other "%" as it is.
+std::string lenient_percent_decode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      if (auto decoded = percent_decode(text.substr(i, 3))) {
+        out += *decoded;
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+CommandArguments arguments_of(const Request& request) {
+  const std::string_view type = request[http::field::content_type];
+  if (type.starts_with("application/octet-stream")) return CommandArguments::from_bytes(request.body());
+  return arguments_from_json_body(request.body());
+}
+
+template <class Message>
+void add_default_headers(Message& message) {
+  for (const auto& [field, value] : kDefaultHeaders) message.set(field, value);
+}
+
+std::string head_text(const http::response_header<>& header) {
+  std::ostringstream out;
+  out << header;
+  return std::move(out).str();
+}
+
+// The soft limit of open files is raised to the hard one, so that the bound on
+// connections decides how many are held, not a default of 1,024 descriptors.
+std::size_t usable_connection_count() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  // Leave room for the database, logs, the files being served and the rest.
+  const rlim_t spare = 128;
+  if (limit.rlim_cur == RLIM_INFINITY) return kMaxConnections;
+  return limit.rlim_cur > 2 * spare ? std::min<std::size_t>(kMaxConnections, limit.rlim_cur - spare) : 16;
 }
 
 }  // namespace
 
-std::string with_bridge_script(std::string_view html) {
-  const std::string tag = fmt::format("<script src=\"{}\"></script>", kBridgeScriptPath);
-  // A classic script runs before the page's module, which is deferred, so the
-  // bridge is in place when the page starts.
-  const auto head_end = html.find("</head>");
-  std::string page(html);
-  if (head_end == std::string_view::npos) return tag + page;
-  page.insert(head_end, tag);
-  return page;
-}
+// Where the command worker and the event hub hand work to the server's own
+// thread. It outlives the server, so a late answer finds it closed instead of
+// a destroyed event loop.
+struct Mailbox {
+  std::mutex mutex;
+  asio::io_context* io = nullptr;
+
+  template <class Work>
+  void post(Work&& work) {
+    std::lock_guard lock(mutex);
+    if (io != nullptr) asio::post(*io, std::forward<Work>(work));
+  }
+  void close() {
+    std::lock_guard lock(mutex);
+    io = nullptr;
+  }
+};
+
+class Connection;
+
+// The connections, counted, and the ones waiting for a request head in the
+// order they began to wait. Shared, so a connection dropped while the event
+// loop is torn down can still sign off.
+struct ConnectionRegistry {
+  std::size_t live = 0;
+  std::list<std::weak_ptr<Connection>> waiting;
+};
+
+struct PendingAnswer {
+  std::shared_ptr<Connection> connection;
+  CommandReply reply;
+  std::uint64_t emitted = 0;
+  Clock::time_point deadline;
+};
 
 struct HeadlessServer::Impl {
   Impl(HeadlessConfig config, CommandQueue& commands, EventHub& events)
-      : config(std::move(config)), commands(commands), events(events) {}
+      : config(std::move(config)), commands(commands), events(events), pages(this->config.assets, this->config.content_security_policy) {}
+  ~Impl();
 
   bool token_matches(std::string_view presented) const { return invoke_key_matches(config.token, presented); }
-  // The library percent-decodes header values, and a Z85 token may hold "%"
-  // followed by two hex digits; a token sent as it is arrives in that decoded
-  // form, one sent percent-encoded arrives whole. Both are compared, always.
+  // A token sent percent-encoded (as the address carries it) is accepted in
+  // its decoded form too. Both are compared, always.
   bool header_token_matches(std::string_view presented) const {
     const bool whole = invoke_key_matches(config.token, presented);
-    const bool decoded = invoke_key_matches(token_as_header_decodes, presented);
+    const bool decoded = invoke_key_matches(config.token, lenient_percent_decode(presented));
     return whole | decoded;
   }
-  void install_routes();
+
+  void accept();
+  void on_accept(error_code error, tcp::socket socket);
+  void make_room();
+  // Sends what the event streams have waiting and releases the answers whose
+  // events have all gone out (or whose wait ran out).
+  void pump();
+  void release_answers();
+  void arm_answer_timer();
+  void call_done(const std::shared_ptr<Connection>& connection) { calling.erase(connection); }
 
   HeadlessConfig config;
-  std::string token_as_header_decodes = httplib::detail::decode_url(config.token, false);
   CommandQueue& commands;
   EventHub& events;
+  PageFiles pages;
   std::filesystem::path canonical_root;
   int port = 0;
   std::string expected_host;
-  BoundedServer server;
+  std::size_t connection_limit = kMaxConnections;
+
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+  std::shared_ptr<ConnectionRegistry> registry = std::make_shared<ConnectionRegistry>();
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer accept_pause{io};
+  asio::steady_timer answer_timer{io};
+  std::vector<std::shared_ptr<Connection>> streams;
+  std::deque<PendingAnswer> answers;
+  // Connections whose command is with the worker; the worker's answer finds
+  // them by a weak reference, so none is ever dropped on the worker's thread.
+  std::set<std::shared_ptr<Connection>> calling;
 };
 
-void HeadlessServer::Impl::install_routes() {
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  // The library's default also sets SO_REUSEPORT, which lets another program of
-  // the same user bind our port and be handed some of our connections.
-  server.set_socket_options([](socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server.set_payload_max_length(kMaxRequestBody);
-  server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+// One client connection: requests read under deadlines and budgets, each
+// answered in turn; an event stream or a file keeps the connection to itself
+// until it ends. Runs on the server's one thread; waiting costs no thread.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(HeadlessServer::Impl& server, tcp::socket socket)
+      : server_(server), registry_(server.registry), stream_(std::move(socket)) {
+    ++registry_->live;
+  }
+  ~Connection() {
+    stop_waiting();
+    --registry_->live;
+    if (subscription_) server_events_->unsubscribe(subscription_);
+  }
 
+  void start() { read_head(); }
+  void close() {
+    error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  // Answers a command once its events have gone out.
+  void answer(const CommandReply& reply, std::uint64_t emitted);
+  void send_answer(const CommandReply& reply, std::uint64_t emitted);
+  // For an event stream: writes what is waiting, unless a write is under way.
+  void send_events();
+  bool stream_ended() const { return stream_ended_; }
+
+ private:
+  void read_head();
+  void on_head(error_code error);
+  void on_body(error_code error);
+  void route();
+  void call_command();
+  void open_event_stream();
+  void serve_asset();
+  void serve_page();
+
+  void send(Response response);
+  void send_text(http::status status, std::string_view text, bool close = false);
+  void on_sent(bool keep_alive, error_code error);
+  void write_raw(std::string bytes, std::function<void(error_code)> then);
+  void send_file_chunk(int fd, std::uint64_t offset, std::uint64_t remaining);
+  void watch_stream_close();
+  void arm_keep_alive();
+  void end_stream();
+  void stop_waiting() {
+    if (waiting_) {
+      registry_->waiting.erase(*waiting_);
+      waiting_.reset();
+    }
+  }
+
+  HeadlessServer::Impl& server_;
+  std::shared_ptr<ConnectionRegistry> registry_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<std::list<std::weak_ptr<Connection>>::iterator> waiting_;
+  std::shared_ptr<Response> response_;
+  std::string raw_;
+  std::vector<char> chunk_;
+  std::optional<AssetFile> file_;
+
+  // An event stream.
+  EventHub* server_events_ = &server_.events;
+  std::shared_ptr<EventHub::Subscription> subscription_;
+  std::optional<asio::steady_timer> keep_alive_;
+  std::array<char, 64> discard_{};
+  bool writing_ = false;
+  bool stream_ended_ = false;
+};
+
+void Connection::read_head() {
+  parser_.emplace();
+  parser_->header_limit(kMaxRequestHead);
+  parser_->body_limit(kMaxRequestBody);
+  stream_.expires_after(kHeadDeadline);
+  waiting_ = registry_->waiting.insert(registry_->waiting.end(), weak_from_this());
+  http::async_read_header(stream_, buffer_, *parser_,
+                          [self = shared_from_this()](error_code error, std::size_t) { self->on_head(error); });
+}
+
+void Connection::on_head(error_code error) {
+  stop_waiting();
+  if (error == http::error::body_limit) return send_text(http::status::payload_too_large, "Payload Too Large", true);
+  if (error) return close();  // a deadline, a head over budget, bad syntax or a hang-up
+  const Request& request = parser_->get();
   // A page of another site that a name resolves to loopback (DNS rebinding)
   // arrives under its own Host; only our own address is served.
-  server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    if (request.get_header_value_count("Host") != 1 || request.get_header_value("Host") != expected_host) {
-      answer_text(response, 403, "Forbidden");
-      return httplib::Server::HandlerResponse::Handled;
+  if (request.count(http::field::host) != 1 || request[http::field::host] != server_.expected_host) {
+    return send_text(http::status::forbidden, "Forbidden", true);
+  }
+  // The page never sends a chunked body, and one could grow without a declared end.
+  if (request.count(http::field::transfer_encoding) != 0) {
+    return send_text(http::status::length_required, "Length Required", true);
+  }
+  const bool is_call = request.method() == http::verb::post && request.target().starts_with("/ipc/") &&
+                       request.target().size() > 5;
+  if (is_call) {
+    if (!server_.header_token_matches(request[kTokenHeader])) {
+      return send_text(http::status::unauthorized, "Unauthorized", true);
     }
-    // The library bounds a body by its declared length only; a chunked body
-    // could grow without end, and the page never sends one.
-    if (request.has_header("Transfer-Encoding")) {
-      response.set_header("Connection", "close");
-      answer_text(response, 411, "Length Required");
-      return httplib::Server::HandlerResponse::Handled;
+    if (!parser_->is_done()) {
+      stream_.expires_after(kBodyDeadline);
+      return http::async_read(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](error_code e, std::size_t) { self->on_body(e); });
     }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+    return call_command();
+  }
+  route();
+}
 
-  server.Post(R"(/ipc/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!header_token_matches(request.get_header_value(std::string(kTokenHeader).c_str()))) {
-      answer_text(response, 401, "Unauthorized");
-      return;
-    }
-    const std::string_view encoded_name = raw_path_after(request, "/ipc/");
-    CommandCall call{percent_decode(encoded_name).value_or(std::string(encoded_name)), arguments_of(request)};
-    CommandReply reply = is_facility_call(call.name) ? answer_facility_call(call, "main", PageOrigin::Own)
-                                                     : commands.call(std::move(call));
-    // The page must see a command's events before its answer (an install
-    // dialog stops listening once the answer is in).
-    const std::uint64_t emitted = events.last_sequence();
-    events.wait_until_sent(emitted, kEventFlushTimeout);
-    // The bridge holds the answer back until its stream has handed over the
-    // events up to this number: two connections keep no order between them.
-    response.set_header("X-Tamber-Events", std::to_string(emitted));
-    answer_json(response, reply.outcome == CommandReply::Outcome::Resolved ? 200 : 400, reply.json);
-  });
+void Connection::on_body(error_code error) {
+  if (error == http::error::body_limit) return send_text(http::status::payload_too_large, "Payload Too Large", true);
+  if (error) return close();
+  call_command();
+}
 
-  server.Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!token_matches(request.get_param_value("token"))) {
-      answer_text(response, 401, "Unauthorized");
-      return;
-    }
-    // Subscribed before the headers go out, so a page that saw the stream open
-    // receives every event emitted after that.
-    auto subscription = events.subscribe();
-    response.set_header("Cache-Control", "no-store");
-    response.set_chunked_content_provider(
-        "text/event-stream",
-        [this, subscription, greeted = false](std::size_t, httplib::DataSink& sink) mutable {
-          if (!greeted) {
-            greeted = true;
-            const std::string hello = sse_sequence_frame(subscription->start());
-            return sink.write(hello.data(), hello.size());
-          }
-          auto next = events.next(*subscription,
-                                  std::chrono::duration_cast<std::chrono::milliseconds>(kKeepAliveInterval));
-          if (next) {
-            const std::string frame = sse_frame(*next);
-            if (!sink.write(frame.data(), frame.size())) return false;
-            events.mark_sent(*subscription, next->sequence);
-            return true;
-          }
-          if (next.error() == EventHub::WaitEnd::Timeout) {
-            const std::string_view ping = ": keep-alive\n\n";
-            return sink.write(ping.data(), ping.size());
-          }
-          sink.done();
-          return true;
-        },
-        [this, subscription](bool) { events.unsubscribe(subscription); });
-  });
+void Connection::route() {
+  const Request& request = parser_->get();
+  // Only command calls carry a body; anything else that does is not read on.
+  const bool has_body = !parser_->is_done();
+  const std::string_view target = request.target();
+  const bool get = request.method() == http::verb::get;
+  const bool head = request.method() == http::verb::head;
+  if (has_body || (!get && !head)) return send_text(http::status::not_found, "Not Found", has_body);
 
-  server.Get(R"(/asset/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!token_matches(request.get_param_value("token"))) {
-      answer_text(response, 401, "Unauthorized");
-      return;
+  if (target.starts_with("/events") && (target.size() == 7 || target[7] == '?')) {
+    if (!server_.token_matches(query_value(target, "token"))) {
+      return send_text(http::status::unauthorized, "Unauthorized");
     }
-    const auto file = resolve_asset_file(canonical_root, raw_path_after(request, "/asset/"));
-    std::optional<std::string> body = file ? read_whole_file(*file) : std::nullopt;
-    if (!body) {
-      answer_text(response, 404, "Not Found");
-      return;
+    return open_event_stream();
+  }
+  if (target.starts_with("/asset/")) {
+    if (!server_.token_matches(query_value(target, "token"))) {
+      return send_text(http::status::unauthorized, "Unauthorized");
     }
-    // A data file opened as a document (an SVG, say) must not run script with
-    // this origin's rights.
-    response.set_header("Content-Security-Policy", "sandbox; default-src 'none'; style-src 'unsafe-inline'");
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(std::move(*body), std::string(content_type_for(file->filename().string())));
-  });
+    return serve_asset();
+  }
+  serve_page();
+}
 
-  server.Get(std::string(kBridgeScriptPath), [](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(std::string(bridge_script()), "text/javascript");
+void Connection::call_command() {
+  const Request& request = parser_->get();
+  const std::string_view encoded_name = raw_path_after(request.target(), "/ipc/");
+  CommandCall call{percent_decode(encoded_name).value_or(std::string(encoded_name)), arguments_of(request)};
+  if (is_facility_call(call.name)) {
+    return answer(answer_facility_call(call, "main", PageOrigin::Own), server_.events.last_sequence());
+  }
+  // The answer comes back on the worker; the number of the last event emitted
+  // by then covers every event of this command.
+  server_.calling.insert(shared_from_this());
+  server_.commands.submit(std::move(call), [mailbox = server_.mailbox, events = &server_.events,
+                                            weak = weak_from_this()](CommandReply reply) mutable {
+    const std::uint64_t emitted = events->last_sequence();
+    mailbox->post([weak = std::move(weak), reply = std::move(reply), emitted]() mutable {
+      if (auto self = weak.lock()) {
+        self->server_.call_done(self);
+        self->answer(reply, emitted);
+      }
+    });
   });
+}
 
-  server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-    auto page = serve_app_asset(config.assets, request.path, config.content_security_policy);
-    if (!page) {
-      answer_text(response, 404, "Not Found");
-      return;
+void Connection::answer(const CommandReply& reply, std::uint64_t emitted) {
+  // The page must see a command's events before its answer (an install dialog
+  // stops listening once the answer is in), so the answer waits until every
+  // stream has sent them, or until a page that does not read has had its time.
+  if (!server_.events.wait_until_sent(emitted, std::chrono::milliseconds(0))) {
+    server_.answers.push_back({shared_from_this(), reply, emitted, Clock::now() + kEventFlushTimeout});
+    server_.arm_answer_timer();
+    return;
+  }
+  send_answer(reply, emitted);
+}
+
+void Connection::send_answer(const CommandReply& reply, std::uint64_t emitted) {
+  auto response = std::make_shared<Response>(
+      reply.outcome == CommandReply::Outcome::Resolved ? http::status::ok : http::status::bad_request,
+      parser_->get().version());
+  // The bridge holds the answer back until its stream has handed over the
+  // events up to this number: two connections keep no order between them.
+  response->set("X-Tamber-Events", std::to_string(emitted));
+  response->set(http::field::cache_control, "no-store");
+  response->set(http::field::content_type, "application/json");
+  response->body() = reply.json;
+  send(std::move(*response));
+}
+
+void Connection::send_text(http::status status, std::string_view text, bool close) {
+  Response response(status, parser_ ? parser_->get().version() : 11);
+  response.set(http::field::cache_control, "no-store");
+  response.set(http::field::content_type, "text/plain; charset=utf-8");
+  response.body() = std::string(text);
+  if (close) response.keep_alive(false);
+  send(std::move(response));
+}
+
+void Connection::send(Response response) {
+  add_default_headers(response);
+  const bool keep_alive = response.keep_alive() && parser_ && parser_->get().keep_alive();
+  response.keep_alive(keep_alive);
+  response.prepare_payload();
+  if (parser_ && parser_->get().method() == http::verb::head) {
+    const auto length = response.body().size();
+    response.body().clear();
+    response.content_length(length);
+  }
+  const bool large = response.body().size() >= kLargeAnswer;
+  response_ = std::make_shared<Response>(std::move(response));
+  stream_.expires_after(kWriteDeadline);
+  http::async_write(stream_, *response_,
+                    [self = shared_from_this(), keep_alive, large](error_code error, std::size_t) {
+                      self->on_sent(keep_alive, error);
+                      if (large) ::malloc_trim(0);
+                    });
+}
+
+void Connection::on_sent(bool keep_alive, error_code error) {
+  response_.reset();
+  if (error || !keep_alive) return close();
+  read_head();
+}
+
+void Connection::write_raw(std::string bytes, std::function<void(error_code)> then) {
+  raw_ = std::move(bytes);
+  stream_.expires_after(kWriteDeadline);
+  asio::async_write(stream_, asio::buffer(raw_),
+                    [self = shared_from_this(), then = std::move(then)](error_code error, std::size_t) { then(error); });
+}
+
+// --- event streams -------------------------------------------------------
+
+void Connection::open_event_stream() {
+  // Subscribed before the headers go out, so a page that saw the stream open
+  // receives every event emitted after that.
+  subscription_ = server_.events.subscribe();
+  http::response_header<> head;
+  head.result(http::status::ok);
+  head.version(11);
+  add_default_headers(head);
+  head.set(http::field::content_type, "text/event-stream");
+  head.set(http::field::cache_control, "no-store");
+  head.set(http::field::connection, "close");
+  server_.streams.push_back(shared_from_this());
+  writing_ = true;
+  write_raw(head_text(head) + sse_sequence_frame(subscription_->start()), [this](error_code error) {
+    writing_ = false;
+    if (error) return end_stream();
+    stream_.expires_never();
+    watch_stream_close();
+    arm_keep_alive();
+    send_events();
+  });
+}
+
+void Connection::send_events() {
+  if (writing_ || stream_ended_) return;
+  std::string frames;
+  std::uint64_t last = 0;
+  for (;;) {
+    auto next = server_.events.next(*subscription_, std::chrono::milliseconds(0));
+    if (!next) {
+      if (next.error() == EventHub::WaitEnd::Closed) {
+        if (frames.empty()) return end_stream();
+      }
+      break;
     }
-    if (page->content_security_policy) {
-      response.set_header("Content-Security-Policy", *page->content_security_policy);
-      page->body = with_bridge_script(page->body);
+    frames += sse_frame(*next);
+    last = next->sequence;
+    if (frames.size() >= kFileChunk) break;
+  }
+  if (frames.empty()) return;
+  writing_ = true;
+  write_raw(std::move(frames), [this, self = shared_from_this(), last](error_code error) {
+    writing_ = false;
+    if (error) return end_stream();
+    stream_.expires_never();
+    server_.events.mark_sent(*subscription_, last);
+    server_.release_answers();
+    send_events();
+  });
+}
+
+// A page that went away is noticed by its hang-up; anything it sends is dropped.
+void Connection::watch_stream_close() {
+  stream_.async_read_some(asio::buffer(discard_), [this, self = shared_from_this()](error_code error, std::size_t) {
+    if (stream_ended_) return;
+    if (error) return end_stream();
+    watch_stream_close();
+  });
+}
+
+void Connection::arm_keep_alive() {
+  if (!keep_alive_) keep_alive_.emplace(server_.io);
+  keep_alive_->expires_after(kKeepAliveInterval);
+  keep_alive_->async_wait([this, self = shared_from_this()](error_code error) {
+    if (error || stream_ended_) return;
+    if (!writing_) {
+      writing_ = true;
+      write_raw(": keep-alive\n\n", [this](error_code e) {
+        writing_ = false;
+        if (e) return end_stream();
+        stream_.expires_never();
+        send_events();
+      });
     }
-    response.set_content(std::move(page->body), page->content_type);
+    arm_keep_alive();
+  });
+}
+
+void Connection::end_stream() {
+  if (stream_ended_) return;
+  stream_ended_ = true;
+  if (keep_alive_) keep_alive_->cancel();
+  if (subscription_) server_.events.unsubscribe(subscription_);
+  subscription_.reset();
+  close();
+  std::erase_if(server_.streams, [this](const auto& stream) { return stream.get() == this; });
+  // A stream gone no longer holds anyone's answer back.
+  server_.release_answers();
+}
+
+// --- files -------------------------------------------------------------------
+
+void Connection::serve_asset() {
+  const Request& request = parser_->get();
+  auto opened = open_asset_file(server_.config.data_root, raw_path_after(request.target(), "/asset/"));
+  if (!opened) return send_text(http::status::not_found, "Not Found");
+  file_ = std::move(*opened);
+
+  const ByteRangeChoice range = choose_byte_range(request[http::field::range], file_->size);
+  http::response_header<> head;
+  head.version(request.version());
+  add_default_headers(head);
+  // A data file opened as a document (an SVG, say) must not run script with
+  // this origin's rights.
+  head.set(kContentSecurityPolicy, "sandbox; default-src 'none'; style-src 'unsafe-inline'");
+  head.set(http::field::cache_control, "no-store");
+  head.set(http::field::accept_ranges, "bytes");
+  if (range.kind == ByteRangeChoice::Kind::Unsatisfiable) {
+    Response refusal(http::status::range_not_satisfiable, request.version());
+    refusal.set(http::field::content_range, fmt::format("bytes */{}", file_->size));
+    file_.reset();
+    refusal.set(http::field::cache_control, "no-store");
+    return send(std::move(refusal));
+  }
+  head.result(range.kind == ByteRangeChoice::Kind::Partial ? http::status::partial_content : http::status::ok);
+  if (range.kind == ByteRangeChoice::Kind::Partial) {
+    head.set(http::field::content_range,
+             fmt::format("bytes {}-{}/{}", range.first, range.first + range.length - 1, file_->size));
+  }
+  head.set(http::field::content_type, content_type_for(file_->path.filename().string()));
+  head.set(http::field::content_length, std::to_string(range.length));
+  const bool keep_alive = request.keep_alive();
+  if (!keep_alive) head.set(http::field::connection, "close");
+  const bool head_only = request.method() == http::verb::head;
+  write_raw(head_text(head), [this, range, head_only, keep_alive](error_code error) {
+    if (error) return close();
+    if (head_only || range.length == 0) {
+      file_.reset();
+      return on_sent(keep_alive, error);
+    }
+    chunk_.resize(kFileChunk);
+    send_file_chunk(file_->file.get(), range.first, range.length);
+  });
+}
+
+void Connection::send_file_chunk(int fd, std::uint64_t offset, std::uint64_t remaining) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, chunk_.size()));
+  const ssize_t got = ::pread(fd, chunk_.data(), want, static_cast<off_t>(offset));
+  // A file that shrank or fails to read cannot keep its promised length: hang up.
+  if (got <= 0) {
+    file_.reset();
+    return close();
+  }
+  const auto count = static_cast<std::size_t>(got);
+  stream_.expires_after(kWriteDeadline);
+  asio::async_write(stream_, asio::buffer(chunk_.data(), count),
+                    [this, self = shared_from_this(), fd, offset, remaining, count](error_code error, std::size_t) {
+                      if (error) {
+                        file_.reset();
+                        return close();
+                      }
+                      if (remaining == count) {
+                        file_.reset();
+                        chunk_ = {};
+                        return on_sent(parser_->get().keep_alive(), error);
+                      }
+                      send_file_chunk(fd, offset + count, remaining - count);
+                    });
+}
+
+void Connection::serve_page() {
+  const Request& request = parser_->get();
+  std::string_view raw_path = request.target();
+  raw_path = raw_path.substr(0, raw_path.find('?'));
+  if (raw_path == kBridgeScriptPath) {
+    Response response(http::status::ok, request.version());
+    response.set(http::field::cache_control, "no-store");
+    response.set(http::field::content_type, "text/javascript");
+    response.body() = std::string(bridge_script());
+    return send(std::move(response));
+  }
+  const PageFiles::File* file = server_.pages.find(percent_decode(raw_path).value_or(std::string(raw_path)));
+  if (file == nullptr) return send_text(http::status::not_found, "Not Found");
+  Response response(http::status::ok, request.version());
+  response.set(http::field::content_type, file->content_type);
+  if (file->content_security_policy) response.set(kContentSecurityPolicy, *file->content_security_policy);
+  if (server_.pages.serves_stored(*file)) {
+    response.set(http::field::vary, "Accept-Encoding");
+    if (accepts_brotli(request[http::field::accept_encoding])) {
+      response.set(http::field::content_encoding, "br");
+      response.body().assign(reinterpret_cast<const char*>(file->stored.data()), file->stored.size());
+      return send(std::move(response));
+    }
+  }
+  // Copied per answer; the page's files are small and an answer is dropped once sent.
+  response.body() = server_.pages.plain(*file);
+  send(std::move(response));
+}
+
+// --- the server ------------------------------------------------------------
+
+HeadlessServer::Impl::~Impl() {
+  mailbox->close();
+  events.set_listener(nullptr);
+  io.stop();
+  // Streams and waiting answers hold connections whose sockets belong to the
+  // event loop: drop them while it still exists.
+  answers.clear();
+  calling.clear();
+  for (auto& stream : streams) stream->close();
+  streams.clear();
+}
+
+void HeadlessServer::Impl::accept() {
+  acceptor.async_accept([this](error_code error, tcp::socket socket) { on_accept(error, std::move(socket)); });
+}
+
+void HeadlessServer::Impl::on_accept(error_code error, tcp::socket socket) {
+  if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+  if (error) {
+    // Out of descriptors: give the connections that are ending time to go.
+    accept_pause.expires_after(std::chrono::milliseconds(50));
+    accept_pause.async_wait([this](error_code e) {
+      if (!e) accept();
+    });
+    return;
+  }
+  make_room();
+  error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  std::make_shared<Connection>(*this, std::move(socket))->start();
+  accept();
+}
+
+void HeadlessServer::Impl::make_room() {
+  while (registry->live >= connection_limit && !registry->waiting.empty()) {
+    auto oldest = registry->waiting.front().lock();
+    registry->waiting.pop_front();
+    if (oldest) oldest->close();
+  }
+}
+
+void HeadlessServer::Impl::pump() {
+  // Copied: a stream that ends while sending leaves the list.
+  const auto open_streams = streams;
+  for (const auto& stream : open_streams) stream->send_events();
+  release_answers();
+}
+
+void HeadlessServer::Impl::release_answers() {
+  const auto now = Clock::now();
+  while (!answers.empty()) {
+    const PendingAnswer& first = answers.front();
+    if (now < first.deadline && !events.wait_until_sent(first.emitted, std::chrono::milliseconds(0))) break;
+    const PendingAnswer ready = std::move(answers.front());
+    answers.pop_front();
+    ready.connection->send_answer(ready.reply, ready.emitted);
+  }
+  arm_answer_timer();
+}
+
+void HeadlessServer::Impl::arm_answer_timer() {
+  if (answers.empty()) return;
+  answer_timer.expires_at(answers.front().deadline);
+  answer_timer.async_wait([this](error_code error) {
+    if (!error) release_answers();
   });
 }
 
@@ -304,18 +741,26 @@ Result<std::unique_ptr<HeadlessServer>> HeadlessServer::bind(HeadlessConfig conf
   std::error_code error;
   impl->canonical_root = std::filesystem::canonical(impl->config.data_root, error);
   if (error) return fail(app_error_from_io(error, impl->config.data_root.string()));
+  impl->connection_limit = usable_connection_count();
 
-  impl->install_routes();
-  if (impl->config.port == 0) {
-    impl->port = impl->server.bind_to_any_port(kLoopback);
-  } else if (impl->server.bind_to_port(kLoopback, impl->config.port)) {
-    impl->port = impl->config.port;
-  }
-  if (impl->port <= 0) {
+  error_code bind_error;
+  const tcp::endpoint endpoint(asio::ip::make_address_v4(kLoopback), static_cast<std::uint16_t>(impl->config.port));
+  impl->acceptor.open(endpoint.protocol(), bind_error);
+  // No SO_REUSEPORT: it would let another program of the same user bind our
+  // port and be handed some of our connections.
+  if (!bind_error) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), bind_error);
+  if (!bind_error) impl->acceptor.bind(endpoint, bind_error);
+  if (!bind_error) impl->acceptor.listen(kListenBacklog, bind_error);
+  if (bind_error || impl->config.port < 0 || impl->config.port > 65535) {
     return fail(new_app_error(ErrorCode::Internal,
                               fmt::format("The headless host could not listen on {}:{}.", kLoopback, impl->config.port)));
   }
+  impl->port = impl->acceptor.local_endpoint().port();
   impl->expected_host = fmt::format("{}:{}", kLoopback, impl->port);
+  impl->mailbox->io = &impl->io;
+  events.set_listener([mailbox = impl->mailbox, server = impl.get()] {
+    mailbox->post([server] { server->pump(); });
+  });
   return std::unique_ptr<HeadlessServer>(new HeadlessServer(std::move(impl)));
 }
 
@@ -325,11 +770,15 @@ std::string HeadlessServer::page_address() const {
   return fmt::format("http://{}/?token={}", impl_->expected_host, percent_encode_component(impl_->config.token));
 }
 
-bool HeadlessServer::run() { return impl_->server.listen_after_bind(); }
+bool HeadlessServer::run() {
+  impl_->accept();
+  impl_->io.run();
+  return true;
+}
 
 void HeadlessServer::stop() {
   impl_->events.close();
-  impl_->server.stop();
+  impl_->io.stop();
 }
 
 }  // namespace tamber

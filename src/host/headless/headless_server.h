@@ -1,12 +1,17 @@
 // The headless host's HTTP face, for machines without a display and for
-// end-to-end tests in a browser. It listens on 127.0.0.1 only and serves:
+// end-to-end tests in a browser. It listens on 127.0.0.1 only, on one thread
+// with an event loop (Boost.Beast): a connection that is idle, slow to send its
+// request or holding an event stream costs no thread, requests must arrive
+// within short deadlines, and commands go to the command worker. It serves:
 //   POST /ipc/<command>   the command bridge (X-Tamber-Token header; 200 with the
 //                         result, 400 with the rejection, 401 without the token)
 //   GET  /events?token=   Server-Sent Events, one frame per emitted event
-//   GET  /asset/<path>?token=  a file inside the app-data root, else 404
+//   GET  /asset/<path>?token=  a file inside the app-data root, else 404; sent
+//                         in pieces, with single byte ranges (206)
 //   GET  /__tamber/bridge.js   the bridge script
 //   GET  anything else    the embedded page with its content security policy,
-//                         with the bridge script added to HTML pages
+//                         with the bridge script added to HTML pages; stored
+//                         Brotli bytes as they are to a browser that takes them
 // Every request whose Host header is not the address it serves gets 403.
 #pragma once
 
@@ -31,7 +36,8 @@ struct HeadlessConfig {
 
 class HeadlessServer {
  public:
-  /// Binds the port; fails with Internal when it cannot.
+  /// Binds the port (raising the process's limit of open files to its hard
+  /// limit, so that many connections can be held); fails with Internal when it cannot.
   static Result<std::unique_ptr<HeadlessServer>> bind(HeadlessConfig config, CommandQueue& commands,
                                                       EventHub& events);
   ~HeadlessServer();
@@ -40,18 +46,16 @@ class HeadlessServer {
   /// "http://127.0.0.1:<port>/?token=<token, percent-encoded>".
   std::string page_address() const;
 
-  /// Serves until stop(); returns false when serving failed.
+  /// Serves on the calling thread until stop(); returns false when serving failed.
   bool run();
   /// Ends every event stream, then the server. Safe from any thread.
   void stop();
 
+  struct Impl;  // the server's state, private to its source file
+
  private:
-  struct Impl;
   explicit HeadlessServer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-/// The served page: the bridge script tag goes before the page's own scripts.
-std::string with_bridge_script(std::string_view html);
 
 }  // namespace tamber
