@@ -2,20 +2,28 @@
 // operating system's look. The AppState holds one for the whole run; it keeps
 // no state of its own, so every call reads the system afresh.
 //
-// The read side is here: the platform's identity, the environment the page is
-// told about, the component support table and the screen size. The wallpaper
-// and the four theming writes (accent, cursors, sounds, icons) with their undo
-// records join this interface as further operations.
+// Besides the read side (identity, environment, support table, screen size)
+// it sets the wallpaper and makes the four theming changes (accent, cursors,
+// sounds, icons). Each change answers a ThemeRestore, the undo record that a
+// snapshot keeps unread and later hands back to `restore_theme`.
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+#include "json/boxed_json.h"
 #include "json/codec.h"
+#include "json/record.h"
 #include "manifest/component_type.h"
+#include "manifest/model.h"
+#include "manifest/words.h"
 
 namespace tamber {
 
@@ -49,6 +57,65 @@ struct JsonCodec<EnvironmentInfo> {
   static void write(JsonWriter& writer, const EnvironmentInfo& info);
 };
 
+/// What a saved platform change concerns.
+enum class ThemeAspect : std::uint8_t { Appearance, Accent, Cursors, Sounds, Icons, Wallpaper };
+/// "appearance", "accent", "cursors", "sounds", "icons", "wallpaper".
+std::span<const std::string_view> json_words(std::type_identity<ThemeAspect>);
+
+/// The undo record of one platform change. Outside the platform it is opaque:
+/// stored as it came and handed back unchanged to `restore_theme`.
+struct ThemeRestore {
+  Platform platform = Platform::Windows;
+  ThemeAspect aspect = ThemeAspect::Appearance;
+  std::string summary;
+  BoxedJson data;  // the platform's own undo data; object keys in ascending order
+  friend bool operator==(const ThemeRestore&, const ThemeRestore&) = default;
+};
+/// Keys platform, aspect, summary, data (all required; data may be null).
+const JsonRecord<ThemeRestore>& json_record(std::type_identity<ThemeRestore>);
+
+/// What a theming change answers: its undo record, the sentence shown to the
+/// user, and whether it takes full effect only at the next sign-in.
+struct AppliedThemeChange {
+  ThemeRestore restore;
+  std::string title;
+  bool needs_sign_in = false;
+  friend bool operator==(const AppliedThemeChange&, const AppliedThemeChange&) = default;
+};
+
+/// A theming change that failed. When it failed part-way through its writes,
+/// `partial` undoes the writes already made (and the one that failed), so the
+/// caller can keep it with the snapshot's other undo records and restore it
+/// like a whole change. Nothing was written when `partial` is empty.
+struct ThemeChangeFailure {
+  AppError error;
+  std::optional<ThemeRestore> partial;
+  friend bool operator==(const ThemeChangeFailure&, const ThemeChangeFailure&) = default;
+};
+
+/// A theming change: the change made, or the failure with any partial undo.
+using ThemeChangeResult = std::expected<AppliedThemeChange, ThemeChangeFailure>;
+
+/// The argument of `apply_accent`: only the palette's primary colour is used;
+/// no dark-mode flag leaves light/dark mode alone.
+struct AccentRequest {
+  AccentPalette palette;
+  std::optional<bool> dark_mode;
+  friend bool operator==(const AccentRequest&, const AccentRequest&) = default;
+};
+
+/// One file of a pack bound to a cursor role, sound event or icon slot: an
+/// absolute path inside the installed pack.
+template <class Slot>
+struct ThemeFile {
+  Slot slot{};
+  std::filesystem::path path;
+  friend bool operator==(const ThemeFile&, const ThemeFile&) = default;
+};
+using CursorFile = ThemeFile<CursorRole>;
+using SoundFile = ThemeFile<SoundEvent>;
+using IconFile = ThemeFile<IconSlot>;
+
 class ThemePlatform {
  public:
   virtual ~ThemePlatform() = default;
@@ -56,8 +123,27 @@ class ThemePlatform {
   virtual bool is_supported() const = 0;
   virtual EnvironmentInfo environment_info() const = 0;
   virtual ComponentSupport component_support(ComponentType type) const = 0;
+  /// The wallpaper image in use, as the system names it (not checked on
+  /// disk); nothing when none is set or the system cannot say.
+  virtual std::optional<std::filesystem::path> current_wallpaper() const = 0;
+  /// Makes an existing image file the desktop wallpaper.
+  virtual Result<void> set_wallpaper(const std::filesystem::path& image) const = 0;
   /// The primary screen in pixels; a fixed fallback when the system cannot say.
   virtual DisplaySize display_size() const = 0;
+
+  /// Accent colour, title-bar tint and (when asked) light/dark mode.
+  virtual ThemeChangeResult apply_accent(const AccentRequest& request) const = 0;
+  /// The cursor scheme. Images other than .cur/.ani are converted into cursor
+  /// files kept in the app's library under `pack_id`, never beside the pack's
+  /// own files.
+  virtual ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const CursorFile> files) const = 0;
+  /// The sound scheme; only .wav files are used.
+  virtual ThemeChangeResult apply_sounds(std::span<const SoundFile> files) const = 0;
+  /// The desktop icons; images other than .ico are converted as for cursors.
+  virtual ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const IconFile> files) const = 0;
+  /// Writes a saved change back. Refuses, writing nothing, a record that
+  /// cannot be read or names a setting that the theming changes never write.
+  virtual Result<void> restore_theme(const ThemeRestore& restore) const = 0;
 };
 
 }  // namespace tamber

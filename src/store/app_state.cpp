@@ -15,8 +15,10 @@ AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std
       ids(std::move(ids_in)),
       logger(paths.logs, clock),
       win32(std::move(win32_in)),
-      platform(std::make_unique<WindowsThemePlatform>(*win32)),
+      platform(std::make_unique<WindowsThemePlatform>(*win32, converted_theme_files_folder(paths))),
       db(std::move(db_in)) {}
+
+std::filesystem::path converted_theme_files_folder(const AppPaths& paths) { return paths.library / "converted"; }
 
 std::filesystem::path simulated_registry_file(const AppPaths& paths) {
   return paths.sandbox / "windows-registry.json";

@@ -68,6 +68,9 @@ struct AppState {
   LockedDatabase db;
 };
 
+/// Where cursor and icon images converted for Windows are kept, one folder per
+/// kind and pack: <data root>/library/converted. Cache clearing leaves it alone.
+std::filesystem::path converted_theme_files_folder(const AppPaths& paths);
 /// Where the simulated Windows registry is kept: <data root>/sandbox/windows-registry.json.
 std::filesystem::path simulated_registry_file(const AppPaths& paths);
 

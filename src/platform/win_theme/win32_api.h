@@ -6,9 +6,9 @@
 // Registry calls work under HKEY_CURRENT_USER only. Keys are opaque handles
 // handed out by open/create and given back with close.
 //
-// Further calls the theming needs (system parameters for the wallpaper and the
-// cursors, the setting-change broadcasts, the shell change notification, the
-// last error) join this interface beside the ones below.
+// Besides the registry: system metrics, system parameters (the wallpaper and
+// the cursor scheme), the last error, the setting-change broadcasts and the
+// shell's change notification.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,23 @@ inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
 inline constexpr std::int32_t kSmCxScreen = 0;
 inline constexpr std::int32_t kSmCyScreen = 1;
 
+// SystemParametersInfoW actions and flags.
+inline constexpr std::uint32_t kSpiSetDeskWallpaper = 0x0014;
+inline constexpr std::uint32_t kSpiSetCursors = 0x0057;
+inline constexpr std::uint32_t kSpiGetDeskWallpaper = 0x0073;
+inline constexpr std::uint32_t kSpifUpdateIniFile = 0x0001;
+inline constexpr std::uint32_t kSpifSendChange = 0x0002;
+/// MAX_PATH, the length of the wallpaper buffer in UTF-16 units.
+inline constexpr std::uint32_t kMaxPath = 260;
+
+// Messages and the shell notification.
+inline constexpr std::uintptr_t kHwndBroadcast = 0xFFFF;
+inline constexpr std::uint32_t kWmSettingChange = 0x001A;
+inline constexpr std::uint32_t kWmDwmColorizationColorChanged = 0x0320;
+inline constexpr std::uint32_t kSmtoAbortIfHung = 0x0002;
+inline constexpr std::int32_t kShcneAssocChanged = 0x08000000;
+inline constexpr std::uint32_t kShcnfIdList = 0x0000;
+
 class Win32Api {
  public:
   virtual ~Win32Api() = default;
@@ -71,6 +88,22 @@ class Win32Api {
 
   /// GetSystemMetrics(index).
   virtual std::int32_t get_system_metrics(std::int32_t index) = 0;
+
+  /// SystemParametersInfoW(action, ui_param, pv_param, flags) for the actions
+  /// whose pvParam is UTF-16 text: the buffer to fill (SPI_GETDESKWALLPAPER),
+  /// a path with its terminating zero (SPI_SETDESKWALLPAPER) or none (an empty
+  /// span is a null pointer, SPI_SETCURSORS). Answers the BOOL.
+  virtual bool system_parameters_info(std::uint32_t action, std::uint32_t ui_param, std::span<char16_t> text,
+                                      std::uint32_t flags) = 0;
+  /// GetLastError().
+  virtual std::uint32_t get_last_error() = 0;
+  /// SendMessageTimeoutW(window, message, wparam, lparam, flags, timeout, no
+  /// result), where lparam points at `text` (zero-terminated) or is 0 when
+  /// `text` is empty. Answers whether the call returned non-zero.
+  virtual bool send_message_timeout(std::uintptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                                    std::u16string_view text, std::uint32_t flags, std::uint32_t timeout_ms) = 0;
+  /// SHChangeNotify(event, flags, nullptr, nullptr).
+  virtual void sh_change_notify(std::int32_t event, std::uint32_t flags) = 0;
 
   /// The system's text for a Windows error number, for log details.
   virtual std::string error_text(std::uint32_t error) = 0;

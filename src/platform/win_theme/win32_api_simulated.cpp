@@ -168,6 +168,102 @@ std::int32_t SimulatedWin32::get_system_metrics(std::int32_t index) {
   return answer;
 }
 
+namespace {
+constexpr std::u16string_view kDesktopKey = u"Control Panel\\Desktop";
+constexpr std::u16string_view kWallpaperValue = u"Wallpaper";
+
+std::u16string_view up_to_zero(std::span<const char16_t> text) {
+  const std::u16string_view view(text.data(), text.size());
+  return view.substr(0, view.find(u'\0'));
+}
+}  // namespace
+
+bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t ui_param, std::span<char16_t> text,
+                                            std::uint32_t flags) {
+  std::lock_guard lock(mutex_);
+  std::string subject = fmt::format("{:#x}", action);
+  if (action == kSpiSetDeskWallpaper) subject += " " + utf16_to_utf8(up_to_zero(text));
+  if (auto fault = take_fault(Win32Call::SystemParametersInfo)) {
+    last_error_ = *fault;
+    record(Win32Call::SystemParametersInfo, std::move(subject), *fault);
+    return false;
+  }
+  if (action == kSpiGetDeskWallpaper) {
+    const std::size_t room = std::min<std::size_t>(ui_param, text.size());
+    if (room == 0) {
+      last_error_ = kErrorInvalidParameter;
+      record(Win32Call::SystemParametersInfo, std::move(subject), last_error_);
+      return false;
+    }
+    std::fill(text.begin(), text.end(), u'\0');
+    std::uint32_t error = kErrorSuccess;
+    const Key* desktop = find_key(kDesktopKey, error);
+    if (desktop != nullptr) {
+      const auto found = desktop->values.find(fold(kWallpaperValue));
+      if (found != desktop->values.end()) {
+        const auto& data = found->second.value.data;
+        const std::size_t units = std::min(data.size() / 2, room - 1);
+        for (std::size_t i = 0; i < units; ++i) {
+          text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        }
+      }
+    }
+  } else if (action == kSpiSetDeskWallpaper) {
+    const std::u16string_view path = up_to_zero(text);
+    if ((flags & kSpifUpdateIniFile) != 0) {
+      Key* node = root_.get();
+      for (const auto part : split_path(kDesktopKey)) {
+        auto& slot = node->subkeys[fold(part)];
+        if (!slot) {
+          slot = std::make_unique<Key>();
+          slot->name = std::u16string(part);
+        }
+        node = slot.get();
+      }
+      std::vector<std::uint8_t> data;
+      for (const char16_t unit : path) {
+        data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(unit >> 8));
+      }
+      data.push_back(0);
+      data.push_back(0);
+      auto& slot = node->values[fold(kWallpaperValue)];
+      if (slot.name.empty()) slot.name = std::u16string(kWallpaperValue);
+      slot.value = SimulatedValue{kRegSz, std::move(data)};
+      save();
+    }
+  } else if (action != kSpiSetCursors) {
+    last_error_ = kErrorInvalidParameter;
+    record(Win32Call::SystemParametersInfo, std::move(subject), last_error_);
+    return false;
+  }
+  record(Win32Call::SystemParametersInfo, std::move(subject), kErrorSuccess);
+  return true;
+}
+
+std::uint32_t SimulatedWin32::get_last_error() {
+  std::lock_guard lock(mutex_);
+  return last_error_;
+}
+
+bool SimulatedWin32::send_message_timeout(std::uintptr_t, std::uint32_t message, std::uintptr_t,
+                                          std::u16string_view text, std::uint32_t, std::uint32_t) {
+  std::lock_guard lock(mutex_);
+  std::string subject = fmt::format("{:#x}", message);
+  if (!text.empty()) subject += " " + utf16_to_utf8(text);
+  if (auto fault = take_fault(Win32Call::SendMessageTimeout)) {
+    record(Win32Call::SendMessageTimeout, std::move(subject), *fault);
+    return false;
+  }
+  record(Win32Call::SendMessageTimeout, std::move(subject), kErrorSuccess);
+  return true;
+}
+
+void SimulatedWin32::sh_change_notify(std::int32_t event, std::uint32_t) {
+  std::lock_guard lock(mutex_);
+  record(Win32Call::ShChangeNotify, fmt::format("{:#x}", event), kErrorSuccess);
+}
+
 std::string SimulatedWin32::error_text(std::uint32_t error) {
   switch (error) {
     case kErrorSuccess: return "The operation completed successfully.";

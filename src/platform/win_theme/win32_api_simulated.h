@@ -20,11 +20,25 @@
 
 namespace tamber::win32 {
 
-enum class Win32Call { RegOpenKey, RegCreateKey, RegQueryValue, RegSetValue, RegDeleteValue, RegCloseKey, GetSystemMetrics };
+enum class Win32Call {
+  RegOpenKey,
+  RegCreateKey,
+  RegQueryValue,
+  RegSetValue,
+  RegDeleteValue,
+  RegCloseKey,
+  GetSystemMetrics,
+  SystemParametersInfo,
+  SendMessageTimeout,
+  ShChangeNotify,
+};
 
 struct JournalEntry {
   Win32Call call;
-  std::string subject;  // the key path, `path\name` for a value, or the metric index
+  // The key path, the value name, the metric index, "0x<action> <text>" for
+  // system parameters, "0x<message> <text>" for a broadcast, "0x<event>" for
+  // the shell notification.
+  std::string subject;
   std::uint32_t result = kErrorSuccess;
   friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
@@ -54,6 +68,14 @@ class SimulatedWin32 final : public Win32Api {
   std::uint32_t reg_delete_value(RegKey key, std::u16string_view name) override;
   std::uint32_t reg_close_key(RegKey key) override;
   std::int32_t get_system_metrics(std::int32_t index) override;
+  /// The wallpaper lives where Windows keeps it, the value Wallpaper of
+  /// Control Panel\Desktop; SPI_SETCURSORS only goes to the journal.
+  bool system_parameters_info(std::uint32_t action, std::uint32_t ui_param, std::span<char16_t> text,
+                              std::uint32_t flags) override;
+  std::uint32_t get_last_error() override;
+  bool send_message_timeout(std::uintptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                            std::u16string_view text, std::uint32_t flags, std::uint32_t timeout_ms) override;
+  void sh_change_notify(std::int32_t event, std::uint32_t flags) override;
   std::string error_text(std::uint32_t error) override;
 
   // --- test controls -------------------------------------------------------
@@ -61,7 +83,8 @@ class SimulatedWin32 final : public Win32Api {
   /// The screen the metrics report; 1920 by 1080 unless set.
   void set_screen_metrics(std::int32_t width, std::int32_t height);
   /// The call of this kind after `skip` successful ones fails with `error`
-  /// (without any effect). Several faults of one kind queue up in order.
+  /// (without any effect; a failed system-parameters call sets the last error).
+  /// Several faults of one kind queue up in order.
   void fail_call(Win32Call call, std::uint32_t error, int skip = 0);
   /// Every call so far, in order.
   std::vector<JournalEntry> journal() const;
@@ -98,6 +121,7 @@ class SimulatedWin32 final : public Win32Api {
   RegKey next_handle_ = 0x100;
   std::int32_t screen_width_ = 1920;
   std::int32_t screen_height_ = 1080;
+  std::uint32_t last_error_ = kErrorSuccess;
   std::deque<Fault> faults_;
   std::vector<JournalEntry> journal_;
 };

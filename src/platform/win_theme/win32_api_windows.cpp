@@ -2,6 +2,7 @@
 #ifdef _WIN32
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -61,6 +62,25 @@ class RealWin32 final : public Win32Api {
   std::uint32_t reg_close_key(RegKey key) override { return static_cast<std::uint32_t>(RegCloseKey(as_hkey(key))); }
 
   std::int32_t get_system_metrics(std::int32_t index) override { return GetSystemMetrics(index); }
+
+  bool system_parameters_info(std::uint32_t action, std::uint32_t ui_param, std::span<char16_t> text,
+                              std::uint32_t flags) override {
+    return SystemParametersInfoW(action, ui_param, text.empty() ? nullptr : text.data(), flags) != FALSE;
+  }
+
+  std::uint32_t get_last_error() override { return GetLastError(); }
+
+  bool send_message_timeout(std::uintptr_t window, std::uint32_t message, std::uintptr_t wparam,
+                            std::u16string_view text, std::uint32_t flags, std::uint32_t timeout_ms) override {
+    const std::u16string owned(text);
+    const LPARAM lparam = text.empty() ? 0 : reinterpret_cast<LPARAM>(owned.c_str());
+    return SendMessageTimeoutW(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wparam), lparam, flags,
+                               timeout_ms, nullptr) != 0;
+  }
+
+  void sh_change_notify(std::int32_t event, std::uint32_t flags) override {
+    SHChangeNotify(event, flags, nullptr, nullptr);
+  }
 
   std::string error_text(std::uint32_t error) override {
     wchar_t* text = nullptr;

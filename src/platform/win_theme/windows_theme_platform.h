@@ -12,8 +12,11 @@ inline constexpr DisplaySize kFallbackDisplaySize{1920, 1080};
 
 class WindowsThemePlatform final : public ThemePlatform {
  public:
-  /// `api` must outlive the platform.
-  explicit WindowsThemePlatform(win32::Win32Api& api) : api_(api) {}
+  /// `api` must outlive the platform. Converted cursor and icon files go
+  /// into `converted_root` (the app library's "converted" folder), one folder
+  /// per kind and pack; without it, images other than .cur/.ani/.ico are skipped.
+  explicit WindowsThemePlatform(win32::Win32Api& api, std::filesystem::path converted_root = {})
+      : api_(api), converted_root_(std::move(converted_root)) {}
 
   Platform platform_kind() const override { return Platform::Windows; }
   bool is_supported() const override { return true; }
@@ -21,9 +24,17 @@ class WindowsThemePlatform final : public ThemePlatform {
   ComponentSupport component_support(ComponentType type) const override;
   /// SM_CXSCREEN by SM_CYSCREEN; 1920 by 1080 when either is 0 or less.
   DisplaySize display_size() const override;
+  std::optional<std::filesystem::path> current_wallpaper() const override;
+  Result<void> set_wallpaper(const std::filesystem::path& image) const override;
+  ThemeChangeResult apply_accent(const AccentRequest& request) const override;
+  ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const CursorFile> files) const override;
+  ThemeChangeResult apply_sounds(std::span<const SoundFile> files) const override;
+  ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const IconFile> files) const override;
+  Result<void> restore_theme(const ThemeRestore& restore) const override;
 
  private:
   win32::Win32Api& api_;
+  std::filesystem::path converted_root_;
 };
 
 }  // namespace tamber
