@@ -29,7 +29,9 @@ ImageResult<Image> decode_image(std::span<const std::uint8_t> bytes, ImageFormat
 }
 
 ImageResult<Image> decode_image_file(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
+  // u8string: on Windows string() would throw for a name outside the ANSI code page.
+  const std::u8string wide_extension = file.extension().u8string();
+  std::string extension(wide_extension.begin(), wide_extension.end());
   if (!extension.empty()) extension.erase(0, 1);
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -32,6 +32,14 @@ std::string png_failure(const png_image& image) { return std::string("PNG: ") + 
 }  // namespace
 
 ImageResult<Image> decode_png(std::span<const std::uint8_t> bytes) {
+  // The header chunk comes first: its size is checked before libpng reads on.
+  if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    const auto big_endian = [&](std::size_t at) {
+      return (std::uint64_t{bytes[at]} << 24) | (std::uint64_t{bytes[at + 1]} << 16) |
+             (std::uint64_t{bytes[at + 2]} << 8) | std::uint64_t{bytes[at + 3]};
+    };
+    if (auto size = check_image_size(big_endian(16), big_endian(20)); !size) return std::unexpected(size.error());
+  }
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;

@@ -6,22 +6,7 @@ namespace tamber {
 
 namespace {
 constexpr std::array<std::string_view, 4> kSupportWords{"systemApply", "appOwned", "previewOnly", "unavailable"};
-constexpr std::array<std::string_view, 6> kAspectWords{"appearance", "accent", "cursors", "sounds", "icons", "wallpaper"};
-
-constexpr auto kThemeRestoreFields = json_fields<ThemeRestore>({
-    json_field<&ThemeRestore::platform>("platform", Presence::Required),
-    json_field<&ThemeRestore::aspect>("aspect", Presence::Required),
-    json_field<&ThemeRestore::summary>("summary", Presence::Required),
-    json_field<&ThemeRestore::data>("data", Presence::Required),
-});
 }  // namespace
-
-std::span<const std::string_view> json_words(std::type_identity<ThemeAspect>) { return kAspectWords; }
-
-const JsonRecord<ThemeRestore>& json_record(std::type_identity<ThemeRestore>) {
-  static constexpr JsonRecord<ThemeRestore> record{"ThemeRestore", kThemeRestoreFields};
-  return record;
-}
 
 std::span<const std::string_view> json_words(std::type_identity<ComponentSupport>) { return kSupportWords; }
 

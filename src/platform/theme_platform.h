@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "core/result.h"
-#include "json/boxed_json.h"
 #include "json/codec.h"
-#include "json/record.h"
 #include "manifest/component_type.h"
 #include "manifest/model.h"
 #include "manifest/words.h"
+#include "platform/theme_restore.h"
 
 namespace tamber {
 
@@ -56,23 +55,6 @@ template <>
 struct JsonCodec<EnvironmentInfo> {
   static void write(JsonWriter& writer, const EnvironmentInfo& info);
 };
-
-/// What a saved platform change concerns.
-enum class ThemeAspect : std::uint8_t { Appearance, Accent, Cursors, Sounds, Icons, Wallpaper };
-/// "appearance", "accent", "cursors", "sounds", "icons", "wallpaper".
-std::span<const std::string_view> json_words(std::type_identity<ThemeAspect>);
-
-/// The undo record of one platform change. Outside the platform it is opaque:
-/// stored as it came and handed back unchanged to `restore_theme`.
-struct ThemeRestore {
-  Platform platform = Platform::Windows;
-  ThemeAspect aspect = ThemeAspect::Appearance;
-  std::string summary;
-  BoxedJson data;  // the platform's own undo data; object keys in ascending order
-  friend bool operator==(const ThemeRestore&, const ThemeRestore&) = default;
-};
-/// Keys platform, aspect, summary, data (all required; data may be null).
-const JsonRecord<ThemeRestore>& json_record(std::type_identity<ThemeRestore>);
 
 /// What a theming change answers: its undo record, the sentence shown to the
 /// user, and whether it takes full effect only at the next sign-in.
@@ -112,9 +94,6 @@ struct ThemeFile {
   std::filesystem::path path;
   friend bool operator==(const ThemeFile&, const ThemeFile&) = default;
 };
-using CursorFile = ThemeFile<CursorRole>;
-using SoundFile = ThemeFile<SoundEvent>;
-using IconFile = ThemeFile<IconSlot>;
 
 class ThemePlatform {
  public:
@@ -128,6 +107,8 @@ class ThemePlatform {
   virtual std::optional<std::filesystem::path> current_wallpaper() const = 0;
   /// Makes an existing image file the desktop wallpaper.
   virtual Result<void> set_wallpaper(const std::filesystem::path& image) const = 0;
+  /// Leaves the desktop without a wallpaper image (a restore to "none").
+  virtual Result<void> clear_wallpaper() const = 0;
   /// The primary screen in pixels; a fixed fallback when the system cannot say.
   virtual DisplaySize display_size() const = 0;
 
@@ -136,11 +117,11 @@ class ThemePlatform {
   /// The cursor scheme. Images other than .cur/.ani are converted into cursor
   /// files kept in the app's library under `pack_id`, never beside the pack's
   /// own files.
-  virtual ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const CursorFile> files) const = 0;
+  virtual ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files) const = 0;
   /// The sound scheme; only .wav files are used.
-  virtual ThemeChangeResult apply_sounds(std::span<const SoundFile> files) const = 0;
+  virtual ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const = 0;
   /// The desktop icons; images other than .ico are converted as for cursors.
-  virtual ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const IconFile> files) const = 0;
+  virtual ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const = 0;
   /// Writes a saved change back. Refuses, writing nothing, a record that
   /// cannot be read or names a setting that the theming changes never write.
   virtual Result<void> restore_theme(const ThemeRestore& restore) const = 0;

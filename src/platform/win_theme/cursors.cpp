@@ -43,7 +43,7 @@ constexpr std::uint32_t kCursorSide = 32;
 // Converts an image into a cursor file in the library; nothing when it cannot
 // be decoded or written (the binding is then skipped, as Windows could not use it).
 std::optional<std::filesystem::path> convert_cursor(const std::filesystem::path& root, std::string_view pack_id,
-                                                    const CursorFile& file) {
+                                                    const ThemeFile<CursorRole>& file) {
   const auto target = converted_file_path(root, "cursors", pack_id, file.path, "cur");
   if (!target) return std::nullopt;
   auto image = decode_image_file(file.path);
@@ -64,13 +64,13 @@ std::string_view cursor_role_value_name(CursorRole role) { return kRoles.at(stat
 CursorHotspot cursor_hotspot(CursorRole role) { return kRoles.at(static_cast<std::size_t>(role)).hotspot; }
 
 ThemeChangeResult WindowsThemePlatform::apply_cursors(std::string_view pack_id,
-                                                      std::span<const CursorFile> files) const {
+                                                      std::span<const ThemeFile<CursorRole>> files) const {
   if (files.empty()) {
     return std::unexpected(
         ThemeChangeFailure{new_app_error(ErrorCode::Filesystem, "This cursor set has no cursor files."), std::nullopt});
   }
   std::vector<RegWrite> writes;
-  for (const CursorFile& file : files) {
+  for (const ThemeFile<CursorRole>& file : files) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.path, error)) continue;
     const std::string extension = lower_extension(file.path);

@@ -37,7 +37,7 @@ DesktopIconTarget target_of(const SlotEntry& entry) {
 }
 
 std::optional<std::filesystem::path> convert_icon(const std::filesystem::path& root, std::string_view pack_id,
-                                                  const IconFile& file) {
+                                                  const ThemeFile<IconSlot>& file) {
   const auto target = converted_file_path(root, "icons", pack_id, file.path, "ico");
   if (!target) return std::nullopt;
   auto image = decode_image_file(file.path);
@@ -69,9 +69,9 @@ std::vector<DesktopIconTarget> desktop_icon_targets() {
   return targets;
 }
 
-ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id, std::span<const IconFile> files) const {
+ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const {
   std::vector<RegWrite> writes;
-  for (const IconFile& file : files) {
+  for (const ThemeFile<IconSlot>& file : files) {
     auto target = desktop_icon_target(file.slot);
     if (!target) continue;
     // An .ico is Windows' own format and is named as it is, unopened.

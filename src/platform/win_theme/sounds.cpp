@@ -41,9 +41,9 @@ std::vector<std::string> sound_event_keys() {
   return keys;
 }
 
-ThemeChangeResult WindowsThemePlatform::apply_sounds(std::span<const SoundFile> files) const {
+ThemeChangeResult WindowsThemePlatform::apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const {
   std::vector<RegWrite> writes;
-  for (const SoundFile& file : files) {
+  for (const ThemeFile<SoundEvent>& file : files) {
     std::error_code error;
     // Windows plays only WAV files from the scheme.
     if (!std::filesystem::is_regular_file(file.path, error) || lower_extension(file.path) != "wav") continue;

@@ -44,6 +44,12 @@ Result<void> WindowsThemePlatform::set_wallpaper(const std::filesystem::path& im
         new_app_error(ErrorCode::Filesystem, "The wallpaper image is stored at a path Windows considers too long."),
         "Move your Tamber data folder closer to the drive root."));
   }
+  return send_wallpaper(std::move(units));
+}
+
+Result<void> WindowsThemePlatform::clear_wallpaper() const { return send_wallpaper(std::u16string(1, u'\0')); }
+
+Result<void> WindowsThemePlatform::send_wallpaper(std::u16string units) const {
   if (!api_.system_parameters_info(win32::kSpiSetDeskWallpaper, 0, units,
                                    win32::kSpifUpdateIniFile | win32::kSpifSendChange)) {
     const std::uint32_t last_error = api_.get_last_error();

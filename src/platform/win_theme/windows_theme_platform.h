@@ -26,13 +26,17 @@ class WindowsThemePlatform final : public ThemePlatform {
   DisplaySize display_size() const override;
   std::optional<std::filesystem::path> current_wallpaper() const override;
   Result<void> set_wallpaper(const std::filesystem::path& image) const override;
+  /// SPI_SETDESKWALLPAPER with an empty text, as Windows clears it.
+  Result<void> clear_wallpaper() const override;
   ThemeChangeResult apply_accent(const AccentRequest& request) const override;
-  ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const CursorFile> files) const override;
-  ThemeChangeResult apply_sounds(std::span<const SoundFile> files) const override;
-  ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const IconFile> files) const override;
+  ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files) const override;
+  ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const override;
+  ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const override;
   Result<void> restore_theme(const ThemeRestore& restore) const override;
 
  private:
+  Result<void> send_wallpaper(std::u16string units) const;
+
   win32::Win32Api& api_;
   std::filesystem::path converted_root_;
 };
