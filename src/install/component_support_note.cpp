@@ -39,4 +39,22 @@ std::string component_support_note(ComponentType type) {
   return std::string();
 }
 
+ComponentSupport windows_component_support(ComponentType type) {
+  switch (type) {
+    case ComponentType::Wallpaper:
+    case ComponentType::CursorSet:
+    case ComponentType::SoundScheme:
+    case ComponentType::IconSet:
+    case ComponentType::AccentPalette: return ComponentSupport::SystemApply;
+    case ComponentType::DesktopWidget:
+    case ComponentType::DesktopOverlay:
+    case ComponentType::TypographyPreset: return ComponentSupport::AppOwned;
+    case ComponentType::LockScreenWallpaper:
+    case ComponentType::TaskbarAppearance:
+    case ComponentType::StartMenuAppearance:
+    case ComponentType::WindowAppearance: return ComponentSupport::PreviewOnly;
+  }
+  return ComponentSupport::PreviewOnly;
+}
+
 }  // namespace tamber

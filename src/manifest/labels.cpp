@@ -23,6 +23,21 @@ constexpr std::array<std::string_view, kCursorRoleWords.size()> kCursorRoleLabel
     "Alternate select", "Link select",
 };
 
+constexpr std::array<std::string_view, kSoundEventWords.size()> kSoundEventLabels{
+    "Startup",          "Notification",      "Error",     "Device connected",
+    "Device disconnected", "Empty Recycle Bin", "Menu open", "Window minimize",
+};
+
+constexpr std::array<std::string_view, kWidgetTypeWords.size()> kWidgetTypeLabels{
+    "Clock",          "Date",           "System stats (mock)", "Music visualizer (mock)",
+    "Weather (mock)", "Notes",          "Calendar",            "Shortcut panel",
+    "Decorative object", "Particle field", "Desktop pet",
+};
+
+constexpr std::array<std::string_view, kOverlayKindWords.size()> kOverlayKindLabels{
+    "Scanlines", "Vignette", "Film grain", "Rain", "Snow", "Aurora", "Grid", "Bokeh",
+};
+
 // Each component type needs the permission of the same index.
 static_assert(kPermissionScopeWords.size() == kComponentTypeWords.size());
 
@@ -35,6 +50,16 @@ std::string_view component_type_label(ComponentType type) {
 }
 
 std::string_view cursor_role_label(CursorRole role) { return kCursorRoleLabels.at(static_cast<std::size_t>(role)); }
+
+std::string_view sound_event_label(SoundEvent event) {
+  return kSoundEventLabels.at(static_cast<std::size_t>(event));
+}
+
+std::string_view widget_type_label(WidgetType type) { return kWidgetTypeLabels.at(static_cast<std::size_t>(type)); }
+
+std::string_view overlay_kind_label(OverlayKind kind) {
+  return kOverlayKindLabels.at(static_cast<std::size_t>(kind));
+}
 
 std::string component_display_name(const PackComponent& component) {
   if (component.label) return *component.label;

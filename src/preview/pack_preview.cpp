@@ -1,7 +1,5 @@
 #include "preview/pack_preview.h"
 
-#include <array>
-
 #include "catalogue/pack_summary.h"
 #include "manifest/labels.h"
 #include "manifest/manifest_writer.h"
@@ -9,11 +7,6 @@
 
 namespace tamber {
 namespace {
-
-constexpr std::array<std::string_view, 8> kSoundEventLabels{
-    "Startup", "Notification", "Error", "Device connected", "Device disconnected", "Empty Recycle Bin",
-    "Menu open", "Window minimize",
-};
 
 std::optional<std::string> resolve_source(const PackRecord& record, const std::optional<std::string>& source) {
   if (!source) return std::nullopt;
@@ -104,10 +97,6 @@ void serialize_bound_files(JsonWriter& writer, std::string_view key, const std::
 }
 
 }  // namespace
-
-std::string_view sound_event_label(SoundEvent event) {
-  return kSoundEventLabels.at(static_cast<std::size_t>(event));
-}
 
 AccentPalette default_preview_palette() {
   return AccentPalette{

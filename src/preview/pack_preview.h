@@ -73,9 +73,6 @@ struct PackPreview {
   std::vector<ComponentChange> changes;
 };
 
-/// "Startup", "Notification", ... "Window minimize".
-std::string_view sound_event_label(SoundEvent event);
-
 /// The palette used when a pack supplies none.
 AccentPalette default_preview_palette();
 

@@ -16,6 +16,29 @@ TEST(ManifestLabels, IconSlotsHaveTheirLabels) {
   }
 }
 
+TEST(ManifestLabels, SoundEventsWidgetTypesAndOverlayKindsHaveTheirLabels) {
+  constexpr std::string_view kSounds[] = {"Startup",           "Notification", "Error",          "Device connected",
+                                          "Device disconnected", "Empty Recycle Bin", "Menu open", "Window minimize"};
+  constexpr std::string_view kWidgets[] = {"Clock",          "Date",           "System stats (mock)",
+                                           "Music visualizer (mock)", "Weather (mock)", "Notes",
+                                           "Calendar",       "Shortcut panel", "Decorative object",
+                                           "Particle field", "Desktop pet"};
+  constexpr std::string_view kOverlays[] = {"Scanlines", "Vignette", "Film grain", "Rain",
+                                            "Snow",      "Aurora",   "Grid",       "Bokeh"};
+  ASSERT_EQ(std::size(kSounds), kSoundEventWords.size());
+  ASSERT_EQ(std::size(kWidgets), kWidgetTypeWords.size());
+  ASSERT_EQ(std::size(kOverlays), kOverlayKindWords.size());
+  for (std::size_t i = 0; i < std::size(kSounds); ++i) {
+    EXPECT_EQ(sound_event_label(static_cast<SoundEvent>(i)), kSounds[i]);
+  }
+  for (std::size_t i = 0; i < std::size(kWidgets); ++i) {
+    EXPECT_EQ(widget_type_label(static_cast<WidgetType>(i)), kWidgets[i]);
+  }
+  for (std::size_t i = 0; i < std::size(kOverlays); ++i) {
+    EXPECT_EQ(overlay_kind_label(static_cast<OverlayKind>(i)), kOverlays[i]);
+  }
+}
+
 TEST(ManifestLabels, ComponentTypesHaveLabelsAndPermissions) {
   struct Row {
     std::string_view word;

@@ -27,31 +27,26 @@ constexpr std::array<ComponentTarget, 12> kAllowedTargets{
     ComponentTarget::Taskbar,      ComponentTarget::StartMenu,    ComponentTarget::WindowFrames,
 };
 
-constexpr std::array<std::string_view, 8> kSoundEventLabels{
-    "Startup",          "Notification",      "Error",     "Device connected",
-    "Device disconnected", "Empty Recycle Bin", "Menu open", "Window minimize",
-};
-
 struct WidgetSettings {
-  std::string_view name;
   std::array<std::string_view, 5> keys;
   std::size_t key_count;
 
   std::span<const std::string_view> accepted() const { return std::span(keys).first(key_count); }
 };
 
-constexpr std::array<WidgetSettings, 11> kWidgetSettings{{
-    {"Clock", {"format", "showSeconds", "showDate", "timezoneLabel"}, 4},
-    {"Date", {"format", "showWeekday"}, 2},
-    {"System stats (mock)", {"metrics", "style"}, 2},
-    {"Music visualizer (mock)", {"bars", "style", "reactivity"}, 3},
-    {"Weather (mock)", {"locationLabel", "unit", "condition"}, 3},
-    {"Notes", {"placeholder", "title", "maxLength"}, 3},
-    {"Calendar", {"weekStart", "showWeekNumbers"}, 2},
-    {"Shortcut panel", {"columns", "items"}, 2},
-    {"Decorative object", {"shape", "strokeWidth", "rotation", "filled"}, 4},
-    {"Particle field", {"count", "speed", "size", "shape", "connect"}, 5},
-    {"Desktop pet", {"species", "idleAnimation"}, 2},
+// The settings each widget type accepts, one entry per type in type order.
+constexpr std::array<WidgetSettings, kWidgetTypeWords.size()> kWidgetSettings{{
+    {{"format", "showSeconds", "showDate", "timezoneLabel"}, 4},
+    {{"format", "showWeekday"}, 2},
+    {{"metrics", "style"}, 2},
+    {{"bars", "style", "reactivity"}, 3},
+    {{"locationLabel", "unit", "condition"}, 3},
+    {{"placeholder", "title", "maxLength"}, 3},
+    {{"weekStart", "showWeekNumbers"}, 2},
+    {{"columns", "items"}, 2},
+    {{"shape", "strokeWidth", "rotation", "filled"}, 4},
+    {{"count", "speed", "size", "shape", "connect"}, 5},
+    {{"species", "idleAnimation"}, 2},
 }};
 
 constexpr std::initializer_list<PackFileKind> kPictureKinds{PackFileKind::Image, PackFileKind::VectorImage};
@@ -144,7 +139,7 @@ struct ComponentCheck {
       const auto event = static_cast<std::size_t>(binding.event);
       if (seen.test(event)) {
         context.error(fmt::format("{}.sounds[{}].event", path, i), "duplicate_event",
-                      fmt::format("The sound event '{}' is bound twice.", kSoundEventLabels.at(event)));
+                      fmt::format("The sound event '{}' is bound twice.", sound_event_label(binding.event)));
       }
       seen.set(event);
     }
@@ -197,7 +192,7 @@ struct ComponentCheck {
       for (std::string_view name : settings.accepted()) accepted = accepted || name == key;
       if (!accepted) {
         context.error(field, "unknown_setting",
-                      fmt::format("The {} widget does not have a '{}' setting.", settings.name, key),
+                      fmt::format("The {} widget does not have a '{}' setting.", widget_type_label(widget.type), key),
                       fmt::format("Supported settings: {}.", fmt::join(settings.accepted(), ", ")));
       } else {
         check_widget_setting(context, field, value, SettingPlace::Setting);
