@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "install/install_plan.h"
 #include "snapshots/snapshot_entry.h"
 #include "snapshots/snapshot_platform.h"
 
@@ -18,6 +19,9 @@ struct CaptureScope {
   bool sets_wallpaper = false;  // the plan has a "setWallpaper" step
   bool sandboxed = true;        // the plan runs in Safe Simulation Mode
 };
+
+/// Whether the plan sets the wallpaper (its first "setWallpaper" step) and runs sandboxed.
+CaptureScope capture_scope_of(const InstallPlan& plan);
 
 /// The undo entries of the current setup: a wallpaper entry when the scope sets
 /// the wallpaper, then the three appState entries. Never fails: a folder, copy
