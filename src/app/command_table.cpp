@@ -6,6 +6,7 @@
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/install_commands.h"
+#include "app/commands/snapshot_commands.h"
 #include "app/commands/store_commands.h"
 #include "app/commands/validation_commands.h"
 
@@ -48,6 +49,7 @@ CommandTable build_command_table() {
   add_all(validation_commands());
   add_all(catalogue_commands());
   add_all(install_commands());
+  add_all(snapshot_commands());
   return table;
 }
 
