@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands/apply_commands.h"
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/install_commands.h"
@@ -48,6 +49,7 @@ CommandTable build_command_table() {
   add_all(creator_commands());
   add_all(validation_commands());
   add_all(catalogue_commands());
+  add_all(apply_commands());
   add_all(install_commands());
   add_all(snapshot_commands());
   return table;
