@@ -341,5 +341,35 @@ TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   EXPECT_EQ(testing::app_documents(state()), documents_after_first);
 }
 
+// The accent values of Windows the tests compare.
+std::vector<std::optional<win32::SimulatedValue>> accent_values(win32::SimulatedWin32& api) {
+  return {api.registry_value("Software\\Microsoft\\Windows\\DWM", "AccentColor"),
+          api.registry_value("Software\\Microsoft\\Windows\\DWM", "ColorizationColor"),
+          api.registry_value("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Accent", "AccentPalette"),
+          api.registry_value("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", "AppsUseLightTheme")};
+}
+
+// A platform write that failed part-way once kept the values it had written
+// and dropped their captured originals, so the rollback could not put them back.
+TEST_F(ApplyPack, RollsBackAPlatformChangeThatFailedPartWay) {
+  testing::set_system_changes(state(), true);
+  testing::store_installable_pack(state(), "earlier", "Earlier", {testing::accent_component("#f4f4f4", "earlier")});
+  ASSERT_TRUE(install("earlier"));
+  const auto before = accent_values(test_.win32());
+  ASSERT_TRUE(before[0]);
+
+  PackComponent accent = testing::accent_component("#101418");
+  accent.palette->primary = "#aa3311";
+  testing::store_installable_pack(state(), "aurora", "Aurora", {accent});
+  test_.win32().fail_call(win32::Win32Call::RegSetValue, win32::kErrorAccessDenied, 2);
+  const auto outcome = install("aurora");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
+  EXPECT_EQ(outcome.error().message,
+            "Aurora could not be applied because a Windows personalization setting could not be written. No changes "
+            "were kept.");
+  EXPECT_EQ(accent_values(test_.win32()), before);
+}
+
 }  // namespace
 }  // namespace tamber
