@@ -137,3 +137,39 @@ test('convertFileSrc gives loadable addresses for data-folder files only', async
     });
   });
 });
+
+// The pack is built in (a cursor set and a preview-only window frame); each of
+// its two steps is followed by a pause, so reports that only came with the
+// answer would all arrive within a few milliseconds of it.
+test("an install's progress reaches the page while the install runs", async () => {
+  await withHost(
+    async (host) => {
+      await withBrowser(async (page) => {
+        await page.goto(host.url);
+        const result = await page.evaluate(async () => {
+          const bridge = window.__TAMBER_BRIDGE__;
+          const seen = [];
+          const unlisten = await bridge.listen('install://progress', ({ payload }) =>
+            seen.push({ report: `${payload.phase} ${payload.current}/${payload.total}`, at: performance.now() }),
+          );
+          const outcome = await bridge.invoke('e2e_install_slowly', { packId: 'tamber-pack1', pauseMs: 500 });
+          const answeredAt = performance.now();
+          unlisten();
+          const firstStep = seen.find((s) => s.report.startsWith('applying'));
+          return { reports: seen.map((s) => s.report), lead: answeredAt - firstStep.at, phase: outcome.phase };
+        });
+        assert.deepEqual(result.reports, [
+          'validating 0/0',
+          'checkingCompatibility 0/0',
+          'preparingSnapshot 0/0',
+          'applying 1/2',
+          'applying 2/2',
+          'completed 0/0',
+        ]);
+        assert.equal(result.phase, 'completed');
+        assert.ok(result.lead >= 800, `the first step's report came only ${result.lead} ms before the answer`);
+      });
+    },
+    { program: 'tamber_e2e_host' },
+  );
+});
