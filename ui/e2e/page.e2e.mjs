@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { test, withBrowser, withHost } from './lib.mjs';
+import { checkLiveInstall, test, withBrowser, withHost } from './lib.mjs';
 
 // Runs in the page before its own scripts, outside the policy's reach.
 function recordViolations() {
@@ -158,16 +158,7 @@ test("an install's progress reaches the page while the install runs", async () =
           const firstStep = seen.find((s) => s.report.startsWith('applying'));
           return { reports: seen.map((s) => s.report), lead: answeredAt - firstStep.at, phase: outcome.phase };
         });
-        assert.deepEqual(result.reports, [
-          'validating 0/0',
-          'checkingCompatibility 0/0',
-          'preparingSnapshot 0/0',
-          'applying 1/2',
-          'applying 2/2',
-          'completed 0/0',
-        ]);
-        assert.equal(result.phase, 'completed');
-        assert.ok(result.lead >= 800, `the first step's report came only ${result.lead} ms before the answer`);
+        checkLiveInstall(assert, result);
       });
     },
     { program: 'tamber_e2e_host' },
