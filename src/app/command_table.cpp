@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "app/commands/archive_commands.h"
+#include "app/commands/apply_commands.h"
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/install_commands.h"
+#include "app/commands/snapshot_commands.h"
 #include "app/commands/store_commands.h"
 #include "app/commands/validation_commands.h"
 
@@ -49,7 +51,9 @@ CommandTable build_command_table() {
   add_all(validation_commands());
   add_all(catalogue_commands());
   add_all(archive_commands());
+  add_all(apply_commands());
   add_all(install_commands());
+  add_all(snapshot_commands());
   return table;
 }
 

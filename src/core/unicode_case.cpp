@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 
 #include "core/utf.h"
+#include "core/utf8_text.h"
 
 namespace tamber {
 namespace {
@@ -43,6 +44,12 @@ std::string unicode_lowercase(std::string_view text) {
   if (U_FAILURE(status)) return utf16_to_utf8(wide);
   lowered.resize(static_cast<std::size_t>(needed));
   return utf16_to_utf8(lowered);
+}
+
+std::string lowercase_first_letter(std::string_view text) {
+  if (text.empty()) return std::string();
+  const std::size_t first = decode_utf8_at(text, 0).length;
+  return unicode_lowercase(text.substr(0, first)) + std::string(text.substr(first));
 }
 
 }  // namespace tamber

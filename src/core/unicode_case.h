@@ -13,4 +13,8 @@ namespace tamber {
 /// U+FFFD; the answer is always valid UTF-8.
 std::string unicode_lowercase(std::string_view text);
 
+/// The text with its first character lower-cased by the full mapping (which may
+/// give several characters) and the rest unchanged; an empty text stays empty.
+std::string lowercase_first_letter(std::string_view text);
+
 }  // namespace tamber

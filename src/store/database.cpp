@@ -125,6 +125,15 @@ ColumnType Statement::column_type(int column) const {
   }
 }
 
+Result<int> Statement::column_index(std::string_view name) const {
+  const int count = sqlite3_column_count(statement_);
+  for (int column = 0; column < count; ++column) {
+    const char* column_name = sqlite3_column_name(statement_, column);
+    if (column_name != nullptr && name == column_name) return column;
+  }
+  return fail(app_error_from_sqlite(fmt::format("no column named {}", name)));
+}
+
 AppError Statement::column_error(int column, std::string_view wanted) const {
   const char* name = sqlite3_column_name(statement_, column);
   return app_error_from_sqlite(fmt::format("column {} ({}) holds {} where {} was expected", column,

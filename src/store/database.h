@@ -75,6 +75,9 @@ class Statement {
   // only its own storage class (a real also accepts an integer) and fails with
   // the database error otherwise, so a damaged row is reported, not guessed at.
   ColumnType column_type(int column) const;
+  /// The position of the result column named `name`; fails with the database
+  /// error when the query has no such column.
+  Result<int> column_index(std::string_view name) const;
   Result<std::string> column_text(int column) const;
   Result<std::optional<std::string>> column_optional_text(int column) const;
   Result<std::int64_t> column_int64(int column) const;

@@ -31,3 +31,19 @@ TEST(UnicodeLowercase, MapsByTheFullUnicodeRules) {
 
 }  // namespace
 }  // namespace tamber
+
+namespace tamber {
+namespace {
+
+TEST(LowercaseFirstLetter, LowersTheFirstCharacterOnly) {
+  EXPECT_EQ(lowercase_first_letter("This pack does not list any supported platform."),
+            "this pack does not list any supported platform.");
+  EXPECT_EQ(lowercase_first_letter(""), "");
+  EXPECT_EQ(lowercase_first_letter("A"), "a");
+  EXPECT_EQ(lowercase_first_letter("ÉTÉ Fini"), "éTÉ Fini");
+  // One character may lower-case into several.
+  EXPECT_EQ(lowercase_first_letter("İstanbul"), "i̇stanbul");
+}
+
+}  // namespace
+}  // namespace tamber

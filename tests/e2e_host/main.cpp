@@ -8,13 +8,24 @@
 //   e2e_window {action: "create" | "exists" | "close", label: text}  drives the
 //       window host with a desktop-layer window (800 x 600); answers whether the
 //       window exists afterwards, or the host's failure text as an internal error
+//   e2e_install_until_killed {packId: text, step: number}  installs the pack as
+//       install_apply does and kills the process (SIGKILL) right after step
+//       `step` has run and its undo records are stored, for crash-recovery tests
+//   e2e_install_slowly {packId: text, pauseMs: number}  installs the pack as
+//       install_apply does, pausing after every step, so a page can tell
+//       progress that arrives while the install runs from progress sent at its end
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/app_entry.h"
 #include "app/command_table.h"
+#include "app/commands/apply_commands.h"
 #include "host/headless/headless_app.h"
+#include "install/apply_pack.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
 #endif
@@ -48,6 +59,25 @@ tamber::CommandTable table_with_test_commands() {
         return windows.exists(label);
       },
       tamber::TextArg{"action"}, tamber::TextArg{"label"}));
+  table.add(tamber::make_command(
+      "e2e_install_until_killed", tamber::UsesState::Yes,
+      [](tamber::CommandContext& context, std::string pack_id,
+         std::uint64_t step) -> tamber::Result<tamber::InstallOutcome> {
+        return tamber::apply_pack(context.state(), tamber::event_progress_sink(context.host().events), pack_id,
+                                  [step](std::size_t done) {
+                                    if (done == step) std::raise(SIGKILL);
+                                  });
+      },
+      tamber::TextArg{"packId"}, tamber::Arg<std::uint64_t>{"step"}));
+  table.add(tamber::make_command(
+      "e2e_install_slowly", tamber::UsesState::Yes,
+      [](tamber::CommandContext& context, std::string pack_id,
+         std::uint64_t pause_ms) -> tamber::Result<tamber::InstallOutcome> {
+        return tamber::apply_pack(
+            context.state(), tamber::event_progress_sink(context.host().events), pack_id,
+            [pause_ms](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms)); });
+      },
+      tamber::TextArg{"packId"}, tamber::Arg<std::uint64_t>{"pauseMs"}));
   return table;
 }
 

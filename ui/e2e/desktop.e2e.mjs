@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { buildDir, test } from './lib.mjs';
+import { buildDir, checkLiveInstall, test } from './lib.mjs';
 
 // WebKit's first start on a loaded two-core machine can take a while; the
 // program ends by itself as soon as the page script has run.
@@ -284,6 +284,28 @@ test("a command's events reach the listening page, before the command's answer",
   assert.deepEqual(result.late, []);
   assert.deepEqual(result.first, { event: 'install://progress', payload: { current: 1 } });
   assert.equal(result.count, 30, 'an event reached a listener that had unlistened');
+});
+
+// Each of the built-in pack's two steps is followed by a pause: reports that
+// only came with the answer would all arrive within a few milliseconds of it.
+test("an install's progress reaches the page while the install runs", async () => {
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: inPage(`
+        const seen = [];
+        const unlisten = await bridge.listen('install://progress', ({ payload }) =>
+          seen.push({ report: payload.phase + ' ' + payload.current + '/' + payload.total, at: performance.now() }));
+        const outcome = await bridge.invoke('e2e_install_slowly', { packId: 'tamber-pack1', pauseMs: 500 });
+        const answeredAt = performance.now();
+        unlisten();
+        const firstStep = seen.find((s) => s.report.startsWith('applying'));
+        return { reports: seen.map((s) => s.report), lead: answeredAt - firstStep.at, phase: outcome.phase };
+      `),
+    }),
+  );
+  checkLiveInstall(assert, result);
 });
 
 test('the window host opens, finds and closes a desktop-layer window', async () => {

@@ -256,3 +256,23 @@ export async function withBrowser(body) {
     await rm(profile, { recursive: true, force: true });
   }
 }
+
+/**
+ * Checks what a page saw of `e2e_install_slowly` of the built-in pack
+ * tamber-pack1 with a pause of 500 ms after each of its two steps: every
+ * phase in order, and the first step's report well before the answer (the
+ * install still runs for a second after it; reports sent only with the
+ * answer would arrive within milliseconds of it).
+ */
+export function checkLiveInstall(assertions, result) {
+  assertions.deepEqual(result.reports, [
+    'validating 0/0',
+    'checkingCompatibility 0/0',
+    'preparingSnapshot 0/0',
+    'applying 1/2',
+    'applying 2/2',
+    'completed 0/0',
+  ]);
+  assertions.equal(result.phase, 'completed');
+  assertions.ok(result.lead >= 500, `the first step's report came only ${result.lead} ms before the answer`);
+}

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { test, withBrowser, withHost } from './lib.mjs';
+import { checkLiveInstall, test, withBrowser, withHost } from './lib.mjs';
 
 // Runs in the page before its own scripts, outside the policy's reach.
 function recordViolations() {
@@ -136,4 +136,31 @@ test('convertFileSrc gives loadable addresses for data-folder files only', async
       assert.equal(answers[1][0], 404);
     });
   });
+});
+
+// The pack is built in (a cursor set and a preview-only window frame); each of
+// its two steps is followed by a pause, so reports that only came with the
+// answer would all arrive within a few milliseconds of it.
+test("an install's progress reaches the page while the install runs", async () => {
+  await withHost(
+    async (host) => {
+      await withBrowser(async (page) => {
+        await page.goto(host.url);
+        const result = await page.evaluate(async () => {
+          const bridge = window.__TAMBER_BRIDGE__;
+          const seen = [];
+          const unlisten = await bridge.listen('install://progress', ({ payload }) =>
+            seen.push({ report: `${payload.phase} ${payload.current}/${payload.total}`, at: performance.now() }),
+          );
+          const outcome = await bridge.invoke('e2e_install_slowly', { packId: 'tamber-pack1', pauseMs: 500 });
+          const answeredAt = performance.now();
+          unlisten();
+          const firstStep = seen.find((s) => s.report.startsWith('applying'));
+          return { reports: seen.map((s) => s.report), lead: answeredAt - firstStep.at, phase: outcome.phase };
+        });
+        checkLiveInstall(assert, result);
+      });
+    },
+    { program: 'tamber_e2e_host' },
+  );
 });

@@ -1,0 +1,102 @@
+#include "install/installed_pack.h"
+
+#include "catalogue/pack_listing.h"
+#include "store/app_state.h"
+
+namespace tamber {
+namespace {
+
+std::string component_ids_json(const std::vector<OperationRecord>& records) {
+  std::vector<std::string> ids;
+  ids.reserve(records.size());
+  for (const OperationRecord& record : records) ids.push_back(record.component_id);
+  return write_json_text(ids);
+}
+
+Result<void> replace_applied_pack(Database& db, std::string_view pack_id, std::string_view installed_at,
+                                  std::string_view pack_version, const std::optional<std::string>& snapshot_id,
+                                  std::string_view components_json, bool sandboxed) {
+  auto transaction = TRY(db.begin());
+  TRY_VOID(db.execute("DELETE FROM installed_packs"));
+  auto insert = TRY(db.prepare(
+      "INSERT INTO installed_packs (pack_id, installed_at, pack_version, snapshot_id, status, components_json, "
+      "sandboxed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+  insert.bind_all(pack_id, installed_at, pack_version, snapshot_id, "applied", components_json, sandboxed);
+  TRY_VOID(insert.run());
+  return transaction.commit();
+}
+
+// The column and the listing's copy both count the download; neither is worth failing an install for.
+void count_download(Database& db, std::string_view pack_id) {
+  if (auto update = db.prepare("UPDATE packs SET download_count = download_count + 1 WHERE id = ?1")) {
+    update->bind_all(pack_id);
+    (void)update->run();
+  }
+  auto select = db.prepare("SELECT listing_json FROM packs WHERE id = ?1");
+  if (!select) return;
+  select->bind_all(pack_id);
+  auto found = select->step();
+  if (!found || !*found) return;
+  auto text = select->column_text(0);
+  if (!text) return;
+  auto listing = parse_pack_listing(*text);
+  if (!listing) return;
+  listing->download_count += 1;
+  if (auto store = db.prepare("UPDATE packs SET listing_json = ?1 WHERE id = ?2")) {
+    store->bind_all(serialize_pack_listing(*listing), pack_id);
+    (void)store->run();
+  }
+}
+
+}  // namespace
+
+Result<void> record_installed_pack(AppState& state, std::string_view pack_id, std::string_view pack_version,
+                                   const std::optional<std::string>& snapshot_id,
+                                   const std::vector<OperationRecord>& records, bool sandboxed) {
+  const std::string components_json = component_ids_json(records);
+  {
+    auto db = state.db.lock();
+    TRY_VOID(replace_applied_pack(*db, pack_id, current_timestamp(*state.clock), pack_version, snapshot_id,
+                                  components_json, sandboxed));
+  }
+  auto db = state.db.lock();
+  count_download(*db, pack_id);
+  return {};
+}
+
+std::optional<InstalledPackRow> load_installed_pack_row(AppState& state, std::string_view pack_id) {
+  auto db = state.db.lock();
+  auto select = db->prepare(
+      "SELECT pack_id, installed_at, pack_version, snapshot_id, status, components_json, sandboxed "
+      "FROM installed_packs WHERE pack_id = ?1");
+  if (!select) return std::nullopt;
+  select->bind_all(pack_id);
+  auto found = select->step();
+  if (!found || !*found) return std::nullopt;
+  auto read = [&]() -> Result<InstalledPackRow> {
+    InstalledPackRow row;
+    row.pack_id = TRY(select->column_text(0));
+    row.installed_at = TRY(select->column_text(1));
+    row.pack_version = TRY(select->column_text(2));
+    row.snapshot_id = TRY(select->column_optional_text(3));
+    row.status = TRY(select->column_text(4));
+    row.components_json = TRY(select->column_text(5));
+    row.sandboxed = TRY(select->column_int64(6));
+    return row;
+  }();
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
+Result<void> reinstate_installed_pack_row(AppState& state, const InstalledPackRow& row) {
+  auto db = state.db.lock();
+  // Only into an empty table: at most one pack is applied at a time.
+  auto insert = TRY(db->prepare(
+      "INSERT INTO installed_packs (pack_id, installed_at, pack_version, snapshot_id, status, components_json, "
+      "sandboxed) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM installed_packs)"));
+  insert.bind_all(row.pack_id, row.installed_at, row.pack_version, row.snapshot_id, row.status, row.components_json,
+                  row.sandboxed);
+  return insert.run();
+}
+
+}  // namespace tamber

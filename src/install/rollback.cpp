@@ -1,0 +1,94 @@
+#include "install/rollback.h"
+
+#include <fmt/format.h>
+
+#include "core/unicode_case.h"
+#include "install/installed_pack.h"
+#include "logging/app_logger.h"
+#include "snapshots/snapshot_restore.h"
+#include "store/app_state.h"
+
+namespace tamber {
+namespace {
+
+// Ends the install with `error`, unless its history entry cannot be written.
+AppError answer_after_history(AppState& state, const InstallAttempt& attempt, InstallResult result,
+                              std::string_view message, AppError error) {
+  auto recorded = record_install_history(state, attempt, result, message);
+  if (!recorded) return recorded.error();
+  return error;
+}
+
+AppError left_in_place(AppState& state, const ProgressSink& sink, InstallAttempt& attempt, std::string message,
+                       std::optional<std::string> hint) {
+  attempt.log.push_back(message);
+  report_install_result(sink, attempt.pack_id, InstallPhase::Failed, message);
+  AppError error = new_app_error(ErrorCode::Internal, message);
+  if (hint) error = with_error_hint(std::move(error), std::move(*hint));
+  return answer_after_history(state, attempt, InstallResult::Failed, message, std::move(error));
+}
+
+}  // namespace
+
+void report_install_result(const ProgressSink& sink, std::string_view pack_id, InstallPhase phase,
+                           std::string message) {
+  report_install_progress(sink, pack_id, phase, std::move(message));
+}
+
+AppError rollback_install(AppState& state, const ProgressSink& sink, const std::optional<SnapshotRecord>& snapshot,
+                          InstallAttempt& attempt, const AppError& failure, RollbackOnFailure rollback) {
+  if (!snapshot) {
+    return left_in_place(
+        state, sink, attempt,
+        fmt::format("{} could not be applied: {} Automatic snapshots are switched off, so completed steps were "
+                    "left in place.",
+                    attempt.pack_name, failure.message),
+        std::nullopt);
+  }
+  if (rollback == RollbackOnFailure::No) {
+    return left_in_place(
+        state, sink, attempt,
+        fmt::format("{} could not be applied: {} Rollback is switched off in Settings, so completed steps were "
+                    "left in place.",
+                    attempt.pack_name, failure.message),
+        "Restore the snapshot from the Installed page to undo the change.");
+  }
+
+  report_install_progress(sink, attempt.pack_id, InstallPhase::RollingBack, "Undoing the changes made so far…");
+  attempt.log.push_back("Rolling back.");
+  // A failed re-install of the applied pack puts back the setup of its first
+  // install, which stays applied: its row (and restore point) must survive the
+  // restore, which clears the row of the snapshot's pack.
+  const std::optional<InstalledPackRow> applied_before = load_installed_pack_row(state, attempt.pack_id);
+  auto restored = restore_snapshot(state, *snapshot);
+  if (!restored) return restored.error();
+  if (applied_before) {
+    if (auto reinstated = reinstate_installed_pack_row(state, *applied_before); !reinstated) {
+      log_app_error(state.logger, LogScope::Rollback, reinstated.error());
+    }
+  }
+
+  for (OperationRecord& record : attempt.records) {
+    if (record.status == OperationStatus::Applied) record.status = OperationStatus::Reverted;
+  }
+  const std::string reason = lowercase_first_letter(failure.message);
+  const bool complete = restored->status == RestoreStatus::Restored;
+  const std::string message =
+      complete ? fmt::format("{} could not be applied because {} No changes were kept.", attempt.pack_name, reason)
+               : fmt::format(
+                     "{} could not be applied because {} Tamber also could not undo every change — open the "
+                     "snapshot on the Installed page to finish restoring.",
+                     attempt.pack_name, reason);
+  attempt.log.push_back(restored->message);
+  report_install_result(sink, attempt.pack_id, InstallPhase::Failed, message);
+  if (auto recorded = record_install_history(state, attempt, InstallResult::RolledBack, message); !recorded) {
+    return recorded.error();
+  }
+  AppError error = with_error_detail(
+      new_app_error(complete ? ErrorCode::InstallRolledBack : ErrorCode::InstallRollbackFailed, message),
+      format_optional_detail(failure));
+  log_app_error(state.logger, LogScope::Rollback, error);
+  return error;
+}
+
+}  // namespace tamber

@@ -1,0 +1,84 @@
+#include "snapshots/snapshot_capture.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "core/create_folder.h"
+#include "store/app_state.h"
+
+namespace tamber {
+namespace {
+
+// The documents every snapshot keeps, in capture order. "sandboxWallpaper" is
+// not among them: the restore clears it instead.
+constexpr std::array<std::string_view, 3> kCapturedDocuments{"desktopLayer", "appTheme", "stagedLibrary"};
+
+// The text after the last dot of the file name; none for a name without a dot
+// or whose only dot is its first character (".profile").
+std::optional<std::string> file_extension(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+WallpaperEntry capture_wallpaper(SnapshotPlatform& platform, const CaptureScope& scope,
+                                 const std::filesystem::path& folder) {
+  WallpaperEntry entry;
+  if (scope.sandboxed) return entry;
+  const std::optional<std::filesystem::path> current = platform.current_wallpaper();
+  if (!current) return entry;
+  entry.original_path = current->string();
+  const std::optional<std::string> extension = file_extension(*current);
+  if (!extension) return entry;
+  const std::filesystem::path copy = folder / ("previous-wallpaper." + *extension);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(*current, error)) return entry;
+  std::filesystem::copy_file(*current, copy, std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) entry.backup_path = copy.string();
+  return entry;
+}
+
+std::optional<std::string> stored_document(AppState& state, std::string_view key) {
+  auto db = state.db.lock();
+  auto query = db->prepare("SELECT value_json FROM app_state WHERE key = ?1");
+  if (!query) return std::nullopt;
+  query->bind_all(key);
+  const Result<bool> row = query->step();
+  if (!row || !*row) return std::nullopt;
+  Result<std::string> text = query->column_text(0);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+}  // namespace
+
+CaptureScope capture_scope_of(const InstallPlan& plan) {
+  CaptureScope scope;
+  scope.sandboxed = plan.sandboxed;
+  for (const PlannedOperation& operation : plan.operations) {
+    if (operation.action == InstallAction::SetWallpaper) scope.sets_wallpaper = true;
+  }
+  return scope;
+}
+
+std::vector<SnapshotEntry> capture_current_setup(AppState& state, SnapshotPlatform& platform,
+                                                 const CaptureScope& scope, std::string_view snapshot_id) {
+  const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);
+  (void)create_folder_tree(folder);  // a failure shows as a missing copy below
+  std::vector<SnapshotEntry> entries;
+  if (scope.sets_wallpaper) entries.emplace_back(capture_wallpaper(platform, scope, folder));
+  for (std::string_view key : kCapturedDocuments) {
+    entries.emplace_back(AppStateEntry{std::string(key), stored_document(state, key)});
+  }
+  return entries;
+}
+
+std::vector<SnapshotEntry> capture_current_setup(AppState& state, const CaptureScope& scope,
+                                                 std::string_view snapshot_id) {
+  ThemePlatformForSnapshots platform(*state.platform);
+  return capture_current_setup(state, platform, scope, snapshot_id);
+}
+
+}  // namespace tamber

@@ -1,0 +1,35 @@
+// Capturing the current setup before an install: the wallpaper (when the plan
+// sets one) with a copy of its image in the snapshot's folder, and the stored
+// text of the documents "desktopLayer", "appTheme" and "stagedLibrary".
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "install/install_plan.h"
+#include "snapshots/snapshot_entry.h"
+#include "snapshots/snapshot_platform.h"
+
+namespace tamber {
+
+struct AppState;
+
+/// What of the plan the capture needs to know.
+struct CaptureScope {
+  bool sets_wallpaper = false;  // the plan has a "setWallpaper" step
+  bool sandboxed = true;        // the plan runs in Safe Simulation Mode
+};
+
+/// Whether the plan sets the wallpaper (its first "setWallpaper" step) and runs sandboxed.
+CaptureScope capture_scope_of(const InstallPlan& plan);
+
+/// The undo entries of the current setup: a wallpaper entry when the scope sets
+/// the wallpaper, then the three appState entries. Never fails: a folder, copy
+/// or read that fails leaves the value absent.
+std::vector<SnapshotEntry> capture_current_setup(AppState& state, SnapshotPlatform& platform,
+                                                 const CaptureScope& scope, std::string_view snapshot_id);
+/// The same through the state's own platform object.
+std::vector<SnapshotEntry> capture_current_setup(AppState& state, const CaptureScope& scope,
+                                                 std::string_view snapshot_id);
+
+}  // namespace tamber

@@ -1,0 +1,72 @@
+// Creating, extending, pruning and deleting snapshots: the `snapshots` rows
+// and the per-snapshot folders `<snapshots>/<id>` beside them.
+//
+// Calling order within one install: draw the id; capture_current_setup;
+// create_snapshot (SnapshotProgress::InProgress); after every step that adds
+// undo entries, append_snapshot_entries (each call stores the whole list, so a
+// crash loses nothing already applied); at the end mark_snapshot_complete; when
+// the install succeeded and was recorded, prune_snapshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "snapshots/snapshot_record.h"
+
+namespace tamber {
+
+struct AppState;
+
+/// What the install passes to create_snapshot.
+struct NewSnapshot {
+  std::string pack_id;
+  std::string pack_name;
+  std::string pack_version;
+  std::string label;                    // "Before {pack name}"
+  std::vector<std::string> components;  // component id of every planned step, in plan order
+  std::vector<SnapshotEntry> entries;   // the captured setup
+  bool sandboxed = true;
+};
+
+/// Whether the install that owns the snapshot is still running. The row's
+/// `status` column says "inProgress" until mark_snapshot_complete writes the
+/// final "complete", so a snapshot left "inProgress" names an install that
+/// never finished (a crash); the final stored row is the same either way.
+enum class SnapshotProgress { Complete, InProgress };
+
+/// True for a snapshot id of the form this program creates: a lower-case
+/// version-4 UUID text (one path segment, no dots, no separators).
+bool is_snapshot_id(std::string_view id);
+
+/// Creates `<snapshots>/<id>` and inserts the row (restore status
+/// "notRestored", log "Snapshot created before applying the pack."). Fails with
+/// the file-system error when the folder cannot be made (nothing stored) or
+/// the database error when the row cannot be inserted (the folder stays).
+Result<SnapshotRecord> create_snapshot(AppState& state, std::string_view snapshot_id, const NewSnapshot& snapshot,
+                                       SnapshotProgress progress = SnapshotProgress::Complete);
+
+/// Adds the entries after the stored ones and writes the whole list to the row
+/// in one statement, so each call is durable on its own. An empty list returns
+/// at once, also for an id without a row; a missing row is NotFound.
+Result<void> append_snapshot_entries(AppState& state, std::string_view snapshot_id,
+                                     const std::vector<SnapshotEntry>& entries);
+
+/// Sets the row's `status` to "complete" (an install that ended, either way).
+Result<void> mark_snapshot_complete(AppState& state, std::string_view snapshot_id);
+/// Ids of snapshots still marked "inProgress", oldest first.
+Result<std::vector<std::string>> snapshots_in_progress(AppState& state);
+
+/// Keeps the newest `limit` snapshots that are not the applied pack's restore
+/// point, and that restore point; deletes the others. Only a failure of its own
+/// query is reported; a failed deletion is skipped.
+Result<void> prune_snapshots(AppState& state, std::uint32_t limit);
+
+/// Removes the snapshot's folder and row. Refuses the applied pack's restore
+/// point (Conflict). An id that is not of the form create_snapshot uses removes
+/// no folder; a folder that cannot be removed keeps the row.
+Result<void> delete_snapshot(AppState& state, std::string_view snapshot_id);
+
+}  // namespace tamber

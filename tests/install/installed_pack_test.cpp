@@ -1,0 +1,123 @@
+#include "install/installed_pack.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/pack_listing.h"
+#include "support/pack_records.h"
+#include "support/test_state.h"
+
+namespace tamber {
+namespace {
+
+std::vector<OperationRecord> records_for(std::vector<std::string> component_ids) {
+  std::vector<OperationRecord> records;
+  for (auto& id : component_ids) {
+    records.push_back(
+        OperationRecord{"op-" + id, id, "t", InstallAction::RecordOnly, OperationStatus::Recorded, "a", "b", "m"});
+  }
+  return records;
+}
+
+struct Applied {
+  std::string pack_id;
+  std::optional<std::string> snapshot_id;
+  std::string components_json;
+  std::int64_t sandboxed;
+};
+
+std::vector<Applied> applied_rows(AppState& state) {
+  auto db = state.db.lock();
+  auto select = db->prepare("SELECT pack_id, snapshot_id, components_json, sandboxed FROM installed_packs");
+  std::vector<Applied> rows;
+  while (select && select->step().value_or(false)) {
+    rows.push_back(Applied{*select->column_text(0), *select->column_optional_text(1), *select->column_text(2),
+                           *select->column_int64(3)});
+  }
+  return rows;
+}
+
+std::pair<std::int64_t, std::uint32_t> downloads_of(AppState& state, const std::string& pack_id) {
+  auto db = state.db.lock();
+  auto select = db->prepare("SELECT download_count, listing_json FROM packs WHERE id = ?1");
+  select->bind_all(pack_id);
+  EXPECT_TRUE(select->step().value_or(false));
+  const auto listing = parse_pack_listing(*select->column_text(1));
+  return {*select->column_int64(0), listing ? listing->download_count : 9999};
+}
+
+class InstalledPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::store_pack(test_.state(), testing::pack_record("a"));
+    testing::store_pack(test_.state(), testing::pack_record("b"));
+  }
+  testing::TestState test_;
+};
+
+TEST_F(InstalledPack, EachInstallReplacesTheAppliedPackAndCountsADownload) {
+  ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", "snap-a", records_for({"wallpaper"}), true));
+  ASSERT_TRUE(record_installed_pack(test_.state(), "b", "1.0.0", std::nullopt, records_for({"x", "y"}), false));
+  const auto rows = applied_rows(test_.state());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].pack_id, "b");
+  EXPECT_EQ(rows[0].snapshot_id, std::nullopt);
+  EXPECT_EQ(rows[0].components_json, R"(["x","y"])");
+  EXPECT_EQ(rows[0].sandboxed, 0);
+  EXPECT_EQ(downloads_of(test_.state(), "a"), (std::pair<std::int64_t, std::uint32_t>{1, 1}));
+  EXPECT_EQ(downloads_of(test_.state(), "b"), (std::pair<std::int64_t, std::uint32_t>{1, 1}));
+}
+
+// The two statements once ran apart: a failed insert left no applied pack,
+// and the previous restore point open to pruning.
+TEST_F(InstalledPack, AFailedInsertKeepsThePreviousAppliedPack) {
+  ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", "snap-a", {}, true));
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(
+        db->execute("CREATE TRIGGER no_b BEFORE INSERT ON installed_packs WHEN NEW.pack_id = 'b' "
+                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  const auto recorded = record_installed_pack(test_.state(), "b", "1.0.0", "snap-b", {}, true);
+  ASSERT_FALSE(recorded);
+  EXPECT_EQ(recorded.error().code, ErrorCode::Database);
+  EXPECT_EQ(recorded.error().message, "The local application database could not be updated.");
+  const auto rows = applied_rows(test_.state());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].pack_id, "a");
+  EXPECT_EQ(rows[0].snapshot_id, "snap-a");
+  EXPECT_EQ(downloads_of(test_.state(), "b").first, 0);
+}
+
+TEST_F(InstalledPack, AListingThatDoesNotReadStillCountsInTheColumn) {
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(db->execute("UPDATE packs SET listing_json = 'not json' WHERE id = 'a'"));
+  }
+  ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", std::nullopt, {}, true));
+  ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.1", std::nullopt, {}, true));
+  auto db = test_.state().db.lock();
+  auto select = db->prepare("SELECT download_count, listing_json FROM packs WHERE id = 'a'");
+  ASSERT_TRUE(select->step().value_or(false));
+  EXPECT_EQ(*select->column_int64(0), 2);
+  EXPECT_EQ(*select->column_text(1), "not json");
+}
+
+TEST_F(InstalledPack, AKeptRowGoesBackOnlyIntoAnEmptyTable) {
+  ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", "snap-a", records_for({"w"}), true));
+  const auto row = load_installed_pack_row(test_.state(), "a");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(load_installed_pack_row(test_.state(), "b"), std::nullopt);
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(db->execute("DELETE FROM installed_packs"));
+  }
+  ASSERT_TRUE(reinstate_installed_pack_row(test_.state(), *row));
+  EXPECT_EQ(load_installed_pack_row(test_.state(), "a"), row);
+  ASSERT_TRUE(record_installed_pack(test_.state(), "b", "1.0.0", std::nullopt, {}, true));
+  ASSERT_TRUE(reinstate_installed_pack_row(test_.state(), *row));
+  EXPECT_EQ(applied_rows(test_.state()).size(), 1u);
+  EXPECT_EQ(applied_rows(test_.state())[0].pack_id, "b");
+}
+
+}  // namespace
+}  // namespace tamber

@@ -1,0 +1,221 @@
+#include "snapshots/snapshot_store.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "snapshots/snapshot_capture.h"
+#include "support/snapshot_fixtures.h"
+#include "support/temp_dir.h"
+#include "support/test_state.h"
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::new_snapshot;
+using testing::store_snapshot;
+
+class SnapshotStore : public ::testing::Test {
+ protected:
+  AppState& state() { return test_.state(); }
+  fs::path folder_of(const std::string& id) { return test_.paths().snapshots / id; }
+  bool has_row(const std::string& id) { return load_snapshot(state(), id).has_value(); }
+
+  testing::TestState test_;
+};
+
+TEST_F(SnapshotStore, CreateStoresTheRowAndItsFolderSize) {
+  const std::string id = state().ids->new_id();
+  testing::write_file(folder_of(id) / "previous-wallpaper.png", std::string(2048, 'p'));
+  NewSnapshot snapshot = new_snapshot("aurora", {AppStateEntry{"appTheme", "{\"palette\":null}"}});
+  snapshot.components = {"wall", "accent"};
+  snapshot.sandboxed = false;
+  const SnapshotRecord created = *create_snapshot(state(), id, snapshot);
+  EXPECT_EQ(created.size_bytes, 2048);
+  EXPECT_EQ(created.log, std::vector<std::string>{"Snapshot created before applying the pack."});
+  EXPECT_EQ(created.created_at, "2026-12-13T17:35:12.345Z");
+
+  const SnapshotRecord loaded = *load_snapshot(state(), id);
+  EXPECT_EQ(loaded, created);
+  EXPECT_EQ(loaded.components, (std::vector<std::string>{"wall", "accent"}));
+  EXPECT_FALSE(loaded.sandboxed);
+  EXPECT_EQ(loaded.restore_status, RestoreStatus::NotRestored);
+  EXPECT_FALSE(loaded.restored_at.has_value());
+}
+
+TEST_F(SnapshotStore, AppendKeepsOrderAndAnEmptyListTouchesNothing) {
+  const SnapshotRecord record = store_snapshot(state(), new_snapshot("p", {AppStateEntry{"appTheme", {}}}));
+  ASSERT_TRUE(append_snapshot_entries(state(), record.id, {CreatedDirectoryEntry{"/a", "A"}}).has_value());
+  ASSERT_TRUE(append_snapshot_entries(state(), record.id, {CreatedDirectoryEntry{"/b", "B"}}).has_value());
+  EXPECT_EQ(load_snapshot(state(), record.id)->entries,
+            (std::vector<SnapshotEntry>{AppStateEntry{"appTheme", {}}, CreatedDirectoryEntry{"/a", "A"},
+                                        CreatedDirectoryEntry{"/b", "B"}}));
+
+  EXPECT_TRUE(append_snapshot_entries(state(), "no-such-snapshot", {}).has_value());
+  const auto missing = append_snapshot_entries(state(), "no-such-snapshot", {CreatedDirectoryEntry{"/a", "A"}});
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+  EXPECT_EQ(missing.error().message, "That snapshot no longer exists.");
+}
+
+TEST_F(SnapshotStore, InProgressIsMarkedInTheStatusColumnUntilComplete) {
+  const std::string id = state().ids->new_id();
+  ASSERT_TRUE(create_snapshot(state(), id, new_snapshot("p"), SnapshotProgress::InProgress).has_value());
+  EXPECT_EQ(*snapshots_in_progress(state()), std::vector<std::string>{id});
+  ASSERT_TRUE(mark_snapshot_complete(state(), id).has_value());
+  EXPECT_TRUE(snapshots_in_progress(state())->empty());
+}
+
+TEST_F(SnapshotStore, PruningKeepsTheLimitAndNeverCountsTheRestorePoint) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 25; ++i) {
+    ids.push_back(store_snapshot(state(), new_snapshot("p")).id);
+    // Snapshots 4 and 5 (the last pruned and the first kept) share one millisecond.
+    if (i != 4) test_.clock().advance(std::chrono::milliseconds(1));
+  }
+  testing::record_applied_pack(state(), "applied", ids[0]);  // the oldest is the restore point
+  ASSERT_TRUE(prune_snapshots(state(), 20).has_value());
+  for (int i = 0; i < 25; ++i) {
+    SCOPED_TRACE(i);
+    const bool kept = i == 0 || i >= 5;
+    EXPECT_EQ(has_row(ids[i]), kept);
+    EXPECT_EQ(fs::exists(folder_of(ids[i])), kept);
+  }
+}
+
+TEST_F(SnapshotStore, EqualCreationTimesPruneInCreationOrder) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(store_snapshot(state(), new_snapshot("p")).id);
+  ASSERT_TRUE(prune_snapshots(state(), 1).has_value());
+  EXPECT_FALSE(has_row(ids[0]));
+  EXPECT_FALSE(has_row(ids[1]));
+  EXPECT_TRUE(has_row(ids[2]));
+}
+
+TEST_F(SnapshotStore, DeletingTheRestorePointIsRefused) {
+  const SnapshotRecord record = store_snapshot(state(), new_snapshot("applied"));
+  testing::record_applied_pack(state(), "applied", record.id);
+  const auto refused = delete_snapshot(state(), record.id);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().code, ErrorCode::Conflict);
+  EXPECT_EQ(refused.error().message, "This snapshot is the restore point for the pack you have applied.");
+  EXPECT_EQ(refused.error().hint, "Restore or uninstall that pack first, then delete the snapshot.");
+  EXPECT_TRUE(has_row(record.id));
+  EXPECT_TRUE(fs::exists(folder_of(record.id)));
+}
+
+TEST_F(SnapshotStore, DeletingRemovesFolderAndRowAndAnUnknownIdIsFine) {
+  const SnapshotRecord record = store_snapshot(state(), new_snapshot("p"));
+  ASSERT_TRUE(delete_snapshot(state(), record.id).has_value());
+  EXPECT_FALSE(has_row(record.id));
+  EXPECT_FALSE(fs::exists(folder_of(record.id)));
+  EXPECT_TRUE(delete_snapshot(state(), "00000000-0000-4000-8000-00000000ffff").has_value());
+}
+
+TEST_F(SnapshotStore, DeletingNeverLeavesTheSnapshotsFolder) {
+  const SnapshotRecord record = store_snapshot(state(), new_snapshot("p"));
+  testing::write_file(test_.paths().root / "sibling" / "keep.txt", "keep");
+  testing::write_file(test_.paths().snapshots / "x" / "keep.txt", "keep");
+  const std::string climbing[] = {"", ".", "..", "../sibling", "..\\sibling", record.id + "/..",
+                                  record.id + "/../" + record.id, "x", "/" + record.id};
+  for (const std::string& id : climbing) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(delete_snapshot(state(), id).has_value());
+    EXPECT_TRUE(fs::exists(test_.paths().snapshots / record.id));
+    EXPECT_TRUE(fs::exists(test_.paths().root / "sibling" / "keep.txt"));
+    EXPECT_TRUE(fs::exists(test_.paths().snapshots / "x" / "keep.txt"));
+    EXPECT_TRUE(has_row(record.id));
+  }
+}
+
+TEST_F(SnapshotStore, ALinkInPlaceOfTheFolderIsLeftAlone) {
+  const std::string id = "00000000-0000-4000-8000-0000000000aa";
+  testing::write_file(test_.paths().root / "outside" / "keep.txt", "keep");
+  fs::create_directory_symlink(test_.paths().root / "outside", folder_of(id));
+  EXPECT_TRUE(delete_snapshot(state(), id).has_value());
+  EXPECT_TRUE(fs::exists(test_.paths().root / "outside" / "keep.txt"));
+}
+
+TEST_F(SnapshotStore, SnapshotIdsAreOneSegmentOfTheCreatedForm) {
+  EXPECT_TRUE(is_snapshot_id(state().ids->new_id()));
+  EXPECT_TRUE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2"));
+  EXPECT_FALSE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c/"));
+  EXPECT_FALSE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2/.."));
+  EXPECT_FALSE(is_snapshot_id("9f1c2b3a.0d4e-4f5a-8b6c-7d8e9fa0b1c2"));
+  EXPECT_FALSE(is_snapshot_id(".."));
+}
+
+class SnapshotCapture : public SnapshotStore {
+ protected:
+  std::vector<SnapshotEntry> capture(const CaptureScope& scope, const std::string& id) {
+    return capture_current_setup(state(), platform_, scope, id);
+  }
+  testing::RecordingSnapshotPlatform platform_;
+};
+
+TEST_F(SnapshotCapture, WithoutAWallpaperStepOnlyTheThreeDocuments) {
+  testing::store_document(state(), "appTheme", R"({"palette":null,"typography":null})");
+  testing::store_document(state(), "sandboxWallpaper", R"("/x.bmp")");
+  const auto entries = capture({.sets_wallpaper = false, .sandboxed = false}, state().ids->new_id());
+  EXPECT_EQ(entries, (std::vector<SnapshotEntry>{AppStateEntry{"desktopLayer", std::nullopt},
+                                                 AppStateEntry{"appTheme", R"({"palette":null,"typography":null})"},
+                                                 AppStateEntry{"stagedLibrary", std::nullopt}}));
+  EXPECT_TRUE(platform_.calls.empty());
+}
+
+TEST_F(SnapshotCapture, InSafeSimulationTheWallpaperIsNotAsked) {
+  platform_.wallpaper = test_.root() / "sea.jpg";
+  const auto entries = capture({.sets_wallpaper = true, .sandboxed = true}, state().ids->new_id());
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0], SnapshotEntry(WallpaperEntry{}));
+  EXPECT_TRUE(platform_.calls.empty());
+}
+
+TEST_F(SnapshotCapture, TheWallpaperIsCopiedWhenItHasAnExtension) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool exists;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"png", "sea.png", true, true},
+      {"no extension", "sea", true, false},
+      {"dot file", ".sea", true, false},
+      {"gone", "gone.jpg", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path image = test_.root() / c.file;
+    if (c.exists) testing::write_file(image, std::string(300, 'w'));
+    platform_.wallpaper = image;
+    const std::string id = state().ids->new_id();
+    const auto entries = capture({.sets_wallpaper = true, .sandboxed = false}, id);
+    const auto& wallpaper = std::get<WallpaperEntry>(entries.at(0));
+    EXPECT_EQ(wallpaper.original_path, image.string());
+    if (c.copied) {
+      const fs::path copy = folder_of(id) / "previous-wallpaper.png";
+      EXPECT_EQ(wallpaper.backup_path, copy.string());
+      EXPECT_EQ(testing::read_file(copy), std::string(300, 'w'));
+      EXPECT_EQ(create_snapshot(state(), id, new_snapshot("p", entries))->size_bytes, 300);
+    } else {
+      EXPECT_FALSE(wallpaper.backup_path.has_value());
+      EXPECT_TRUE(fs::is_empty(folder_of(id)));
+    }
+  }
+}
+
+TEST(SnapshotCaptureScope, FollowsThePlansWallpaperStepAndMode) {
+  InstallPlan plan;
+  plan.sandboxed = false;
+  plan.operations.resize(2);
+  plan.operations[0].action = InstallAction::ActivateWidget;
+  EXPECT_FALSE(capture_scope_of(plan).sets_wallpaper);
+  plan.operations[1].action = InstallAction::SetWallpaper;
+  EXPECT_TRUE(capture_scope_of(plan).sets_wallpaper);
+  EXPECT_FALSE(capture_scope_of(plan).sandboxed);
+}
+
+}  // namespace
+}  // namespace tamber
