@@ -8,12 +8,6 @@
 namespace tamber {
 namespace {
 
-struct AssetCategoryRow {
-  std::string_view id;      // "wallpapers"
-  std::string_view folder;  // "shared/wallpapers", relative to the project folder
-  std::span<const PackFileKind> kinds;
-};
-
 constexpr std::array<PackFileKind, 2> kWallpaperKinds{PackFileKind::Image, PackFileKind::VectorImage};
 constexpr std::array<PackFileKind, 3> kIconKinds{PackFileKind::Icon, PackFileKind::Image, PackFileKind::VectorImage};
 constexpr std::array<PackFileKind, 1> kSoundKinds{PackFileKind::Audio};
@@ -61,6 +55,11 @@ std::span<const std::string_view> asset_kind_extensions(PackFileKind kind) {
     case PackFileKind::Data: return kDataExtensions;
   }
   return {};
+}
+
+const AssetCategoryRow* find_asset_category(std::string_view id) {
+  const auto found = std::ranges::find(kCategories, id, &AssetCategoryRow::id);
+  return found == kCategories.end() ? nullptr : &*found;
 }
 
 std::vector<AssetCategory> creator_asset_categories() {

@@ -16,6 +16,16 @@ namespace tamber {
 /// The extensions the creator offers for a kind, in order ("png", "jpg", …).
 std::span<const std::string_view> asset_kind_extensions(PackFileKind kind);
 
+/// One row of the fixed category table.
+struct AssetCategoryRow {
+  std::string_view id;      // "wallpapers"
+  std::string_view folder;  // "shared/wallpapers", relative to the project folder
+  std::span<const PackFileKind> kinds;
+};
+
+/// The row whose id is exactly `id`; none for an unknown id.
+const AssetCategoryRow* find_asset_category(std::string_view id);
+
 /// One category as the page receives it.
 struct AssetCategory {
   std::string id;

@@ -50,6 +50,8 @@ AppError safety_error(std::string message) { return new_app_error(ErrorCode::Saf
 
 }  // namespace
 
+std::span<const std::string_view> supported_file_extensions() { return kExtensionNames; }
+
 std::string_view pack_file_kind_label(PackFileKind kind) { return facts(kind).label; }
 
 std::uint64_t pack_file_size_limit(PackFileKind kind) { return facts(kind).limit; }

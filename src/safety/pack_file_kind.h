@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string_view>
 
@@ -15,6 +16,9 @@ enum class PackFileKind : std::uint8_t { Image, VectorImage, Audio, Cursor, Icon
 inline constexpr std::array<PackFileKind, 7> kAllPackFileKinds{
     PackFileKind::Image, PackFileKind::VectorImage, PackFileKind::Audio, PackFileKind::Cursor,
     PackFileKind::Icon,  PackFileKind::Font,        PackFileKind::Data};
+
+/// The extensions a pack file may have, lower-case, in the order hints list them.
+std::span<const std::string_view> supported_file_extensions();
 
 /// The word messages use for the kind ("vector image").
 std::string_view pack_file_kind_label(PackFileKind kind);

@@ -1,0 +1,58 @@
+#include "creator/created_pack_registration.h"
+
+#include <fmt/format.h>
+
+#include "catalogue/creators.h"
+#include "catalogue/pack_listing.h"
+#include "catalogue/pack_record.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
+
+namespace tamber {
+namespace {
+
+PackListing created_listing(const PackManifest& manifest, const std::string& now, std::uint64_t size_bytes) {
+  PackListing listing;
+  listing.categories = manifest.tags;
+  listing.published_at = now;
+  listing.updated_at = now;
+  listing.size_bytes = size_bytes;
+  return listing;
+}
+
+Result<std::optional<std::string>> stored_origin(Database& db, std::string_view pack_id) {
+  auto statement = TRY(db.prepare("SELECT origin FROM packs WHERE id = ?1"));
+  statement.bind_all(pack_id);
+  if (!TRY(statement.step())) return std::optional<std::string>();
+  std::string origin = TRY(statement.column_text(0));
+  return std::optional<std::string>(std::move(origin));
+}
+
+}  // namespace
+
+Result<bool> catalogue_has_pack(Database& db, std::string_view pack_id) {
+  const std::optional<std::string> origin = TRY(stored_origin(db, pack_id));
+  return origin.has_value();
+}
+
+Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
+                                   const std::filesystem::path& project_folder) {
+  const PackInventory inventory = inventory_pack_folder(project_folder);
+  const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
+  const std::string now = current_timestamp(*state.clock);
+  const PackListing listing = created_listing(manifest, now, inventory_total_size(inventory));
+  const CreatorSummary creator{manifest.author.id, manifest.author.name, manifest.author.bio, manifest.author.url, now, 0};
+
+  auto db = state.db.lock();
+  const std::optional<std::string> origin = TRY(stored_origin(*db, manifest.id));
+  if (origin && *origin != pack_origin_text(PackOrigin::Created)) {
+    return fail(with_error_hint(
+        new_app_error(ErrorCode::Conflict,
+                      fmt::format("The id \"{}\" already belongs to another pack in your library.", manifest.id)),
+        "Create a new project if you need a different id."));
+  }
+  TRY_VOID(upsert_creator(*db, creator));
+  return upsert_pack(*db, manifest, listing, PackOrigin::Created, project_folder, derive_validation_state(report));
+}
+
+}  // namespace tamber

@@ -1,0 +1,25 @@
+// The catalogue entry of a creator project: a pack of origin "created" whose
+// files are the project folder, written again at every creation and save.
+#pragma once
+
+#include <filesystem>
+
+#include "core/result.h"
+#include "manifest/model.h"
+#include "store/app_state.h"
+
+namespace tamber {
+
+/// Validates the manifest against the folder (the report only gives the pack's
+/// validation state and is not stored), then upserts the author's creator and
+/// the pack under one hold of the lock. Refuses (conflict) an id that already
+/// belongs to a bundled or imported pack, so a project never takes over another
+/// pack's entry. Takes the lock itself.
+Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
+                                   const std::filesystem::path& project_folder);
+
+/// Whether the catalogue has a pack of this id, of any origin. Runs on a
+/// connection whose lock the caller holds.
+Result<bool> catalogue_has_pack(Database& db, std::string_view pack_id);
+
+}  // namespace tamber

@@ -1,0 +1,95 @@
+#include "creator/creator_project.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/pack_record.h"
+#include "support/creator_fixture.h"
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class CreatorProjects : public testing::CreatorTest {};
+
+TEST_F(CreatorProjects, ListShowsTheLatestSavedFirst) {
+  EXPECT_EQ(answer("creator_list"), Json::array());
+  create("Older");
+  test_.clock().advance(std::chrono::seconds(1));
+  create("Newer");
+  test_.clock().advance(std::chrono::seconds(1));
+  Json older = answer("creator_get", {{"projectId", "older"}});
+  older["manifest"]["description"] = "Saved last.";
+  answer("creator_save", {{"projectId", "older"}, {"manifest", older["manifest"]}});
+
+  const Json list = answer("creator_list");
+  ASSERT_EQ(list.size(), 2U);
+  EXPECT_EQ(list[0]["id"], "older");
+  EXPECT_EQ(list[1]["id"], "newer");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : list[0].items()) keys.push_back(key);
+  std::ranges::sort(keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"assetCount", "createdAt", "id", "lastExportAt", "lastExportName",
+                                            "manifest", "name", "sizeBytes", "sizeDisplay", "updatedAt",
+                                            "validation"}));
+}
+
+TEST_F(CreatorProjects, AFolderDeletedOutsideIsListedEmpty) {
+  create("Vanished");
+  fs::remove_all(folder_of("vanished"));
+  const Json list = answer("creator_list");
+  ASSERT_EQ(list.size(), 1U);
+  EXPECT_EQ(list[0]["assetCount"], 0);
+  EXPECT_EQ(list[0]["sizeBytes"], 0);
+  EXPECT_EQ(list[0]["sizeDisplay"], "0 B");
+}
+
+TEST_F(CreatorProjects, AnUnreadableRowIsLeftOutOfTheList) {
+  create("Broken");
+  create("Fine");
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(db->execute("UPDATE created_projects SET manifest_json = '{' WHERE id = 'broken'"));
+  }
+  const Json list = answer("creator_list");
+  ASSERT_EQ(list.size(), 1U);
+  EXPECT_EQ(list[0]["id"], "fine");
+  expect_error(call("creator_get", {{"projectId", "broken"}}), "database",
+               "The local application database could not be updated.");
+}
+
+TEST_F(CreatorProjects, DeleteRemovesFolderRowAndCatalogueEntryButKeepsReports) {
+  create("Short Lived");
+  const Json report = answer("creator_validate", {{"projectId", "short-lived"}});
+  EXPECT_EQ(call("creator_delete", {{"projectId", "short-lived"}}), CommandReply::resolved("null"));
+  EXPECT_FALSE(fs::exists(folder_of("short-lived")));
+  EXPECT_EQ(answer("creator_list"), Json::array());
+  EXPECT_EQ(load_pack_by_id(test_.state().db, "short-lived").error().code, ErrorCode::NotFound);
+  const auto logged = test_.state().logger.recent(1);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back().message, "Deleted the project \"Short Lived\".");
+
+  // A later project of the same id shows the deleted one's newest report.
+  EXPECT_EQ(create("Short Lived")["validation"], report);
+}
+
+TEST_F(CreatorProjects, DeleteOfAMissingFolderStillRemovesTheRow) {
+  create("Gone Folder");
+  fs::remove_all(folder_of("gone-folder"));
+  EXPECT_EQ(call("creator_delete", {{"projectId", "gone-folder"}}), CommandReply::resolved("null"));
+  EXPECT_EQ(answer("creator_list"), Json::array());
+}
+
+TEST_F(CreatorProjects, UnknownIdsAreRefusedAndNothingIsDeleted) {
+  create("Keeper");
+  for (const char* command : {"creator_get", "creator_delete", "creator_validate", "creator_export"}) {
+    SCOPED_TRACE(command);
+    expect_error(call(command, {{"projectId", "nothing-here"}}), "notFound", "That project no longer exists.");
+  }
+  EXPECT_TRUE(fs::exists(folder_of("keeper") / "manifest.json"));
+  EXPECT_EQ(answer("creator_list").size(), 1U);
+}
+
+}  // namespace
+}  // namespace tamber
