@@ -143,7 +143,7 @@ export function CreatorEditorPage() {
       </div>
       <h1 className="text-2xl font-semibold text-base-50">{manifest.name}</h1>
       <div className="grid gap-5 md:grid-cols-[12rem_minmax(0,1fr)]">
-        <nav className="flex flex-col gap-1" aria-label="Editor sections">
+        <div role="group" className="flex flex-col gap-1" aria-label="Editor sections">
           {creatorTabs.map(({ id, label, Icon }) => (
             <button
               key={id}
@@ -158,7 +158,7 @@ export function CreatorEditorPage() {
               <Icon className="size-4" /> {label}
             </button>
           ))}
-        </nav>
+        </div>
         <div className="min-w-0">
           {tab === 'overview' && <OverviewTab manifest={manifest} patch={patch} />}
           {tab === 'assets' && <AssetsTab projectId={project.id} runChange={runChange} />}

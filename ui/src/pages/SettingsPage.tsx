@@ -115,7 +115,7 @@ export function SettingsPage() {
 
   return (
     <div className="grid gap-6 md:grid-cols-[13rem_minmax(0,1fr)]">
-      <nav className="sticky top-0 flex h-fit flex-col gap-1" aria-label="Settings sections">
+      <div role="group" className="sticky top-0 flex h-fit flex-col gap-1" aria-label="Settings sections">
         {settingsSections.map(({ id, label, Icon }) => (
           <button
             key={id}
@@ -130,7 +130,7 @@ export function SettingsPage() {
             <Icon className="size-4" /> {label}
           </button>
         ))}
-      </nav>
+      </div>
       <div className="min-w-0">
         {section === 'general' && (
           <SettingsSection title="General">
