@@ -164,7 +164,8 @@ test('Settings: Safe Simulation off with confirmation and back, UI scale, cache,
       await page.getByRole('button', { name: 'Developer' }).click();
       await page.getByRole('button', { name: 'Export', exact: true }).click();
       const logs = path.join(folder, 'tamber-logs.jsonl');
-      await toast(page, `Logs exported to ${logs}`).waitFor();
+      // The program answers the name of the file it wrote.
+      await toast(page, `Logs exported to ${path.basename(logs)}`).waitFor();
       assert.ok((await readFile(logs, 'utf8')).length > 0);
       await screenshot(page, 'settings-developer.png');
 
