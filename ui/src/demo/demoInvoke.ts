@@ -152,7 +152,6 @@ const answers: Record<string, (args: Args) => unknown> = {
   logs_recent: () => [],
   directories: () => [],
   storage_get: () => emptyStorage,
-  cache_clear: () => emptyStorage,
 };
 
 const makingPacks = new Set([
