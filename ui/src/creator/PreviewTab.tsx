@@ -2,12 +2,12 @@ import { Monitor } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { commandApi } from '../frame/commands';
-import type { CreatorProject, PackPreview } from '../frame/types';
+import type { PackManifest, PackPreview } from '../frame/types';
 import { Button, Card } from '../kit';
 import { PreviewDialog } from '../preview/PreviewDialog';
 
-export function PreviewTab({ project, onOpen }: { project: CreatorProject; onOpen: () => void }) {
-  const artwork = project.manifest.artwork;
+export function PreviewTab({ manifest, onOpen }: { manifest: PackManifest; onOpen: () => void }) {
+  const artwork = manifest.artwork;
   return (
     <Card className="flex flex-col gap-4 p-5">
       <div className="aspect-video overflow-hidden rounded-lg bg-base-950">

@@ -51,6 +51,8 @@ export function CreatorEditorPage() {
   const { projectId } = useParams();
   const toast = useAppStore((state) => state.toast);
   const [project, setProject] = useState<CreatorProject>();
+  // The manifest as last stored, which the preview shows.
+  const [stored, setStored] = useState<PackManifest>();
   const [tab, setTab] = useState<CreatorTab>('overview');
   const [saving, setSaving] = useState(false);
   const [dirty, setDirty] = useState(false);
@@ -64,7 +66,9 @@ export function CreatorEditorPage() {
   const load = useCallback(async () => {
     if (!projectId) return;
     try {
-      setProject(await commandApi.creator.get(projectId));
+      const loaded = await commandApi.creator.get(projectId);
+      setProject(loaded);
+      setStored(loaded.manifest);
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
     }
@@ -87,6 +91,7 @@ export function CreatorEditorPage() {
     try {
       const saved = await commandApi.creator.save(current.id, current.manifest);
       setProject(saved);
+      setStored(saved.manifest);
       setDirty(false);
       if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
       else toast({ tone: 'warning', title: 'Saved', description: 'Saved with validation issues to fix.' });
@@ -165,7 +170,7 @@ export function CreatorEditorPage() {
           {tab === 'layout' && <DesktopLayoutTab manifest={manifest} patch={patch} />}
           {tab === 'components' && <ComponentsTab manifest={manifest} interactive={false} />}
           {tab === 'interactive' && <ComponentsTab manifest={manifest} interactive />}
-          {tab === 'preview' && <PreviewTab project={project} onOpen={() => setPreviewOpen(true)} />}
+          {tab === 'preview' && <PreviewTab manifest={stored ?? manifest} onOpen={() => setPreviewOpen(true)} />}
           {tab === 'compatibility' && <CompatibilityTab projectId={project.id} />}
           {tab === 'export' && <ExportTab project={project} runChange={runChange} />}
         </div>
