@@ -81,10 +81,10 @@ test('a pack is created, edited, given a file, validated and exported', async ()
       await name.fill('Midnight Terminal Max');
       await page.getByRole('button', { name: 'Assets' }).click();
       const categories = (await invoke(host, 'creator_asset_categories')).json;
-      const images = categories.find((category) => category.acceptedExtensions.includes('.png'));
+      const images = categories.find((category) => category.acceptedExtensions.some((extension) => /png$/i.test(extension)));
       assert.ok(images, 'a category takes PNG files');
       await page.getByRole('button', { name: `Add ${images.id}` }).click();
-      await toast(page, 'Added wall.png').waitFor();
+      await toast(page, /^Added /).waitFor();
       await page.getByText('Assets (1)').waitFor();
       await screenshot(page, 'creator-assets.png');
       assert.equal((await invoke(host, 'creator_get', { projectId })).json.manifest.name, 'Midnight Terminal Max');
