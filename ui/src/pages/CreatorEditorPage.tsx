@@ -1,5 +1,181 @@
-import { PagePlaceholder } from './PagePlaceholder';
+import {
+  ArrowLeft,
+  Blocks,
+  FileText,
+  Image,
+  Layers,
+  Monitor,
+  Package,
+  Save,
+  ShieldCheck,
+  type LucideIcon,
+} from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Link, useParams } from 'react-router';
+import { AssetsTab } from '../creator/AssetsTab';
+import { CompatibilityTab } from '../creator/CompatibilityTab';
+import { ComponentsTab } from '../creator/ComponentsTab';
+import { DesktopLayoutTab } from '../creator/DesktopLayoutTab';
+import { patchManifest } from '../creator/editing';
+import { ExportTab } from '../creator/ExportTab';
+import { OverviewTab } from '../creator/OverviewTab';
+import { CreatorPreviewLauncher, PreviewTab } from '../creator/PreviewTab';
+import { commandApi } from '../frame/commands';
+import { errorHint, errorMessage } from '../frame/errors';
+import { useAppStore } from '../frame/store';
+import type { CreatorProject, PackManifest } from '../frame/types';
+import { Badge, Button, cn, Spinner } from '../kit';
+
+type CreatorTab = 'overview' | 'assets' | 'layout' | 'components' | 'interactive' | 'preview' | 'compatibility' | 'export';
+
+export const creatorTabs: { id: CreatorTab; label: string; Icon: LucideIcon }[] = [
+  { id: 'overview', label: 'Overview', Icon: FileText },
+  { id: 'assets', label: 'Assets', Icon: Image },
+  { id: 'layout', label: 'Desktop Layout', Icon: Monitor },
+  { id: 'components', label: 'Components', Icon: Layers },
+  { id: 'interactive', label: 'Interactive Add-ons', Icon: Blocks },
+  { id: 'preview', label: 'Preview', Icon: Monitor },
+  { id: 'compatibility', label: 'Compatibility', Icon: ShieldCheck },
+  { id: 'export', label: 'Export', Icon: Package },
+];
+
+function TopBadge({ project }: { project: CreatorProject }) {
+  const report = project.validation;
+  if (!report) return null;
+  if (!report.valid) return <Badge tone="danger">{report.errors.length} to fix</Badge>;
+  if (report.warnings.length > 0) return <Badge tone="warning">{report.warnings.length} notes</Badge>;
+  return <Badge tone="positive">Valid</Badge>;
+}
 
 export function CreatorEditorPage() {
-  return <PagePlaceholder name="Creator editor" />;
+  const { projectId } = useParams();
+  const toast = useAppStore((state) => state.toast);
+  const [project, setProject] = useState<CreatorProject>();
+  // The manifest as last stored, which the preview shows.
+  const [stored, setStored] = useState<PackManifest>();
+  const [tab, setTab] = useState<CreatorTab>('overview');
+  const [saving, setSaving] = useState(false);
+  const [dirty, setDirty] = useState(false);
+  const [previewOpen, setPreviewOpen] = useState(false);
+  // The latest working copy, for saves started from callbacks made before the last edit.
+  const projectRef = useRef<CreatorProject>(undefined);
+  const dirtyRef = useRef(false);
+  projectRef.current = project;
+  dirtyRef.current = dirty;
+
+  const load = useCallback(async () => {
+    if (!projectId) return;
+    try {
+      const loaded = await commandApi.creator.get(projectId);
+      setProject(loaded);
+      setStored(loaded.manifest);
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
+    }
+  }, [projectId, toast]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const patch = useCallback((fields: Partial<PackManifest>) => {
+    setProject((current) => (current ? { ...current, manifest: patchManifest(current.manifest, fields) } : current));
+    setDirty(true);
+  }, []);
+
+  /** True when the working copy is stored (saved now, or nothing to save). */
+  const save = useCallback(async (): Promise<boolean> => {
+    const current = projectRef.current;
+    if (!current) return false;
+    setSaving(true);
+    try {
+      const saved = await commandApi.creator.save(current.id, current.manifest);
+      setProject(saved);
+      setStored(saved.manifest);
+      setDirty(false);
+      if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
+      else toast({ tone: 'warning', title: 'Saved', description: 'Saved with validation issues to fix.' });
+      return true;
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Could not save', description: errorMessage(error), hint: errorHint(error) });
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  }, [toast]);
+
+  // Adding or removing files and exporting reload the stored project, which would
+  // replace the working copy: unsaved edits are saved first, and nothing runs if
+  // that save fails.
+  const runChange = useCallback(
+    async (change: () => Promise<void>): Promise<boolean> => {
+      if (dirtyRef.current && !(await save())) return false;
+      await change();
+      await load();
+      return true;
+    },
+    [save, load],
+  );
+
+  const closePreview = useCallback(() => setPreviewOpen(false), []);
+
+  if (!project)
+    return (
+      <div className="flex justify-center py-32">
+        <Spinner className="size-8 text-[var(--app-accent)]" />
+      </div>
+    );
+
+  const manifest = project.manifest;
+  return (
+    <div className="flex flex-col gap-5">
+      <div className="flex items-center justify-between gap-4">
+        <Link to="/create" className="flex items-center gap-1.5 text-sm text-base-300 hover:text-base-50">
+          <ArrowLeft className="size-4" /> All projects
+        </Link>
+        <div className="flex items-center gap-3">
+          <TopBadge project={project} />
+          <Button
+            variant="primary"
+            icon={<Save className="size-4" />}
+            disabled={!dirty}
+            loading={saving}
+            onClick={() => void save()}
+          >
+            {dirty ? 'Save changes' : 'Saved'}
+          </Button>
+        </div>
+      </div>
+      <h1 className="text-2xl font-semibold text-base-50">{manifest.name}</h1>
+      <div className="grid gap-5 md:grid-cols-[12rem_minmax(0,1fr)]">
+        <div role="group" className="flex flex-col gap-1" aria-label="Editor sections">
+          {creatorTabs.map(({ id, label, Icon }) => (
+            <button
+              key={id}
+              type="button"
+              aria-current={tab === id ? 'page' : undefined}
+              onClick={() => setTab(id)}
+              className={cn(
+                'flex items-center gap-2.5 rounded-lg px-3 py-2 text-left text-sm transition-colors',
+                tab === id ? 'bg-[var(--app-accent)]/15 text-base-50' : 'text-base-300 hover:bg-base-800',
+              )}
+            >
+              <Icon className="size-4" /> {label}
+            </button>
+          ))}
+        </div>
+        <div className="min-w-0">
+          {tab === 'overview' && <OverviewTab manifest={manifest} patch={patch} />}
+          {tab === 'assets' && <AssetsTab projectId={project.id} runChange={runChange} />}
+          {tab === 'layout' && <DesktopLayoutTab manifest={manifest} patch={patch} />}
+          {tab === 'components' && <ComponentsTab manifest={manifest} interactive={false} />}
+          {tab === 'interactive' && <ComponentsTab manifest={manifest} interactive />}
+          {tab === 'preview' && <PreviewTab manifest={stored ?? manifest} onOpen={() => setPreviewOpen(true)} />}
+          {tab === 'compatibility' && <CompatibilityTab projectId={project.id} />}
+          {tab === 'export' && <ExportTab project={project} runChange={runChange} />}
+        </div>
+      </div>
+      <CreatorPreviewLauncher projectId={project.id} open={previewOpen} onClose={closePreview} />
+    </div>
+  );
 }

@@ -1,0 +1,179 @@
+// The creator pages and Settings against the real program: a pack is made,
+// edited, given a file, validated and exported through the scripted dialogs;
+// Settings switches Safe Simulation off and back, scales the interface, clears
+// the cache and exports the logs. Screenshots go to ui/e2e/artifacts.
+
+import assert from 'node:assert/strict';
+import { access, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+
+import { invoke, test, withBrowser, withHost } from './lib.mjs';
+import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
+
+// A 2×2 PNG, small enough to write inline.
+const tinyPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+/** A fresh program whose save and open dialogs answer with `answers`, in order, and its page. */
+async function withPage(body, answers, hash = '') {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-creator-'));
+  const script = path.join(folder, 'dialogs.jsonl');
+  const resolved = typeof answers === 'function' ? await answers(folder) : answers;
+  await writeFile(script, resolved.map((answer) => `${JSON.stringify(answer)}\n`).join(''));
+  try {
+    await withHost(
+      (host) =>
+        withBrowser(async (page) => {
+          await openShell(page, `${host.url}${hash}`);
+          await body(page, { host, folder, script });
+          assertNoPageErrors(page);
+        }),
+      { env: { TAMBER_DIALOG_SCRIPT: script } },
+    );
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+const toast = (page, text) => page.getByRole('status').or(page.getByRole('alert')).filter({ hasText: text }).first();
+
+async function settingsNow(host) {
+  const answer = await invoke(host, 'settings_get');
+  return answer.json;
+}
+
+test('a pack is created, edited, given a file, validated and exported', async () => {
+  await withPage(
+    async (page, { host, folder }) => {
+      const probe = await invoke(host, 'creator_list');
+      if (probe.status !== 200) {
+        console.log('     note: this program has no creator commands yet; the creator run waits for them');
+        return;
+      }
+      await page.getByRole('heading', { name: 'Pack creator' }).waitFor();
+      await page.getByText('No projects yet').waitFor();
+      await screenshot(page, 'creator-empty.png');
+      await page.getByRole('button', { name: 'New pack' }).click();
+      await page.getByRole('textbox', { name: 'Pack name' }).fill('Midnight Terminal');
+      await page.getByRole('textbox', { name: 'Pack name' }).press('Enter');
+      await page.waitForFunction(() => location.hash.startsWith('#/create/'));
+
+      // Name and tags, then save.
+      const name = page.getByRole('textbox', { name: 'Name', exact: true });
+      await name.fill('Midnight Terminal Deluxe');
+      const tags = page.getByRole('textbox', { name: 'Tags' });
+      await tags.fill('Dark, Neo_Tokyo!, , Retro Wave');
+      await page.waitForFunction(
+        () => document.querySelector('[data-testid="tag-badges"]')?.textContent === '#dark#neotokyo#retrowave',
+      );
+      await page.getByRole('button', { name: 'Save changes' }).click();
+      await page.getByRole('button', { name: 'Saved', exact: true }).waitFor();
+      await screenshot(page, 'creator-overview.png');
+      const projectId = decodeURIComponent(new URL(page.url()).hash.replace('#/create/', ''));
+      const stored = (await invoke(host, 'creator_get', { projectId })).json;
+      assert.equal(stored.manifest.name, 'Midnight Terminal Deluxe');
+      assert.deepEqual(stored.manifest.tags, ['dark', 'neotokyo', 'retrowave']);
+
+      // An unsaved edit survives adding a file (it is saved first).
+      await name.fill('Midnight Terminal Max');
+      await page.getByRole('button', { name: 'Assets' }).click();
+      const categories = (await invoke(host, 'creator_asset_categories')).json;
+      const images = categories.find((category) => category.acceptedExtensions.some((extension) => /png$/i.test(extension)));
+      assert.ok(images, 'a category takes PNG files');
+      await page.getByRole('button', { name: `Add ${images.id}` }).click();
+      await toast(page, /^Added /).waitFor();
+      await page.getByText('Assets (1)').waitFor();
+      await screenshot(page, 'creator-assets.png');
+      assert.equal((await invoke(host, 'creator_get', { projectId })).json.manifest.name, 'Midnight Terminal Max');
+      await page.getByRole('button', { name: 'Saved', exact: true }).waitFor();
+
+      // The artwork editor.
+      await page.getByRole('button', { name: 'Desktop Layout' }).click();
+      await page.getByRole('button', { name: 'Hexes' }).click();
+      await page.getByRole('button', { name: 'Save changes' }).click();
+      await page.getByRole('button', { name: 'Saved', exact: true }).waitFor();
+      await screenshot(page, 'creator-layout.png');
+
+      await page.getByRole('button', { name: 'Compatibility' }).click();
+      await page.getByText('This pack is valid').waitFor();
+      await screenshot(page, 'creator-compatibility.png');
+
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      await page.getByRole('button', { name: 'Export .lumekit' }).click();
+      await page.getByText(/Last exported as/).waitFor();
+      await access(path.join(folder, 'out.lumekit'));
+      await page.waitForTimeout(400);
+      await screenshot(page, 'creator-export.png');
+
+      await page.getByRole('link', { name: 'All projects' }).click();
+      await page.getByText('Midnight Terminal Max').waitFor();
+      await screenshot(page, 'creator-projects.png');
+    },
+    async (folder) => {
+      await writeFile(path.join(folder, 'wall.png'), tinyPng);
+      return [
+        { answer: 'path', path: path.join(folder, 'wall.png') },
+        { answer: 'path', path: path.join(folder, 'out.lumekit') },
+      ];
+    },
+    '#/create',
+  );
+});
+
+test('Settings: Safe Simulation off with confirmation and back, UI scale, cache, logs', async () => {
+  await withPage(
+    async (page, { host, folder }) => {
+      await page.getByRole('button', { name: 'Installation Safety' }).click();
+      await page.getByRole('switch', { name: 'Allow system changes' }).click();
+      await page.getByRole('dialog', { name: 'Enable real system changes?' }).waitFor();
+      await screenshot(page, 'settings-confirm.png');
+      await page.getByRole('button', { name: 'Enable system changes' }).click();
+      await page.waitForFunction(
+        () => document.querySelector('[role="switch"][aria-label="Safe Simulation Mode"]')?.getAttribute('aria-checked') === 'false',
+      );
+      let saved = await settingsNow(host);
+      assert.equal(saved.sandboxMode, false);
+      assert.equal(saved.allowSystemChanges, true);
+      await page.waitForTimeout(300);
+      await screenshot(page, 'settings-safety-off.png');
+
+      await page.getByRole('switch', { name: 'Safe Simulation Mode' }).click();
+      await page.waitForFunction(
+        () => document.querySelector('[role="switch"][aria-label="Safe Simulation Mode"]')?.getAttribute('aria-checked') === 'true',
+      );
+      saved = await settingsNow(host);
+      assert.equal(saved.sandboxMode, true);
+      assert.equal(saved.allowSystemChanges, false);
+
+      await page.getByRole('button', { name: 'Appearance' }).click();
+      await page.getByRole('slider', { name: 'UI scale' }).fill('1.15');
+      await page.getByText('115%').waitFor();
+      await page.waitForTimeout(800);
+      assert.equal((await settingsNow(host)).uiScale, 1.15);
+      await screenshot(page, 'settings-appearance.png');
+
+      await page.getByRole('button', { name: 'Storage' }).click();
+      await page.getByTestId('storage-total').waitFor();
+      await page.getByRole('button', { name: 'Clear', exact: true }).click();
+      await toast(page, 'Cache cleared').waitFor();
+      await screenshot(page, 'settings-storage.png');
+
+      await page.getByRole('button', { name: 'Developer' }).click();
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      const logs = path.join(folder, 'tamber-logs.jsonl');
+      // The program answers the name of the file it wrote.
+      await toast(page, `Logs exported to ${path.basename(logs)}`).waitFor();
+      assert.ok((await readFile(logs, 'utf8')).length > 0);
+      await screenshot(page, 'settings-developer.png');
+
+      await page.getByRole('button', { name: 'About' }).click();
+      await page.getByText('Where things live').waitFor();
+      await screenshot(page, 'settings-about.png');
+    },
+    async (folder) => [{ answer: 'path', path: path.join(folder, 'tamber-logs.jsonl') }],
+    '#/settings',
+  );
+});

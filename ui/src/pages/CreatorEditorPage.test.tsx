@@ -1,0 +1,102 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { createMemoryRouter, RouterProvider } from 'react-router';
+import { describe, expect, it, vi } from 'vitest';
+import { useAppStore } from '../frame/store';
+import type { CreatorProject, PackManifest } from '../frame/types';
+import { byCommand, installFakeBridge } from '../test/fakeBridge';
+import { CreatorEditorPage } from './CreatorEditorPage';
+
+vi.setConfig({ testTimeout: 20_000 });
+
+const valid = { valid: true, errors: [], warnings: [], applicableComponents: [], previewOnlyComponents: [], checkedAt: '' };
+
+function project(manifest: Partial<PackManifest> = {}): CreatorProject {
+  return {
+    id: 'p1',
+    name: 'Neon',
+    createdAt: '2026-12-01T10:00:00Z',
+    updatedAt: '2026-12-01T10:00:00Z',
+    manifest: { id: 'p1', name: 'Neon', version: '1.0.0', author: { name: 'Me' }, tags: [], components: [], ...manifest } as unknown as PackManifest,
+    lastExportAt: null,
+    lastExportName: null,
+    assetCount: 0,
+    sizeBytes: 0,
+    sizeDisplay: '0 B',
+    validation: valid,
+  };
+}
+
+/** A backend that keeps one stored project, as the real one does. */
+function storedProjectBackend(saveFails = false) {
+  let stored = project();
+  const fake = installFakeBridge(
+    byCommand({
+      creator_get: () => stored,
+      creator_save: (args) => {
+        if (saveFails) throw { code: 'ioError', message: 'Disk full', hint: null };
+        stored = { ...stored, manifest: args.manifest as PackManifest };
+        return stored;
+      },
+      creator_assets: () => [],
+      creator_asset_categories: () => [{ id: 'wallpaper', folder: 'wallpapers', acceptedExtensions: ['.png'], maxSizeDisplay: '25 MB' }],
+      creator_import_asset: () => ({ relativePath: 'wallpapers/a.png', fileName: 'a.png', kind: 'image', sizeBytes: 1, sizeDisplay: '1 B', path: '/x/a.png' }),
+      creator_export: () => ({ message: 'Exported Neon 2' }),
+    }),
+  );
+  return { fake, stored: () => stored };
+}
+
+async function renderEditor() {
+  const router = createMemoryRouter([{ path: '/create/:projectId', element: <CreatorEditorPage /> }], {
+    initialEntries: ['/create/p1'],
+  });
+  render(<RouterProvider router={router} />);
+  return screen.findByRole('textbox', { name: 'Name' });
+}
+
+const isDisabled = (element: HTMLElement) => (element as HTMLButtonElement).disabled;
+
+const commands = (fake: ReturnType<typeof installFakeBridge>) => fake.calls.map((call) => call.command);
+
+describe('CreatorEditorPage', () => {
+  it('cleans the tags as typed and enables the save only after an edit', async () => {
+    storedProjectBackend();
+    await renderEditor();
+    expect(isDisabled(screen.getByRole('button', { name: 'Saved' }))).toBe(true);
+    fireEvent.change(screen.getByRole('textbox', { name: 'Tags' }), { target: { value: 'Dark, Neo_Tokyo!, , Retro Wave' } });
+    expect(screen.getByTestId('tag-badges').textContent).toBe('#dark#neotokyo#retrowave');
+    expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
+  });
+
+  it.each([
+    ['adding a file', 'Assets', 'Add wallpaper', 'creator_import_asset'],
+    ['exporting', 'Export', 'Export .lumekit', 'creator_export'],
+  ])('saves unsaved edits before %s, so the reload keeps them', async (_case, tabName, buttonName, command) => {
+    const { fake, stored } = storedProjectBackend();
+    const name = await renderEditor();
+    fireEvent.change(name, { target: { value: 'Neon 2' } });
+    fireEvent.click(screen.getByRole('button', { name: tabName }));
+    fireEvent.click(await screen.findByRole('button', { name: buttonName }));
+    await waitFor(() => expect(commands(fake)).toContain(command));
+    await waitFor(() => expect(commands(fake).at(-1)).toBe('creator_get'));
+    const order = commands(fake);
+    expect(order.indexOf('creator_save')).toBeLessThan(order.indexOf(command));
+    expect(stored().manifest.name).toBe('Neon 2');
+    await waitFor(() => expect(isDisabled(screen.getByRole('button', { name: 'Saved' }))).toBe(true));
+    fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
+    expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
+  });
+
+  it('adds no file when the edits could not be saved, and keeps them', async () => {
+    const { fake } = storedProjectBackend(true);
+    const name = await renderEditor();
+    fireEvent.change(name, { target: { value: 'Neon 2' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Assets' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Add wallpaper' }));
+    await waitFor(() => expect(useAppStore.getState().toasts.map((t) => t.title)).toContain('Could not save'));
+    expect(commands(fake)).not.toContain('creator_import_asset');
+    fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
+    expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
+    expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
+  });
+});
