@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
@@ -123,8 +123,9 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
       size="lg"
       persistent={step === 'applying'}
     >
-      <AnimatePresence mode="wait" initial={false}>
-        <motion.div key={step} initial={{ opacity: 0 }} animate={{ opacity: 1 }} exit={{ opacity: 0 }}>
+      {/* Each step fades in as it replaces the last. No exit fade: with quick
+          answers a waiting exit can stall and leave the dialog on a finished step. */}
+      <motion.div key={step} initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ duration: 0.15 }}>
           {step === 'checking' && (
             <div className="flex flex-col items-center gap-3 py-12 text-sm text-base-300">
               <Spinner className="h-6 w-6 text-[var(--app-accent)]" />
@@ -150,8 +151,7 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
             />
           )}
           {step === 'failed' && failure && <InstallFailedStep failure={failure} onClose={onClose} />}
-        </motion.div>
-      </AnimatePresence>
+      </motion.div>
     </Modal>
   );
 }
