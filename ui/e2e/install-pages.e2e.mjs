@@ -61,6 +61,7 @@ async function simulateApply(page, host, packId) {
 
 test('Simulate apply on a built-in pack shows its progress live and ends on done', async () => {
   await withPages(async (page, host) => {
+    if (!(await serves(host, 'install_apply'))) return;
     await page.goto(`${host.url}#/pack/${builtIn.id}`);
     await page.getByRole('button', { name: 'Preview & apply' }).click();
     await page.getByText('Safe Simulation Mode', { exact: true }).waitFor();
@@ -86,7 +87,7 @@ test('Simulate apply on a built-in pack shows its progress live and ends on done
 
 test('the Installed page shows the active pack and history; restore and uninstall work', async () => {
   await withPages(async (page, host) => {
-    if (!(await serves(host, 'installed_state'))) return;
+    if (!(await serves(host, 'install_apply')) || !(await serves(host, 'installed_state'))) return;
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
     await page.goto(`${host.url}#/installed`);
@@ -122,6 +123,7 @@ test('the Installed page shows the active pack and history; restore and uninstal
 
 test('the snapshots section renames, refuses 81 characters and deletes', async () => {
   await withPages(async (page, host) => {
+    if (!(await serves(host, 'install_apply'))) return;
     // Two installs, two snapshots; the newer one is the applied pack's restore point.
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
