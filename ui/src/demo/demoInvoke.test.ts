@@ -5,12 +5,19 @@ import type {
   CompatibilityReport,
   DiscoverFeed,
   InstalledState,
+  InstallOutcome,
   InstallPlan,
+  InstallProgress,
   PackDetail,
   PackPreview,
   PackSummary,
+  SnapshotSummary,
 } from '../frame/types';
 import { demoInvoke } from './demoInvoke';
+import { demoListen } from './events';
+import { demoStepDelay } from './snapshots';
+
+demoStepDelay.ms = 0;
 
 vi.mock('./catalogue', async () => ({
   demoCatalogue: (await import('../test/demoCatalogueFixture')).fixtureCatalogue,
@@ -61,33 +68,89 @@ describe('demo favourites and installs', () => {
     expect(await demoInvoke('catalog_toggle_favorite', { packId: 'alpha' })).toBe(true);
   });
 
-  it('remembers an applied pack until it is uninstalled', async () => {
-    const outcome = await demoInvoke('install_apply', { packId: 'beta' });
+  it('remembers an applied pack, its snapshot and history, until it is uninstalled', async () => {
+    const outcome = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
     expect(outcome).toMatchObject({
       packId: 'beta',
       phase: 'completed',
       success: true,
-      durationMs: 600,
       message: '"Beta Terminal" was simulated in your browser. Download Tamber to apply it to your PC.',
       log: ['Browser preview — no real system change was made.'],
     });
+    expect(outcome.snapshotId).toMatch(/^demo-snapshot-/);
     const state = (await demoInvoke('installed_state')) as InstalledState;
     expect(state.pack?.id).toBe('beta');
     expect(state.pack?.installed).toBe(true);
     expect(state.packVersion).toBe('2.0.1');
+    expect(state.snapshot?.id).toBe(outcome.snapshotId);
+    expect(state.history.map((entry) => [entry.packName, entry.result, entry.snapshotId])).toEqual([
+      ['Beta Terminal', 'completed', outcome.snapshotId],
+    ]);
     expect(ids(await search({ onlyInstalled: true }))).toEqual(['beta']);
+    await expect(demoInvoke('snapshot_delete', { snapshotId: outcome.snapshotId })).rejects.toMatchObject({
+      code: 'conflict',
+      message: 'This snapshot is the restore point for the pack you have applied.',
+    });
 
-    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toEqual({
-      snapshotId: '',
+    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toMatchObject({
+      snapshotId: outcome.snapshotId,
       status: 'restored',
-      restored: [],
-      failed: [],
-      message: 'Cleared the browser preview.',
     });
     const cleared = (await demoInvoke('installed_state')) as InstalledState;
     expect(cleared.pack).toBeNull();
     expect(cleared.installedAt).toBeNull();
     expect(await search({ onlyInstalled: true })).toEqual([]);
+    const [snapshot] = (await demoInvoke('snapshots_list')) as SnapshotSummary[];
+    expect(snapshot.restoreStatus).toBe('restored');
+  });
+
+  it('reports progress for each planned step and saves no snapshot when automatic snapshots are off', async () => {
+    const settings = (await demoInvoke('settings_get')) as AppSettings;
+    await demoInvoke('settings_save', { settings: { ...settings, automaticSnapshots: false } });
+    const seen: InstallProgress[] = [];
+    const stop = demoListen('install://progress', (payload) => seen.push(payload as InstallProgress));
+    const outcome = (await demoInvoke('install_apply', { packId: 'gamma' })) as InstallOutcome;
+    stop();
+    expect(outcome.snapshotId).toBeNull();
+    expect(seen.map((report) => report.phase)).toEqual([
+      'validating',
+      'checkingCompatibility',
+      'applying',
+      'applying',
+      'applying',
+      'completed',
+    ]);
+    expect(seen.filter((report) => report.phase === 'applying').map((r) => `${r.current}/${r.total}`)).toEqual([
+      '1/3',
+      '2/3',
+      '3/3',
+    ]);
+    expect(await demoInvoke('snapshots_list')).toEqual([]);
+    await expect(demoInvoke('install_uninstall', { packId: 'gamma' })).rejects.toMatchObject({
+      message: 'This pack has no snapshot, so Tamber cannot safely undo it.',
+    });
+  });
+
+  it('renames a snapshot under the label rule and deletes it', async () => {
+    await demoInvoke('install_apply', { packId: 'beta' });
+    await demoInvoke('install_apply', { packId: 'gamma' });
+    const [, older] = (await demoInvoke('snapshots_list')) as SnapshotSummary[];
+    await expect(demoInvoke('snapshot_rename', { snapshotId: older.id, label: 'x'.repeat(81) })).rejects.toEqual({
+      code: 'manifestInvalid',
+      message: "'label' is longer than the 80 character limit.",
+      hint: null,
+    });
+    await expect(demoInvoke('snapshot_rename', { snapshotId: older.id, label: '   ' })).rejects.toMatchObject({
+      message: "'label' must not be empty.",
+    });
+    expect(await demoInvoke('snapshot_rename', { snapshotId: older.id, label: '  Evening  ' })).toMatchObject({
+      label: 'Evening',
+    });
+    expect(await demoInvoke('snapshot_delete', { snapshotId: older.id })).toBeNull();
+    expect(((await demoInvoke('snapshots_list')) as SnapshotSummary[]).map((s) => s.id)).not.toContain(older.id);
+    await expect(demoInvoke('snapshot_restore', { snapshotId: older.id })).rejects.toMatchObject({
+      message: 'That snapshot no longer exists.',
+    });
   });
 
   it('finds every pack compatible with a browser preview, all of it preview-only', async () => {
@@ -225,7 +288,6 @@ describe('demo pack detail and preview', () => {
 
 describe('desktop-only commands', () => {
   it.each([
-    ['snapshot_delete', 'That feature'],
     ['open_app_directory', 'That feature'],
     ['no_such_command', 'That feature'],
     ['pack_import', 'Creating, importing and exporting packs'],

@@ -15,17 +15,25 @@ import type { PackSeed } from './catalogue';
 import { demoPackDetail } from './detail';
 import { demoDiscover } from './discover';
 import {
-  demoApplyOutcome,
   demoCompatibility,
   demoInstallPlan,
   demoInstalledState,
   demoLayerStatus,
+  demoLayerContents,
   demoModeNotice,
-  demoRestoreOutcome,
 } from './install';
 import { demoBuildPreview } from './preview';
 import { demoMatchesQuery, demoSortPacks } from './query';
-import { loadFavorites, loadSettings, loadSnapshots, storeFavorites, storeInstalled, storeSettings } from './storage';
+import {
+  demoApply,
+  demoDeleteSnapshot,
+  demoRename,
+  demoRestore,
+  demoRestoreLatest,
+  demoUninstall,
+  loadSnapshotList,
+} from './snapshots';
+import { loadFavorites, loadSettings, storeFavorites, storeSettings } from './storage';
 import { allDemoSummaries, findDemoPack } from './summary';
 
 type Args = Record<string, unknown>;
@@ -127,26 +135,19 @@ const answers: Record<string, (args: Args) => unknown> = {
   preview_build: (args) => demoBuildPreview(requirePack(args).manifest),
   install_plan: (args) => demoInstallPlan(requirePack(args)),
   install_compatibility: (args) => demoCompatibility(requirePack(args)),
-  install_apply: (args) => {
-    const pack = requirePack(args);
-    storeInstalled(pack.manifest.id);
-    return demoApplyOutcome(pack);
-  },
-  install_uninstall: () => {
-    storeInstalled(null);
-    return demoRestoreOutcome('Cleared the browser preview.');
-  },
+  install_apply: (args) => demoApply(requirePack(args)),
+  install_uninstall: (args) => demoUninstall(args.packId),
   installed_state: demoInstalledState,
-  snapshots_list: loadSnapshots,
-  snapshot_restore_latest: () => {
-    storeInstalled(null);
-    return demoRestoreOutcome('Restored (browser preview).');
-  },
+  snapshots_list: loadSnapshotList,
+  snapshot_rename: (args) => demoRename(args.snapshotId, args.label),
+  snapshot_delete: (args) => demoDeleteSnapshot(args.snapshotId),
+  snapshot_restore: (args) => demoRestore(args.snapshotId),
+  snapshot_restore_latest: demoRestoreLatest,
   validation_get: cleanReport,
   validation_run: cleanReport,
   desktop_layer_status: () =>
     demoLayerStatus('The desktop layer is a desktop-app feature. Download Tamber to use it.'),
-  desktop_layer_contents: () => ({ packId: null, widgets: [], overlays: [] }),
+  desktop_layer_contents: demoLayerContents,
   creator_list: () => [],
   creator_asset_categories: () => [],
   logs_recent: () => [],

@@ -7,11 +7,12 @@ import type {
   InstallOutcome,
   InstallPlan,
   InstalledState,
-  RestoreOutcome,
+  DesktopLayerState,
 } from '../frame/types';
 import type { PackSeed } from './catalogue';
 import { demoComponentChanges } from './changes';
 import { demoComponentTypeLabels, demoSupportFor } from './labels';
+import { loadHistory, loadInstalledSnapshotId, loadSnapshotList } from './snapshots';
 import { loadInstalled } from './storage';
 import { demoPackSummary, findDemoPack, summaryContext } from './summary';
 
@@ -89,28 +90,44 @@ export function demoApplyOutcome(pack: PackSeed): InstallOutcome {
   };
 }
 
-export function demoRestoreOutcome(message: string): RestoreOutcome {
-  return { snapshotId: '', status: 'restored', restored: [], failed: [], message };
-}
-
 export function demoLayerStatus(notice: string): DesktopLayerStatus {
   return { visible: false, widgetCount: 0, overlayCount: 0, unsupportedWidgets: [], available: false, notice };
+}
+
+/** The applied demo pack's widgets and overlays, as the desktop layer would hold them. */
+export function demoLayerContents(): DesktopLayerState {
+  const installedId = loadInstalled();
+  const components = (installedId ? findDemoPack(installedId)?.manifest.components : undefined) ?? [];
+  return {
+    packId: installedId,
+    widgets: components.flatMap((c) => (c.widget ? [{ componentId: c.id, title: c.label ?? c.id, config: c.widget }] : [])),
+    overlays: components.flatMap((c) =>
+      c.overlay ? [{ componentId: c.id, title: c.label ?? c.id, config: c.overlay }] : [],
+    ),
+  };
 }
 
 export function demoInstalledState(): InstalledState {
   const installedId = loadInstalled();
   const pack = installedId ? findDemoPack(installedId) : undefined;
   const summary = pack ? demoPackSummary(pack, summaryContext()) : null;
+  const history = loadHistory();
+  const snapshotId = loadInstalledSnapshotId();
+  const layer = demoLayerContents();
   return {
     pack: summary,
-    installedAt: summary ? new Date().toISOString() : null,
+    installedAt: summary ? (history.find((entry) => entry.packId === summary.id)?.finishedAt ?? null) : null,
     packVersion: summary?.version ?? null,
-    snapshot: null,
-    components: [],
+    snapshot: (summary && loadSnapshotList().find((snapshot) => snapshot.id === snapshotId)) || null,
+    components: (pack?.manifest.components ?? []).map((component) => component.label ?? component.id),
     sandboxed: true,
-    desktopLayer: demoLayerStatus('Desktop-app feature.'),
+    desktopLayer: {
+      ...demoLayerStatus('The desktop layer is a desktop-app feature. Download Tamber to use it.'),
+      widgetCount: layer.widgets.length,
+      overlayCount: layer.overlays.length,
+    },
     stagedLibrary: { entries: [] },
-    history: [],
+    history,
     modeNotice: demoModeNotice,
   };
 }

@@ -2,7 +2,7 @@
 // "tamber:<name>" as JSON. Storage that cannot be read gives the default and a
 // write that fails is dropped: the demo never fails a command over it.
 
-import type { AppSettings, SnapshotSummary } from '../frame/types';
+import type { AppSettings } from '../frame/types';
 
 export const demoSettings: AppSettings = {
   launchOnStartup: false,
@@ -21,7 +21,7 @@ export const demoSettings: AppSettings = {
   verboseLogging: false,
 };
 
-function read(name: string): unknown {
+export function readStored(name: string): unknown {
   try {
     const text = window.localStorage.getItem(`tamber:${name}`);
     return text === null ? undefined : JSON.parse(text);
@@ -30,7 +30,7 @@ function read(name: string): unknown {
   }
 }
 
-function write(name: string, value: unknown): void {
+export function writeStored(name: string, value: unknown): void {
   try {
     window.localStorage.setItem(`tamber:${name}`, JSON.stringify(value));
   } catch {
@@ -42,34 +42,30 @@ const isTextList = (value: unknown): value is string[] =>
   Array.isArray(value) && value.every((item) => typeof item === 'string');
 
 export function loadSettings(): AppSettings {
-  const value = read('settings');
+  const value = readStored('settings');
   return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as AppSettings) : demoSettings;
 }
 
 export function storeSettings(settings: AppSettings): void {
-  write('settings', settings);
+  writeStored('settings', settings);
 }
 
 export function loadFavorites(): string[] {
-  const value = read('favorites');
+  const value = readStored('favorites');
   return isTextList(value) ? value : [];
 }
 
 export function storeFavorites(ids: string[]): void {
-  write('favorites', ids);
+  writeStored('favorites', ids);
 }
 
 /** The pack the demo last "applied", or null. */
 export function loadInstalled(): string | null {
-  const value = read('installed');
+  const value = readStored('installed');
   return typeof value === 'string' ? value : null;
 }
 
 export function storeInstalled(packId: string | null): void {
-  write('installed', packId);
+  writeStored('installed', packId);
 }
 
-export function loadSnapshots(): SnapshotSummary[] {
-  const value = read('snapshots');
-  return Array.isArray(value) ? (value as SnapshotSummary[]) : [];
-}

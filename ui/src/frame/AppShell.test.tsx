@@ -61,7 +61,7 @@ describe('start-up', () => {
     await renderApp('/desktop-layer');
     expect(screen.queryByText('Starting Tamber…')).toBeNull();
     expect(screen.queryByRole('navigation')).toBeNull();
-    expect(fake.calls).toEqual([]);
+    expect(fake.calls.map((call) => call.command)).toEqual(['desktop_layer_contents']);
   });
 
   it("shows the router's own not-found screen for an unknown path", async () => {
@@ -186,12 +186,12 @@ describe('Import Pack', () => {
         hint: 'A .lumekit archive must have manifest.json at its top level.',
       };
     });
-    const router = await renderApp('/installed');
+    const router = await renderApp('/create');
     await act(async () => fireEvent.click(await screen.findByRole('button', { name: 'Import Pack' })));
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Import failed');
     expect(alert.textContent).toContain('This file does not contain a manifest.json, so it is not a valid pack.');
     expect(alert.textContent).toContain('A .lumekit archive must have manifest.json at its top level.');
-    expect(router.state.location.pathname).toBe('/installed');
+    expect(router.state.location.pathname).toBe('/create');
   });
 });

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { demoStepDelay } from '../demo/snapshots';
 import { installFakeBridge } from '../test/fakeBridge';
 import { isBrowserDemo } from './bridge';
 import { assetUrl, commandApi, invokeCommand } from './commands';
@@ -131,9 +132,16 @@ describe('install.onProgress', () => {
     expect(fake.listenerCount('install://progress')).toBe(0);
   });
 
-  it('resolves to a do-nothing unsubscribe in the browser demo', async () => {
-    const unsubscribe = await commandApi.install.onProgress(() => {});
-    expect(unsubscribe()).toBeUndefined();
+  it("hears the demo's install reports in the browser until unsubscribed", async () => {
+    demoStepDelay.ms = 0;
+    const seen: InstallProgress[] = [];
+    const unsubscribe = await commandApi.install.onProgress((payload) => seen.push(payload));
+    await commandApi.install.apply('orbital-night');
+    unsubscribe();
+    expect(seen.at(-1)).toMatchObject({ packId: 'orbital-night', phase: 'completed' });
+    const heard = seen.length;
+    await commandApi.install.apply('orbital-night');
+    expect(seen).toHaveLength(heard);
   });
 });
 

@@ -1,4 +1,14 @@
-import { Modal } from '../kit';
+import { motion } from 'framer-motion';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { commandApi } from '../frame/commands';
+import { errorHint, errorMessage } from '../frame/errors';
+import { useAppStore } from '../frame/store';
+import type { CompatibilityReport, InstallOutcome, InstallPlan, InstallProgress } from '../frame/types';
+import { Modal, Spinner } from '../kit';
+import { InstallDoneStep } from './InstallDoneStep';
+import { InstallFailedStep, type InstallFailure } from './InstallFailedStep';
+import { InstallPlanStep } from './InstallPlanStep';
+import { InstallProgressStep } from './InstallProgressStep';
 
 export interface InstallDialogProps {
   open: boolean;
@@ -9,14 +19,139 @@ export interface InstallDialogProps {
   onChanged: () => void;
 }
 
+type Step = 'checking' | 'plan' | 'applying' | 'done' | 'failed';
+
+function failureOf(error: unknown): InstallFailure {
+  return { message: errorMessage(error), hint: errorHint(error) };
+}
+
 /**
- * The modal through which a pack is applied. This build has no install flow
- * in the page yet, so the dialog says so and changes nothing.
+ * The modal through which a pack is applied: compatibility and the exact plan,
+ * then the install with its live progress, then the outcome, from which the
+ * setup saved just before can be put back.
  */
-export function InstallDialog({ open, packName, onClose }: InstallDialogProps) {
+export function InstallDialog({ open, packId, packName, onClose, onChanged }: InstallDialogProps) {
+  const toast = useAppStore((s) => s.toast);
+  const automaticSnapshots = useAppStore((s) => s.settings?.automaticSnapshots ?? true);
+  const [step, setStep] = useState<Step>('checking');
+  const [report, setReport] = useState<CompatibilityReport | null>(null);
+  const [plan, setPlan] = useState<InstallPlan | null>(null);
+  const [progress, setProgress] = useState<InstallProgress | null>(null);
+  const [outcome, setOutcome] = useState<InstallOutcome | null>(null);
+  const [failure, setFailure] = useState<InstallFailure | null>(null);
+  const [restoring, setRestoring] = useState(false);
+  const unsubscribe = useRef<(() => void) | null>(null);
+
+  const stopListening = useCallback(() => {
+    unsubscribe.current?.();
+    unsubscribe.current = null;
+  }, []);
+  useEffect(() => stopListening, [stopListening]);
+
+  useEffect(() => {
+    if (!open) return;
+    let current = true;
+    setStep('checking');
+    setOutcome(null);
+    setFailure(null);
+    setProgress(null);
+    Promise.all([commandApi.install.compatibility(packId), commandApi.install.plan(packId)]).then(
+      ([nextReport, nextPlan]) => {
+        if (!current) return;
+        setReport(nextReport);
+        setPlan(nextPlan);
+        setStep('plan');
+      },
+      (error) => {
+        if (!current) return;
+        setFailure(failureOf(error));
+        setStep('failed');
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [open, packId]);
+
+  const apply = async () => {
+    setStep('applying');
+    setProgress({ packId, phase: 'validating', current: 0, total: plan?.effectiveCount ?? 0, message: 'Starting…' });
+    stopListening();
+    try {
+      // Subscribing first means no report of this install is missed.
+      unsubscribe.current = await commandApi.install.onProgress((report) => {
+        if (report.packId === packId) setProgress(report);
+      });
+      const answer = await commandApi.install.apply(packId);
+      setOutcome(answer);
+      setStep('done');
+    } catch (error) {
+      setFailure(failureOf(error));
+      setStep('failed');
+    } finally {
+      stopListening();
+    }
+    onChanged();
+  };
+
+  // Restores the snapshot this install saved, never whichever one is newest:
+  // with automatic snapshots off that would undo an older install.
+  const restore = async (snapshotId: string) => {
+    setRestoring(true);
+    try {
+      const answer = await commandApi.snapshots.restore(snapshotId);
+      toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
+      onChanged();
+      onClose();
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Restore failed', description: errorMessage(error), hint: errorHint(error) });
+    } finally {
+      setRestoring(false);
+    }
+  };
+
+  const finish = () => {
+    onChanged();
+    onClose();
+  };
+
   return (
-    <Modal open={open} onClose={onClose} title={`Apply ${packName}`} size="lg">
-      <p className="text-sm text-base-300">Applying packs from this page arrives in a coming update.</p>
+    <Modal
+      open={open}
+      onClose={onClose}
+      title={step === 'done' ? undefined : `Apply ${packName}`}
+      size="lg"
+      persistent={step === 'applying'}
+    >
+      {/* Each step fades in as it replaces the last. No exit fade: with quick
+          answers a waiting exit can stall and leave the dialog on a finished step. */}
+      <motion.div key={step} initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ duration: 0.15 }}>
+          {step === 'checking' && (
+            <div className="flex flex-col items-center gap-3 py-12 text-sm text-base-300">
+              <Spinner className="h-6 w-6 text-[var(--app-accent)]" />
+              Checking compatibility…
+            </div>
+          )}
+          {step === 'plan' && report && plan && (
+            <InstallPlanStep
+              report={report}
+              plan={plan}
+              snapshotFirst={automaticSnapshots}
+              onCancel={onClose}
+              onConfirm={() => void apply()}
+            />
+          )}
+          {step === 'applying' && <InstallProgressStep progress={progress} packName={packName} />}
+          {step === 'done' && outcome && (
+            <InstallDoneStep
+              outcome={outcome}
+              restoring={restoring}
+              onRestore={() => outcome.snapshotId && void restore(outcome.snapshotId)}
+              onDone={finish}
+            />
+          )}
+          {step === 'failed' && failure && <InstallFailedStep failure={failure} onClose={onClose} />}
+      </motion.div>
     </Modal>
   );
 }

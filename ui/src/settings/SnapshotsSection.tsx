@@ -1,5 +1,11 @@
-// Placeholder until the snapshots section lands: same props as the real one.
-import type { AppSettings } from '../frame/types';
+import { Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useState } from 'react';
+import { commandApi } from '../frame/commands';
+import { errorMessage } from '../frame/errors';
+import { formatRelativeTime } from '../frame/format';
+import { useAppStore } from '../frame/store';
+import type { AppSettings, SnapshotSummary } from '../frame/types';
+import { Badge, Button, Card, Input, Modal, Slider, Spinner } from '../kit';
 import { SettingsSection } from './SettingsSection';
 
 export interface SnapshotsSectionProps {
@@ -7,10 +13,148 @@ export interface SnapshotsSectionProps {
   update: (partial: Partial<AppSettings>) => void;
 }
 
-export function SnapshotsSection(_props: SnapshotsSectionProps) {
+function SnapshotRow({
+  snapshot,
+  onRename,
+  onRestore,
+  onDelete,
+}: {
+  snapshot: SnapshotSummary;
+  onRename: () => void;
+  onRestore: () => void;
+  onDelete: () => void;
+}) {
   return (
-    <SettingsSection title="Snapshots">
-      <p className="py-3 text-sm text-base-400">Snapshots are listed here.</p>
-    </SettingsSection>
+    <div className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3" data-testid="snapshot-row">
+      <div className="min-w-0 flex-1">
+        <div className="flex min-w-0 items-center gap-2">
+          <span className="truncate text-sm font-medium text-base-100">{snapshot.label}</span>
+          {snapshot.status === 'complete' ? <Badge tone="positive">Complete</Badge> : <Badge tone="warning">Damaged</Badge>}
+          {snapshot.restoreStatus !== 'notRestored' && <Badge>Restored</Badge>}
+        </div>
+        <p className="text-xs text-base-400">
+          {formatRelativeTime(snapshot.createdAt)} · {snapshot.items.length} items · {snapshot.sizeDisplay}
+        </p>
+      </div>
+      <Button size="sm" variant="ghost" onClick={onRename}>
+        Rename
+      </Button>
+      <Button size="sm" variant="ghost" onClick={onRestore}>
+        Restore
+      </Button>
+      <Button size="sm" variant="ghost" aria-label="Delete snapshot" icon={<Trash2 className="h-4 w-4" />} onClick={onDelete} />
+    </div>
+  );
+}
+
+/** How many snapshots to keep, and the saved ones: rename, restore, delete. */
+export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
+  const toast = useAppStore((s) => s.toast);
+  const [snapshots, setSnapshots] = useState<SnapshotSummary[] | null>(null);
+  const [editing, setEditing] = useState<SnapshotSummary | null>(null);
+  const [label, setLabel] = useState('');
+
+  const failed = useCallback((error: unknown) => toast({ tone: 'danger', title: errorMessage(error) }), [toast]);
+  const load = useCallback(() => commandApi.snapshots.list().then(setSnapshots, failed), [failed]);
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const remove = async (snapshot: SnapshotSummary) => {
+    try {
+      await commandApi.snapshots.remove(snapshot.id);
+      toast({ tone: 'success', title: 'Snapshot deleted' });
+      void load();
+    } catch (error) {
+      failed(error);
+    }
+  };
+
+  const restore = async (snapshot: SnapshotSummary) => {
+    try {
+      const answer = await commandApi.snapshots.restore(snapshot.id);
+      toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
+      void load();
+    } catch (error) {
+      failed(error);
+    }
+  };
+
+  const rename = async () => {
+    if (!editing) return;
+    try {
+      // Sent as typed: the engine trims and checks the label and answers.
+      await commandApi.snapshots.rename(editing.id, label);
+      setEditing(null);
+      void load();
+    } catch (error) {
+      failed(error);
+    }
+  };
+
+  return (
+    <div className="flex flex-col gap-4">
+      <SettingsSection title="Snapshots">
+        <div className="flex items-center justify-between gap-4 py-3">
+          <div>
+            <p className="text-sm text-base-100">Keep at most</p>
+            <p className="text-xs text-base-400">{local.snapshotLimit} snapshots</p>
+          </div>
+          <Slider
+            className="w-48"
+            aria-label="Keep at most"
+            min={1}
+            max={100}
+            value={Math.min(100, local.snapshotLimit)}
+            onChange={(value) => update({ snapshotLimit: value })}
+          />
+        </div>
+      </SettingsSection>
+      <Card className="p-5">
+        <h2 className="mb-3 text-[15px] font-semibold text-base-50">Saved snapshots</h2>
+        {snapshots === null ? (
+          <div className="flex justify-center py-4">
+            <Spinner className="h-5 w-5 text-[var(--app-accent)]" />
+          </div>
+        ) : snapshots.length === 0 ? (
+          <p className="py-6 text-center text-sm text-base-400">
+            No snapshots yet. One is saved automatically before each install.
+          </p>
+        ) : (
+          <div className="flex flex-col gap-2">
+            {snapshots.map((snapshot) => (
+              <SnapshotRow
+                key={snapshot.id}
+                snapshot={snapshot}
+                onRename={() => {
+                  setLabel(snapshot.label);
+                  setEditing(snapshot);
+                }}
+                onRestore={() => void restore(snapshot)}
+                onDelete={() => void remove(snapshot)}
+              />
+            ))}
+          </div>
+        )}
+      </Card>
+      <Modal
+        open={editing !== null}
+        onClose={() => setEditing(null)}
+        title="Rename snapshot"
+        size="sm"
+        footer={
+          <>
+            <Button variant="ghost" onClick={() => setEditing(null)}>
+              Cancel
+            </Button>
+            <Button variant="primary" onClick={() => void rename()}>
+              Save
+            </Button>
+          </>
+        }
+      >
+        <Input aria-label="Snapshot label" autoFocus value={label} onChange={(event) => setLabel(event.target.value)} />
+      </Modal>
+    </div>
   );
 }

@@ -1,6 +1,23 @@
-import { fontStackFor } from '../frame/theme';
+import { motion } from 'framer-motion';
+import type { ComponentType } from 'react';
 import type { WidgetConfig } from '../frame/types';
-import { withAlpha } from '../preview/sceneGeometry';
+import {
+  DecorativeObjectWidget,
+  DesktopPetWidget,
+  MusicVisualizerWidget,
+  ParticleFieldWidget,
+  SystemStatsWidget,
+} from './AnimatedWidgets';
+import {
+  CalendarWidget,
+  ClockWidget,
+  DateWidget,
+  NotesWidget,
+  ShortcutPanelWidget,
+  WeatherWidget,
+} from './TextWidgets';
+import { widgetAnimations, widgetSurfaceStyle } from './widgetDrawing';
+import type { WidgetBodyProps } from './widgetProps';
 
 export interface WidgetRendererProps {
   config: WidgetConfig;
@@ -9,44 +26,48 @@ export interface WidgetRendererProps {
   reducedMotion?: boolean;
 }
 
-const typeNames: Record<string, string> = {
-  clock: 'Clock',
-  date: 'Date',
-  systemStats: 'System stats',
-  musicVisualizer: 'Music visualizer',
-  weather: 'Weather',
-  notes: 'Notes',
-  calendar: 'Calendar',
-  shortcutPanel: 'Shortcuts',
-  decorativeObject: 'Decoration',
-  particleField: 'Particle field',
-  desktopPet: 'Desktop pet',
+const widgetBodies: Record<string, ComponentType<WidgetBodyProps>> = {
+  clock: ClockWidget,
+  date: DateWidget,
+  systemStats: SystemStatsWidget,
+  musicVisualizer: MusicVisualizerWidget,
+  weather: WeatherWidget,
+  notes: NotesWidget,
+  calendar: CalendarWidget,
+  shortcutPanel: ShortcutPanelWidget,
+  decorativeObject: DecorativeObjectWidget,
+  particleField: ParticleFieldWidget,
+  desktopPet: DesktopPetWidget,
 };
 
+/** Chooses the body by type; an unknown type shows the clock. */
+export function WidgetContent(props: WidgetBodyProps) {
+  const Body = Object.hasOwn(widgetBodies, props.config.type) ? widgetBodies[props.config.type] : ClockWidget;
+  return <Body {...props} />;
+}
+
 /**
- * One desktop widget at its reference size times `scale`, in the pack's
- * surface colours. The widget bodies themselves are drawn by the widget
- * renderers; until then this box shows which widget stands where.
+ * One desktop widget at its reference size (pixels of a 1920-wide screen)
+ * times `scale`, in its surface and animation. The caller places it.
  */
-export function WidgetRenderer({ config, scale }: WidgetRendererProps) {
-  const { appearance } = config;
+export function WidgetRenderer({ config, scale, interactive = false, reducedMotion = false }: WidgetRendererProps) {
+  const animation = config.animation ?? 'none';
+  const motionSpec = reducedMotion || !Object.hasOwn(widgetAnimations, animation) ? null : widgetAnimations[animation];
   return (
-    <div
-      className="flex items-center justify-center overflow-hidden border text-center font-medium"
+    <motion.div
+      data-testid="widget"
+      data-widget-type={config.type}
+      className="overflow-hidden"
       style={{
+        ...widgetSurfaceStyle(config.appearance),
         width: config.size.width * scale,
         height: config.size.height * scale,
-        borderRadius: appearance.cornerRadius,
-        color: appearance.foreground,
-        background: appearance.surface === 'bare' ? 'transparent' : withAlpha(appearance.background, 'b3'),
-        borderColor: appearance.surface === 'bare' ? 'transparent' : withAlpha(appearance.accent, '55'),
-        backdropFilter: appearance.surface === 'glass' ? 'blur(12px)' : undefined,
-        opacity: appearance.opacity,
-        fontFamily: fontStackFor(appearance.font),
-        fontSize: Math.max(9, 22 * scale),
+        cursor: interactive ? 'default' : undefined,
       }}
+      animate={motionSpec?.animate}
+      transition={motionSpec ? { duration: motionSpec.duration, ease: motionSpec.ease, repeat: Infinity } : undefined}
     >
-      {typeNames[config.type] ?? 'Widget'}
-    </div>
+      <WidgetContent config={config} scale={scale} interactive={interactive} reducedMotion={reducedMotion} />
+    </motion.div>
   );
 }
