@@ -188,8 +188,10 @@ describe('Import Pack', () => {
     });
     const router = await renderApp('/create');
     await act(async () => fireEvent.click(await screen.findByRole('button', { name: 'Import Pack' })));
-    const alert = await screen.findByRole('alert');
-    expect(alert.textContent).toContain('Import failed');
+    // The page behind may raise toasts of its own from the same failing bridge.
+    const alerts = await screen.findAllByRole('alert');
+    const alert = alerts.find((candidate) => candidate.textContent?.includes('Import failed'));
+    if (!alert) throw new Error('no "Import failed" toast');
     expect(alert.textContent).toContain('This file does not contain a manifest.json, so it is not a valid pack.');
     expect(alert.textContent).toContain('A .lumekit archive must have manifest.json at its top level.');
     expect(router.state.location.pathname).toBe('/create');
