@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +49,7 @@ tamber::ArtworkSpec spec_for(std::size_t pattern) {
 void BM_ArtworkWallpapers(benchmark::State& state) {
   const fs::path folder = fresh_folder();
   for (auto _ : state) {
-    for (const auto [w, h] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}}) {
+    for (const auto& [w, h] : {std::pair{1920u, 1080u}, std::pair{3840u, 2160u}}) {
       tamber::ArtworkBitmap filled = tamber::render_artwork(spec_for(0), w, h);
       const double anchor = best_ms([&] {
         if (!tamber::write_bmp_file(folder / "anchor.bmp", filled)) std::abort();
