@@ -1,6 +1,6 @@
 #include "artwork/wallpaper_artwork.h"
 
-#include <regex>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,12 @@ ArtworkSpec sample_spec() {
 TEST(ArtworkCacheKey, IsStableAndChangesWithEveryInput) {
   const ArtworkSpec spec = sample_spec();
   const std::string key = artwork_cache_key("orbital-night", spec, 1920, 1080);
-  EXPECT_TRUE(std::regex_match(key, std::regex("orbital-night-[0-9a-f]{1,16}\\.bmp"))) << key;
+  const std::string_view prefix = "orbital-night-";
+  ASSERT_TRUE(key.starts_with(prefix) && key.ends_with(".bmp")) << key;
+  const std::string hex = key.substr(prefix.size(), key.size() - prefix.size() - 4);
+  EXPECT_TRUE(!hex.empty() && hex.size() <= 16 && hex.front() != '0') << key;
+  EXPECT_TRUE(std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+      << key;
   EXPECT_EQ(artwork_cache_key("orbital-night", spec, 1920, 1080), key);
 
   std::vector<std::string> others;
