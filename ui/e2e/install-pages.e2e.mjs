@@ -130,7 +130,7 @@ test('the snapshots section renames, refuses 81 characters and deletes', async (
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
     await page.goto(`${host.url}#/settings`);
-    await page.getByRole('tab', { name: 'Snapshots' }).click();
+    await page.getByRole('group', { name: 'Settings sections' }).getByRole('button', { name: 'Snapshots' }).click();
     const rows = page.getByTestId('snapshot-row');
     await rows.nth(1).waitFor();
     assert.equal(await rows.count(), 2);
