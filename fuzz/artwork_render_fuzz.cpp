@@ -1,5 +1,5 @@
 // libFuzzer target for generated artwork, whose numbers and colour texts come
-// straight from pack files: any bytes as the spec's floats, seed, pattern and
+// straight from pack files: any bytes as the artwork's floats, seed, pattern and
 // colours must render a picture of the clamped size, never a crash or an
 // undefined conversion.
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Generated artwork as a wallpaper file: the name a rendered wallpaper is kept
-// under (a digest of the prefix, the spec and the requested size), rendering a
+// under (a digest of the prefix, the artwork and the requested size), rendering a
 // spec into that file, and the cache step an install takes (reuse a complete
 // file of that name, else render it).
 #pragma once
@@ -15,7 +15,7 @@
 namespace tamber {
 
 /// "<prefix>-<hex>.bmp", the hex being the first 8 bytes of a SHA-256 of the
-/// prefix, the spec's compact JSON and the size as requested (before clamping).
+/// prefix, the artwork's compact JSON and the size as requested (before clamping).
 std::string artwork_cache_key(std::string_view prefix, const ArtworkSpec& spec, std::uint32_t width,
                               std::uint32_t height);
 

@@ -1,5 +1,5 @@
 // The pattern layer of a generated artwork as plain shape records, computed from
-// the spec alone. Everything random comes from SeededRandom in a fixed order:
+// the artwork alone. Everything random comes from SeededRandom in a fixed order:
 // drawing in another order would give another picture for the same spec.
 
 import type { ArtworkSpec } from '../frame/types';
@@ -167,7 +167,7 @@ function shelves({ W, H, c1, c2, S }: Canvas): ArtworkShape[] {
   for (let t = 0; t < 8; t += 1) {
     const y = t * h + 0.92 * h;
     shapes.push({ kind: 'line', x1: 0, y1: y, x2: W, y2: y, stroke: c1, width: 2, opacity: S * 0.5 });
-    // Every shelf has its own fixed seed: the books do not change with the spec's seed.
+    // Every shelf has its own fixed seed: the books do not change with the artwork's seed.
     const random = new SeededRandom(1000 + t);
     for (let x = 0; x < W; ) {
       const b = random.range(W / 60, W / 26);
@@ -217,7 +217,7 @@ const patterns: Record<string, (canvas: Canvas) => ArtworkShape[]> = {
   bloom: scatter(10, 'bloom'),
 };
 
-/** The shapes of the spec's pattern on a W × H view box; an unknown pattern draws nothing. */
+/** The shapes of the artwork's pattern on a W × H view box; an unknown pattern draws nothing. */
 export function artworkPatternShapes(spec: ArtworkSpec, W: number, H: number): ArtworkShape[] {
   const draw = Object.hasOwn(patterns, spec.pattern) ? patterns[spec.pattern] : undefined;
   if (!draw) return [];
