@@ -109,7 +109,7 @@ test('a pack is created, edited, given a file, validated and exported', async ()
       await screenshot(page, 'creator-export.png');
 
       await page.getByRole('link', { name: 'All projects' }).click();
-      await page.getByText('Midnight Terminal Max').waitFor();
+      await page.getByRole('heading', { name: 'Midnight Terminal Max' }).waitFor();
       await screenshot(page, 'creator-projects.png');
     },
     async (folder) => {
