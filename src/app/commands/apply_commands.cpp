@@ -1,5 +1,6 @@
 #include "app/commands/apply_commands.h"
 
+#include "desktop_layer/desktop_layer_window.h"
 #include "install/apply_pack.h"
 #include "install/uninstall_pack.h"
 
@@ -21,7 +22,7 @@ std::vector<CommandSpec> apply_commands() {
       [](CommandContext& context, std::string pack_id) -> Result<RestoreOutcome> {
         auto outcome = uninstall_pack(context.state(), pack_id);
         // The layer shows the restored widgets the next time it opens; a window that will not close is no failure.
-        if (outcome) (void)context.host().windows.close("desktop-layer");
+        if (outcome) close_desktop_layer_window(context.host().windows);
         return outcome;
       },
       TextArg{"packId"}));

@@ -1,6 +1,6 @@
 #include "app/commands/snapshot_commands.h"
 
-#include "desktop_layer/desktop_layer_status.h"
+#include "desktop_layer/desktop_layer_window.h"
 #include "snapshots/snapshot_queries.h"
 #include "snapshots/snapshot_restore.h"
 #include "snapshots/snapshot_store.h"
@@ -14,7 +14,7 @@ namespace {
 Result<RestoreOutcome> restore_and_close_layer(CommandContext& context, Result<SnapshotRecord> record) {
   if (!record) return fail(std::move(record).error());
   Result<RestoreOutcome> outcome = restore_snapshot(context.state(), *record);
-  if (outcome) (void)context.host().windows.close(kDesktopLayerWindow);
+  if (outcome) close_desktop_layer_window(context.host().windows);
   return outcome;
 }
 
