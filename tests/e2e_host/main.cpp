@@ -14,9 +14,20 @@
 //   e2e_install_slowly {packId: text, pauseMs: number}  installs the pack as
 //       install_apply does, pausing after every step, so a page can tell
 //       progress that arrives while the install runs from progress sent at its end
+//   e2e_x_window {title: text}  what the X server says of the top-level window
+//       of that title: the reports of `xwininfo -name` and `xprop -name`, so a
+//       test sees the real window's settings rather than what was asked of GTK
+//   e2e_contents_calls {}  how many times desktop_layer_contents has been
+//       called; only the desktop-layer page calls it, once it has loaded
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -30,10 +41,67 @@
 #include "host/desktop/desktop_app.h"
 #endif
 
+extern char** environ;
+
 namespace {
 
+// The standard output and error of a tool run with `arguments` (no shell).
+std::string tool_output(std::vector<std::string> arguments) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "no pipe";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+  close(pipe_ends[0]);
+  if (spawned != 0) return arguments[0] + " could not be started";
+  int status = 0;
+  waitpid(child, &status, 0);
+  return output;
+}
+
+// The program's table, with the calls of desktop_layer_contents counted.
+tamber::CommandTable counted_table(const std::shared_ptr<std::atomic<std::uint64_t>>& contents_calls) {
+  const tamber::CommandTable program = tamber::build_command_table();
+  tamber::CommandTable table;
+  for (const std::string& name : program.names()) {
+    tamber::CommandSpec spec = *program.find(name);
+    if (name == "desktop_layer_contents") {
+      spec.run = [run = spec.run, contents_calls](tamber::CommandContext& context,
+                                                  const tamber::CommandArguments& arguments) {
+        ++*contents_calls;
+        return run(context, arguments);
+      };
+    }
+    table.add(std::move(spec));
+  }
+  return table;
+}
+
 tamber::CommandTable table_with_test_commands() {
-  tamber::CommandTable table = tamber::build_command_table();
+  auto contents_calls = std::make_shared<std::atomic<std::uint64_t>>(0);
+  tamber::CommandTable table = counted_table(contents_calls);
+  table.add(tamber::make_command(
+      "e2e_x_window", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string title) -> tamber::Result<std::string> {
+        return tool_output({"xwininfo", "-name", title}) + tool_output({"xprop", "-name", title});
+      },
+      tamber::TextArg{"title"}));
+  table.add(tamber::make_command("e2e_contents_calls", tamber::UsesState::No,
+                                 [contents_calls](tamber::CommandContext&) -> tamber::Result<std::uint64_t> {
+                                   return contents_calls->load();
+                                 }));
   table.add(tamber::make_command(
       "e2e_emit", tamber::UsesState::No,
       [](tamber::CommandContext& context, std::string event, std::string payload) -> tamber::Result<void> {

@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 
+import { applyLayerPack } from './layer-pack.mjs';
 import { buildDir, checkLiveInstall, test } from './lib.mjs';
 
 // WebKit's first start on a loaded two-core machine can take a while; the
@@ -23,14 +24,14 @@ const SCREEN = '1600x1000x24';
  * body of an async function) in its main page. Answers { result, screenshot,
  * stdout, stderr }; `result` is the script's value, and a script error fails.
  */
-async function runDesktop({ program = 'tamber', pageScript, dataDir, screenshot, env = {} }) {
+async function runDesktop({ program = 'tamber', pageScript, dataDir, screenshot, env = {}, screen = SCREEN }) {
   const work = await mkdtemp(path.join(os.tmpdir(), 'tamber-desktop-e2e-'));
   try {
     const scriptFile = path.join(work, 'page-script.js');
     await writeFile(scriptFile, pageScript);
     const child = spawn(
       'xvfb-run',
-      ['-a', '-s', `-screen 0 ${SCREEN}`, path.join(buildDir, program)],
+      ['-a', '-s', `-screen 0 ${screen}`, path.join(buildDir, program)],
       {
         env: {
           ...process.env,
@@ -333,4 +334,92 @@ test('the window host opens, finds and closes a desktop-layer window', async () 
     closed: false,
     closedAgain: false,
   });
+});
+
+test('desktop_layer_set_visible opens the real layer window over the screen and closes it', async () => {
+  const title = 'Tamber Desktop Layer';
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      // The simulated platform reports a 1920 × 1080 primary screen.
+      screen: '1920x1080x24',
+      pageScript: inPage(`
+        const call = (command, args = {}) => bridge.invoke(command, args);
+        const xWindow = () => call('e2e_x_window', { title: ${JSON.stringify(title)} });
+        const out = {};
+        out.refused = await call('desktop_layer_set_visible', { visible: true }).then(() => 'shown', (e) => e);
+        out.xRefused = await xWindow();
+        const applyLayerPack = ${applyLayerPack.toString()};
+        const applied = await applyLayerPack(call);
+        out.counts = [applied.widgets.length, applied.overlays.length];
+        out.ready = await call('desktop_layer_status');
+        out.shown = await call('desktop_layer_set_visible', { visible: true });
+        out.status = await call('desktop_layer_status');
+        // The layer's own page asks for what it draws once it has loaded.
+        const loadedBy = Date.now() + 60000;
+        while ((await call('e2e_contents_calls')) === 0 && Date.now() < loadedBy) {
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        out.contentsCalls = await call('e2e_contents_calls');
+        out.x = await xWindow();
+        out.again = await call('desktop_layer_set_visible', { visible: true });
+        out.hidden = await call('desktop_layer_set_visible', { visible: false });
+        out.xHidden = await xWindow();
+        out.log = (await call('logs_recent', { limit: 50 }))
+          .filter((entry) => entry.scope === 'desktopLayer')
+          .map((entry) => entry.message);
+        return out;
+      `),
+    }),
+  );
+  const notice = {
+    ready: 'Widgets are ready. Show the desktop layer to place them on your desktop.',
+    showing: 'The desktop layer is showing on your desktop. Close it any time.',
+  };
+  const status = (visible, text) => ({
+    visible,
+    widgetCount: result.counts[0],
+    overlayCount: result.counts[1],
+    unsupportedWidgets: [],
+    available: true,
+    notice: text,
+  });
+  assert.equal(result.refused?.code, 'conflict', JSON.stringify(result.refused));
+  assert.equal(result.refused.message, 'There is nothing to show yet — apply a pack with widgets or overlays first.');
+  assert.match(result.xRefused, /No window with name "Tamber Desktop Layer" exists/);
+  assert.ok(result.counts[0] > 0 && result.counts[1] > 0, `widgets and overlays applied: ${result.counts}`);
+  assert.deepEqual(result.ready, status(false, notice.ready));
+  assert.deepEqual(result.shown, status(true, notice.showing));
+  assert.deepEqual(result.status, status(true, notice.showing));
+  assert.deepEqual(result.again, status(true, notice.showing));
+  assert.deepEqual(result.hidden, status(false, notice.ready));
+  assert.equal(result.contentsCalls, 1, 'the layer page loaded index.html#/desktop-layer and read its contents once');
+
+  // What the X server holds of the real window: at 0, 0 over the whole
+  // screen, with an alpha channel, mapped, undecorated, kept below, out of
+  // the taskbar and pager, not focused when it appeared, of a fixed size.
+  const x = result.x;
+  const field = (name) => x.match(new RegExp(`${name}:\\s+(\\S+)`))?.[1];
+  assert.deepEqual(
+    ['Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height', 'Depth', 'Map State'].map(field),
+    ['0', '0', '1920', '1080', '32', 'IsViewable'],
+    x,
+  );
+  assert.match(x, /^WM_NAME\(\w+\) = "Tamber Desktop Layer"$/m);
+  const state = x.match(/^_NET_WM_STATE\(ATOM\) = (.*)$/m)?.[1].split(', ') ?? [];
+  for (const atom of ['_NET_WM_STATE_BELOW', '_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_SKIP_PAGER']) {
+    assert.ok(state.includes(atom), `${atom} in ${state}`);
+  }
+  assert.ok(!state.includes('_NET_WM_STATE_ABOVE'), `${state}`);
+  // Motif hints: the decorations flag set, and no decorations.
+  assert.match(x, /^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0,/m);
+  assert.match(x, /^_NET_WM_USER_TIME\(CARDINAL\) = 0$/m);
+  // Not resizable: the smallest and largest sizes are the screen's.
+  assert.match(x, /minimum size: 1920 by 1080\n\s+program specified maximum size: 1920 by 1080/);
+  assert.match(result.xHidden, /No window with name "Tamber Desktop Layer" exists/);
+  assert.deepEqual(result.log, [
+    `Desktop layer shown with ${result.counts[0]} widget(s) and ${result.counts[1]} overlay(s).`,
+    'Desktop layer hidden.',
+  ]);
 });
