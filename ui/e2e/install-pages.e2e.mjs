@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 
+import { applyLayerPack } from './layer-pack.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
 
@@ -160,23 +161,16 @@ test('the snapshots section renames, refuses 81 characters and deletes', async (
 
 test('the desktop-layer page at 2560×1440 places a top-right widget by the anchor formula', async () => {
   await withHost(async (host) => {
-    const layerServed = await serves(host, 'desktop_layer_contents');
-    if (layerServed) await ok(host, 'install_apply', { packId: 'orbital-night' });
-    const detail = await ok(host, 'catalog_pack', { packId: 'orbital-night' });
-    const component = detail.manifest.components.find((c) => c.widget?.position.anchor === 'topRight');
+    const applied = await applyLayerPack((command, args) => ok(host, command, args));
+    const component = applied.widgets.find((c) => c.widget.position.anchor === 'topRight');
     const { widget } = component;
+    const contents = await ok(host, 'desktop_layer_contents');
+    assert.deepEqual(
+      contents.widgets.map((w) => w.componentId),
+      applied.widgets.map((c) => c.id),
+    );
     await withBrowser(async (page) => {
       await page.setViewportSize({ width: 2560, height: 1440 });
-      if (!layerServed) {
-        // This build has no desktop-layer commands yet: hand the page the document an install would write.
-        await page.route('**/ipc/desktop_layer_contents', (route) =>
-          route.fulfill({
-            status: 200,
-            contentType: 'application/json',
-            body: JSON.stringify({ packId: 'orbital-night', widgets: [{ componentId: component.id, title: 'x', config: widget }], overlays: [] }),
-          }),
-        );
-      }
       await page.goto(`${host.url}#/desktop-layer`);
       const box = await page.locator(`[data-component-id="${component.id}"]`).boundingBox();
       const s = 2560 / 1920;
