@@ -8,6 +8,7 @@
 #include "app/commands/catalogue_commands.h"
 #include "app/commands/creator_commands.h"
 #include "app/commands/install_commands.h"
+#include "app/commands/installed_state_commands.h"
 #include "app/commands/snapshot_commands.h"
 #include "app/commands/store_commands.h"
 #include "app/commands/validation_commands.h"
@@ -54,6 +55,7 @@ CommandTable build_command_table() {
   add_all(apply_commands());
   add_all(install_commands());
   add_all(snapshot_commands());
+  add_all(installed_state_commands());
   return table;
 }
 
