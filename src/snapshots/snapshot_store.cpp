@@ -70,7 +70,12 @@ Result<void> append_snapshot_entries(AppState& state, std::string_view snapshot_
   if (entries.empty()) return {};
   SnapshotRecord record = TRY(load_snapshot(state, snapshot_id));
   record.entries.insert(record.entries.end(), entries.begin(), entries.end());
-  const std::string entries_json = serialize_snapshot_entries(record.entries);
+  return store_snapshot_entries(state, snapshot_id, record.entries);
+}
+
+Result<void> store_snapshot_entries(AppState& state, std::string_view snapshot_id,
+                                    const std::vector<SnapshotEntry>& entries) {
+  const std::string entries_json = serialize_snapshot_entries(entries);
   auto db = state.db.lock();
   auto update = TRY(db->prepare("UPDATE snapshots SET entries_json = ?1 WHERE id = ?2"));
   return update.bind_all(entries_json, snapshot_id).run();

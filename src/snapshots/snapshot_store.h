@@ -54,6 +54,11 @@ Result<SnapshotRecord> create_snapshot(AppState& state, std::string_view snapsho
 Result<void> append_snapshot_entries(AppState& state, std::string_view snapshot_id,
                                      const std::vector<SnapshotEntry>& entries);
 
+/// Writes `entries` as the row's whole list in one statement. A missing row
+/// changes nothing.
+Result<void> store_snapshot_entries(AppState& state, std::string_view snapshot_id,
+                                    const std::vector<SnapshotEntry>& entries);
+
 /// Sets the row's `status` to "complete" (an install that ended, either way).
 Result<void> mark_snapshot_complete(AppState& state, std::string_view snapshot_id);
 /// Ids of snapshots still marked "inProgress", oldest first.
