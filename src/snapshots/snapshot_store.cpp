@@ -100,12 +100,15 @@ Result<void> prune_snapshots(AppState& state, std::uint32_t limit) {
   std::vector<std::string> doomed;
   {
     auto db = state.db.lock();
-    // Equal creation times (one millisecond) keep their insertion order.
+    // Equal creation times (one millisecond) keep their insertion order. The
+    // snapshot of an install cut off before its end (still "inProgress") and
+    // not yet restored holds the only record of what that install changed.
     auto query = TRY(db->prepare(
         "SELECT id FROM snapshots WHERE id NOT IN "
         "(SELECT snapshot_id FROM installed_packs WHERE snapshot_id IS NOT NULL) "
+        "AND NOT (status = ?2 AND restore_status = 'notRestored') "
         "ORDER BY created_at DESC, rowid DESC LIMIT -1 OFFSET ?1"));
-    query.bind_all(limit);
+    query.bind_all(limit, progress_text(SnapshotProgress::InProgress));
     while (TRY(query.step())) {
       auto id = query.column_text(0);
       if (id) doomed.push_back(std::move(*id));

@@ -3,9 +3,11 @@
 //
 // Calling order within one install: draw the id; capture_current_setup;
 // create_snapshot (SnapshotProgress::InProgress); after every step that adds
-// undo entries, append_snapshot_entries (each call stores the whole list, so a
-// crash loses nothing already applied); at the end mark_snapshot_complete; when
-// the install succeeded and was recorded, prune_snapshots.
+// undo entries (and before a platform change writes anything),
+// store_snapshot_entries or append_snapshot_entries (each call stores the whole
+// list, so a crash loses nothing already applied); at the end
+// mark_snapshot_complete; when the install succeeded and was recorded,
+// prune_snapshots.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +67,8 @@ Result<void> mark_snapshot_complete(AppState& state, std::string_view snapshot_i
 Result<std::vector<std::string>> snapshots_in_progress(AppState& state);
 
 /// Keeps the newest `limit` snapshots that are not the applied pack's restore
-/// point, and that restore point; deletes the others. Only a failure of its own
+/// point, and that restore point; deletes the others. The snapshot of an
+/// install that never ended (still in progress) is kept until it is restored. Only a failure of its own
 /// query is reported; a failed deletion is skipped.
 Result<void> prune_snapshots(AppState& state, std::uint32_t limit);
 
