@@ -9,6 +9,7 @@
 #include "app/commands/creator_commands.h"
 #include "app/commands/desktop_layer_commands.h"
 #include "app/commands/install_commands.h"
+#include "app/commands/installed_state_commands.h"
 #include "app/commands/snapshot_commands.h"
 #include "app/commands/store_commands.h"
 #include "app/commands/validation_commands.h"
@@ -56,6 +57,7 @@ CommandTable build_command_table() {
   add_all(install_commands());
   add_all(snapshot_commands());
   add_all(desktop_layer_commands());
+  add_all(installed_state_commands());
   return table;
 }
 

@@ -83,13 +83,28 @@ Result<std::optional<SnapshotRecord>> save_current_setup(AppState& state, const 
   return std::optional<SnapshotRecord>(std::move(snapshot));
 }
 
+// A platform change's undo record is stored before the change writes
+// anything: a crash in the middle of its writes must not lose the values it
+// replaced. The stored list is the snapshot's entries plus that record until
+// the step ends and keep_undo_records stores what the step really answered.
+BeforeThemeWrites store_before_writes(AppState& state, const std::optional<SnapshotRecord>& snapshot,
+                                      bool& stored_ahead) {
+  if (!snapshot) return {};
+  return [&state, &snapshot, &stored_ahead](const ThemeRestore& restore) -> Result<void> {
+    std::vector<SnapshotEntry> entries = snapshot->entries;
+    entries.push_back(PlatformThemeEntry{restore});
+    stored_ahead = true;
+    return store_snapshot_entries(state, snapshot->id, entries);
+  };
+}
+
 // The undo records of one step go into the snapshot in memory first (what a
 // rollback restores from), then into its stored row, before the next step.
 Result<void> keep_undo_records(AppState& state, std::optional<SnapshotRecord>& snapshot,
-                               std::vector<SnapshotEntry> undo) {
-  if (!snapshot || undo.empty()) return {};
+                               std::vector<SnapshotEntry> undo, bool stored_ahead) {
+  if (!snapshot || (undo.empty() && !stored_ahead)) return {};
   snapshot->entries.insert(snapshot->entries.end(), undo.begin(), undo.end());
-  return append_snapshot_entries(state, snapshot->id, undo);
+  return store_snapshot_entries(state, snapshot->id, snapshot->entries);
 }
 
 // Runs the steps in plan order; the first failure stops them and is answered.
@@ -112,7 +127,8 @@ std::optional<AppError> run_steps(AppState& state, const ProgressSink& sink, con
                            fmt::format("Applying {} of {}: {}", index + 1, total, step.title), step.title});
     }
     std::vector<SnapshotEntry> undo;
-    auto message = run_planned_step(state, plan, step, undo);
+    bool stored_ahead = false;
+    auto message = run_planned_step(state, plan, step, undo, store_before_writes(state, snapshot, stored_ahead));
     record.finished_at = current_timestamp(*state.clock);
     if (message) {
       attempt.log.push_back(fmt::format("{}: {}", step.title, *message));
@@ -125,7 +141,7 @@ std::optional<AppError> run_steps(AppState& state, const ProgressSink& sink, con
       record.message = message.error().message;
     }
     attempt.records.push_back(std::move(record));
-    auto kept = keep_undo_records(state, snapshot, std::move(undo));
+    auto kept = keep_undo_records(state, snapshot, std::move(undo), stored_ahead);
     if (!message) return message.error();
     if (!kept) {
       // Without its stored undo records the install would not survive a crash: stop here.

@@ -32,7 +32,7 @@ std::vector<ThemeFile<Slot>> theme_files(const std::vector<BoundFile<Key>>& boun
 
 // With system changes allowed, the four actions that change Windows settings.
 Result<std::string> run_system_step(AppState& state, const InstallPlan& plan, const PlannedOperation& step,
-                                    std::vector<SnapshotEntry>& undo) {
+                                    std::vector<SnapshotEntry>& undo, const BeforeThemeWrites& before_writes) {
   const ThemePlatform& platform = *state.platform;
   switch (step.action) {
     case InstallAction::ApplySystemAccent: {
@@ -40,25 +40,26 @@ Result<std::string> run_system_step(AppState& state, const InstallPlan& plan, co
       if (theme == nullptr || !theme->palette)
         return fail(internal_error("This accent operation is missing its palette."));
       return keep_platform_change(
-          platform.apply_accent(AccentRequest{*theme->palette, accent_prefers_dark(*theme->palette)}), undo);
+          platform.apply_accent(AccentRequest{*theme->palette, accent_prefers_dark(*theme->palette)}, before_writes),
+          undo);
     }
     case InstallAction::ApplySystemCursors: {
       const auto* set = std::get_if<CursorFiles>(&step.payload);
       if (set == nullptr) return fail(internal_error("This cursor operation is missing its files."));
       const auto files = theme_files<CursorRole>(set->files);
-      return keep_platform_change(platform.apply_cursors(plan.pack_id, files), undo);
+      return keep_platform_change(platform.apply_cursors(plan.pack_id, files, before_writes), undo);
     }
     case InstallAction::ApplySystemSounds: {
       const auto* set = std::get_if<SoundFiles>(&step.payload);
       if (set == nullptr) return fail(internal_error("This sound operation is missing its files."));
       const auto files = theme_files<SoundEvent>(set->files);
-      return keep_platform_change(platform.apply_sounds(files), undo);
+      return keep_platform_change(platform.apply_sounds(files, before_writes), undo);
     }
     default: {
       const auto* set = std::get_if<IconFiles>(&step.payload);
       if (set == nullptr) return fail(internal_error("This icon operation is missing its files."));
       const auto files = theme_files<IconSlot>(set->files);
-      return keep_platform_change(platform.apply_icons(plan.pack_id, files), undo);
+      return keep_platform_change(platform.apply_icons(plan.pack_id, files, before_writes), undo);
     }
   }
 }
@@ -98,8 +99,8 @@ std::string record_platform_change(const AppliedThemeChange& change, std::vector
 }
 
 Result<std::string> run_planned_step(AppState& state, const InstallPlan& plan, const PlannedOperation& step,
-                                     std::vector<SnapshotEntry>& undo) {
-  if (!plan.sandboxed && is_system_action(step.action)) return run_system_step(state, plan, step, undo);
+                                     std::vector<SnapshotEntry>& undo, const BeforeThemeWrites& before_writes) {
+  if (!plan.sandboxed && is_system_action(step.action)) return run_system_step(state, plan, step, undo, before_writes);
   return std::visit(
       [&](const auto& payload) -> Result<std::string> {
         using Payload = std::decay_t<decltype(payload)>;

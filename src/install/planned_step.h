@@ -21,9 +21,11 @@ namespace tamber {
 
 struct AppState;
 
-/// Runs the step; answers its message, or the error that failed it.
+/// Runs the step; answers its message, or the error that failed it. A
+/// platform change hands its undo record to `before_writes` before it writes
+/// anything (see BeforeThemeWrites).
 Result<std::string> run_planned_step(AppState& state, const InstallPlan& plan, const PlannedOperation& step,
-                                     std::vector<SnapshotEntry>& undo);
+                                     std::vector<SnapshotEntry>& undo, const BeforeThemeWrites& before_writes = {});
 
 /// Keeps the change's undo record in `undo` and answers the step's message:
 /// the change's title, plus " It takes full effect the next time you sign in."

@@ -28,6 +28,28 @@ AppError left_in_place(AppState& state, const ProgressSink& sink, InstallAttempt
   return answer_after_history(state, attempt, InstallResult::Failed, message, std::move(error));
 }
 
+// Some step errors already speak of the whole install ("Aurora could not be
+// applied because its wallpaper image is missing. No changes were kept.").
+// The answer frames the step's error itself, so such an error gives only its
+// reason ("its wallpaper image is missing."); any other error is kept whole.
+std::string step_failure_reason(std::string_view pack_name, const AppError& failure) {
+  std::string_view text = failure.message;
+  const std::string opening = fmt::format("{} could not be applied because ", pack_name);
+  if (!text.starts_with(opening)) return failure.message;
+  text.remove_prefix(opening.size());
+  constexpr std::string_view kNothingKept = " No changes were kept.";
+  if (text.ends_with(kNothingKept)) text.remove_suffix(kNothingKept.size());
+  return std::string(text);
+}
+
+// The reason as a sentence of its own, after "could not be applied:".
+std::string as_sentence(std::string reason) {
+  if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') {
+    reason.front() = static_cast<char>(reason.front() - 'a' + 'A');
+  }
+  return reason;
+}
+
 }  // namespace
 
 void report_install_result(const ProgressSink& sink, std::string_view pack_id, InstallPhase phase,
@@ -37,12 +59,13 @@ void report_install_result(const ProgressSink& sink, std::string_view pack_id, I
 
 AppError rollback_install(AppState& state, const ProgressSink& sink, const std::optional<SnapshotRecord>& snapshot,
                           InstallAttempt& attempt, const AppError& failure, RollbackOnFailure rollback) {
+  const std::string reason = step_failure_reason(attempt.pack_name, failure);
   if (!snapshot) {
     return left_in_place(
         state, sink, attempt,
         fmt::format("{} could not be applied: {} Automatic snapshots are switched off, so completed steps were "
                     "left in place.",
-                    attempt.pack_name, failure.message),
+                    attempt.pack_name, as_sentence(reason)),
         std::nullopt);
   }
   if (rollback == RollbackOnFailure::No) {
@@ -50,7 +73,7 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
         state, sink, attempt,
         fmt::format("{} could not be applied: {} Rollback is switched off in Settings, so completed steps were "
                     "left in place.",
-                    attempt.pack_name, failure.message),
+                    attempt.pack_name, as_sentence(reason)),
         "Restore the snapshot from the Installed page to undo the change.");
   }
 
@@ -71,14 +94,14 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
   for (OperationRecord& record : attempt.records) {
     if (record.status == OperationStatus::Applied) record.status = OperationStatus::Reverted;
   }
-  const std::string reason = lowercase_first_letter(failure.message);
   const bool complete = restored->status == RestoreStatus::Restored;
   const std::string message =
-      complete ? fmt::format("{} could not be applied because {} No changes were kept.", attempt.pack_name, reason)
+      complete ? fmt::format("{} could not be applied because {} No changes were kept.", attempt.pack_name,
+                             lowercase_first_letter(reason))
                : fmt::format(
                      "{} could not be applied because {} Tamber also could not undo every change — open the "
                      "snapshot on the Installed page to finish restoring.",
-                     attempt.pack_name, reason);
+                     attempt.pack_name, lowercase_first_letter(reason));
   attempt.log.push_back(restored->message);
   report_install_result(sink, attempt.pack_id, InstallPhase::Failed, message);
   if (auto recorded = record_install_history(state, attempt, InstallResult::RolledBack, message); !recorded) {

@@ -2,12 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <optional>
 #include <system_error>
 
+#include "artwork/wallpaper_artwork.h"
 #include "catalogue/pack_record.h"
-#include "safety/pack_file_kind.h"
-#include "safety/pack_inventory.h"
 #include "store/app_state.h"
 
 namespace tamber {
@@ -31,15 +29,6 @@ const ArtworkSpec* choose_artwork(const PackManifest& manifest, std::string_view
   return nullptr;
 }
 
-// Stands in for rendering the artwork: the first raster image of the pack.
-std::optional<std::filesystem::path> first_pack_image(const std::filesystem::path& folder) {
-  for (const auto& [pack_path, size] : inventory_pack_folder(folder)) {
-    const auto kind = classify_pack_file(pack_path);
-    if (kind && *kind == PackFileKind::Image && size > 0) return folder / pack_path;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 Result<std::filesystem::path> prepare_step_wallpaper(AppState& state, const InstallPlan& plan,
@@ -50,12 +39,11 @@ Result<std::filesystem::path> prepare_step_wallpaper(AppState& state, const Inst
                     fmt::format("{} could not be applied because its wallpaper image is missing. No changes were kept.",
                                 plan.pack_name));
   auto pack = load_pack_by_id(state.db, plan.pack_id);
-  if (!pack || !pack->install_dir || choose_artwork(pack->manifest, step.component_id) == nullptr) {
-    return fail(missing);
-  }
-  auto image = first_pack_image(*pack->install_dir);
-  if (!image) return fail(missing);
-  return *image;
+  const ArtworkSpec* artwork = pack ? choose_artwork(pack->manifest, step.component_id) : nullptr;
+  if (artwork == nullptr) return fail(missing);
+  // Rendered once per pack, artwork and screen size; a later install reuses the file.
+  const DisplaySize screen = state.platform->display_size();
+  return rendered_wallpaper(state.paths.wallpapers, plan.pack_id, *artwork, screen.width, screen.height);
 }
 
 }  // namespace tamber

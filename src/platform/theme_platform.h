@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,6 +79,13 @@ struct ThemeChangeFailure {
 /// A theming change: the change made, or the failure with any partial undo.
 using ThemeChangeResult = std::expected<AppliedThemeChange, ThemeChangeFailure>;
 
+/// Called by a theming change once it has captured every value it will
+/// replace and before its first write, with the undo record of the whole
+/// change (what the change answers when all its writes succeed). An error
+/// stops the change with nothing written. Lets the caller store the record
+/// first, so that a crash in the middle of the writes loses no previous value.
+using BeforeThemeWrites = std::function<Result<void>(const ThemeRestore&)>;
+
 /// The argument of `apply_accent`: only the palette's primary colour is used;
 /// no dark-mode flag leaves light/dark mode alone.
 struct AccentRequest {
@@ -113,15 +121,19 @@ class ThemePlatform {
   virtual DisplaySize display_size() const = 0;
 
   /// Accent colour, title-bar tint and (when asked) light/dark mode.
-  virtual ThemeChangeResult apply_accent(const AccentRequest& request) const = 0;
+  virtual ThemeChangeResult apply_accent(const AccentRequest& request,
+                                         const BeforeThemeWrites& before_writes = {}) const = 0;
   /// The cursor scheme. Images other than .cur/.ani are converted into cursor
   /// files kept in the app's library under `pack_id`, never beside the pack's
   /// own files.
-  virtual ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files) const = 0;
+  virtual ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files,
+                                          const BeforeThemeWrites& before_writes = {}) const = 0;
   /// The sound scheme; only .wav files are used.
-  virtual ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const = 0;
+  virtual ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files,
+                                         const BeforeThemeWrites& before_writes = {}) const = 0;
   /// The desktop icons; images other than .ico are converted as for cursors.
-  virtual ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const = 0;
+  virtual ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files,
+                                        const BeforeThemeWrites& before_writes = {}) const = 0;
   /// Writes a saved change back. Refuses, writing nothing, a record that
   /// cannot be read or names a setting that the theming changes never write.
   virtual Result<void> restore_theme(const ThemeRestore& restore) const = 0;

@@ -70,7 +70,12 @@ Result<void> append_snapshot_entries(AppState& state, std::string_view snapshot_
   if (entries.empty()) return {};
   SnapshotRecord record = TRY(load_snapshot(state, snapshot_id));
   record.entries.insert(record.entries.end(), entries.begin(), entries.end());
-  const std::string entries_json = serialize_snapshot_entries(record.entries);
+  return store_snapshot_entries(state, snapshot_id, record.entries);
+}
+
+Result<void> store_snapshot_entries(AppState& state, std::string_view snapshot_id,
+                                    const std::vector<SnapshotEntry>& entries) {
+  const std::string entries_json = serialize_snapshot_entries(entries);
   auto db = state.db.lock();
   auto update = TRY(db->prepare("UPDATE snapshots SET entries_json = ?1 WHERE id = ?2"));
   return update.bind_all(entries_json, snapshot_id).run();
@@ -95,12 +100,15 @@ Result<void> prune_snapshots(AppState& state, std::uint32_t limit) {
   std::vector<std::string> doomed;
   {
     auto db = state.db.lock();
-    // Equal creation times (one millisecond) keep their insertion order.
+    // Equal creation times (one millisecond) keep their insertion order. The
+    // snapshot of an install cut off before its end (still "inProgress") and
+    // not yet restored holds the only record of what that install changed.
     auto query = TRY(db->prepare(
         "SELECT id FROM snapshots WHERE id NOT IN "
         "(SELECT snapshot_id FROM installed_packs WHERE snapshot_id IS NOT NULL) "
+        "AND NOT (status = ?2 AND restore_status = 'notRestored') "
         "ORDER BY created_at DESC, rowid DESC LIMIT -1 OFFSET ?1"));
-    query.bind_all(limit);
+    query.bind_all(limit, progress_text(SnapshotProgress::InProgress));
     while (TRY(query.step())) {
       auto id = query.column_text(0);
       if (id) doomed.push_back(std::move(*id));

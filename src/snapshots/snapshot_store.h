@@ -3,9 +3,11 @@
 //
 // Calling order within one install: draw the id; capture_current_setup;
 // create_snapshot (SnapshotProgress::InProgress); after every step that adds
-// undo entries, append_snapshot_entries (each call stores the whole list, so a
-// crash loses nothing already applied); at the end mark_snapshot_complete; when
-// the install succeeded and was recorded, prune_snapshots.
+// undo entries (and before a platform change writes anything),
+// store_snapshot_entries or append_snapshot_entries (each call stores the whole
+// list, so a crash loses nothing already applied); at the end
+// mark_snapshot_complete; when the install succeeded and was recorded,
+// prune_snapshots.
 #pragma once
 
 #include <cstdint>
@@ -54,13 +56,19 @@ Result<SnapshotRecord> create_snapshot(AppState& state, std::string_view snapsho
 Result<void> append_snapshot_entries(AppState& state, std::string_view snapshot_id,
                                      const std::vector<SnapshotEntry>& entries);
 
+/// Writes `entries` as the row's whole list in one statement. A missing row
+/// changes nothing.
+Result<void> store_snapshot_entries(AppState& state, std::string_view snapshot_id,
+                                    const std::vector<SnapshotEntry>& entries);
+
 /// Sets the row's `status` to "complete" (an install that ended, either way).
 Result<void> mark_snapshot_complete(AppState& state, std::string_view snapshot_id);
 /// Ids of snapshots still marked "inProgress", oldest first.
 Result<std::vector<std::string>> snapshots_in_progress(AppState& state);
 
 /// Keeps the newest `limit` snapshots that are not the applied pack's restore
-/// point, and that restore point; deletes the others. Only a failure of its own
+/// point, and that restore point; deletes the others. The snapshot of an
+/// install that never ended (still in progress) is kept until it is restored. Only a failure of its own
 /// query is reported; a failed deletion is skipped.
 Result<void> prune_snapshots(AppState& state, std::uint32_t limit);
 

@@ -11,6 +11,10 @@
 //   e2e_install_until_killed {packId: text, step: number}  installs the pack as
 //       install_apply does and kills the process (SIGKILL) right after step
 //       `step` has run and its undo records are stored, for crash-recovery tests
+//   e2e_install_killed_at_write {packId: text, write: number}  installs the pack
+//       as install_apply does and kills the process (SIGKILL) right after the
+//       simulated registry has saved the install's `write`-th value, in the
+//       middle of a platform step; fails when the registry is not simulated
 //   e2e_install_slowly {packId: text, pauseMs: number}  installs the pack as
 //       install_apply does, pausing after every step, so a page can tell
 //       progress that arrives while the install runs from progress sent at its end
@@ -37,6 +41,8 @@
 #include "app/commands/apply_commands.h"
 #include "host/headless/headless_app.h"
 #include "install/apply_pack.h"
+#include "platform/win_theme/win32_api_simulated.h"
+#include "store/app_state.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
 #endif
@@ -137,6 +143,23 @@ tamber::CommandTable table_with_test_commands() {
                                   });
       },
       tamber::TextArg{"packId"}, tamber::Arg<std::uint64_t>{"step"}));
+  table.add(tamber::make_command(
+      "e2e_install_killed_at_write", tamber::UsesState::Yes,
+      [](tamber::CommandContext& context, std::string pack_id,
+         std::uint64_t write) -> tamber::Result<tamber::InstallOutcome> {
+        auto* simulated = dynamic_cast<tamber::win32::SimulatedWin32*>(context.state().win32.get());
+        if (simulated == nullptr) {
+          return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, "The registry is not simulated."));
+        }
+        simulated->observe_calls([write, seen = std::uint64_t{0}](const tamber::win32::JournalEntry& call) mutable {
+          if (call.call == tamber::win32::Win32Call::RegSetValue && call.result == tamber::win32::kErrorSuccess &&
+              ++seen == write) {
+            std::raise(SIGKILL);
+          }
+        });
+        return tamber::apply_pack(context.state(), tamber::event_progress_sink(context.host().events), pack_id);
+      },
+      tamber::TextArg{"packId"}, tamber::Arg<std::uint64_t>{"write"}));
   table.add(tamber::make_command(
       "e2e_install_slowly", tamber::UsesState::Yes,
       [](tamber::CommandContext& context, std::string pack_id,

@@ -281,6 +281,25 @@ TEST_F(FailingInstall, SaysSoWhenThereIsNoSnapshot) {
   EXPECT_EQ(history->front().log[3], "Automatic snapshots are switched off; this install cannot be rolled back.");
 }
 
+// A platform change's undo record is in the stored snapshot before the change
+// writes its first value, so a crash between two of its writes loses nothing;
+// the stored text at the end is what the change answered.
+TEST_F(ApplyPack, StoresAPlatformChangesUndoRecordBeforeItsFirstWrite) {
+  testing::set_system_changes(state(), true);
+  testing::store_installable_pack(state(), "aurora", "Aurora", {testing::accent_component()});
+  std::optional<StoredSnapshot> at_first_write;
+  test_.win32().observe_calls([&](const win32::JournalEntry& call) {
+    if (call.call == win32::Win32Call::RegSetValue && !at_first_write) at_first_write = stored_snapshots(state()).at(0);
+  });
+  const auto outcome = install("aurora");
+  test_.win32().observe_calls({});
+  ASSERT_TRUE(outcome) << debug_string(outcome.error());
+  ASSERT_TRUE(at_first_write);
+  EXPECT_EQ(at_first_write->status, "inProgress");
+  EXPECT_NE(at_first_write->entries_json.find(R"("kind":"platformTheme")"), std::string::npos);
+  EXPECT_EQ(stored_snapshots(state()).at(0).entries_json, at_first_write->entries_json);
+}
+
 // The undo records of every step are stored before the next step starts,
 // while the snapshot says the install is still running.
 TEST_F(ApplyPack, StoresEachStepsUndoRecordsBeforeTheNext) {

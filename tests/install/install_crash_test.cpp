@@ -119,42 +119,60 @@ AppPaths prepared_data_folder(const fs::path& root) {
   return paths;
 }
 
+// Applies the earlier pack, runs `command` (an install of Aurora that kills
+// the process), restarts, restores the latest snapshot and expects the look
+// from before the install, byte for byte.
+void expect_kill_undone(const std::string& command, const std::string& body) {
+  testing::TempDir dir;
+  const AppPaths paths = prepared_data_folder(dir.path() / "data");
+  {
+    HostProcess host(paths.root);
+    const auto earlier = host.call("install_apply", R"({"packId":"earlier"})");
+    ASSERT_TRUE(earlier);
+    ASSERT_EQ(earlier->status, 200) << earlier->body;
+    host.stop();
+  }
+  const LookOnDisk before = current_setup(paths);
+  ASSERT_FALSE(before.registry.empty());
+
+  {
+    HostProcess host(paths.root);
+    const auto cut = host.call(command, body);
+    EXPECT_FALSE(cut && cut->status == 200) << cut->body;
+    const int status = host.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  }
+  EXPECT_NE(current_setup(paths), before);
+
+  HostProcess restarted(paths.root);
+  const auto restored = restarted.call("snapshot_restore_latest", "{}");
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->status, 200) << restored->body;
+  EXPECT_NE(restored->body.find(R"("status":"restored")"), std::string::npos) << restored->body;
+  restarted.stop();
+
+  const LookOnDisk after = current_setup(paths);
+  EXPECT_EQ(after.registry, before.registry);
+  EXPECT_EQ(after.documents, before.documents);
+}
+
 TEST(InstallCrash, RestoringTheLatestSnapshotUndoesAnInstallKilledAfterAnyStep) {
   for (std::size_t step = 1; step <= kSteps; ++step) {
     SCOPED_TRACE("killed after step " + std::to_string(step));
-    testing::TempDir dir;
-    const AppPaths paths = prepared_data_folder(dir.path() / "data");
-    {
-      HostProcess host(paths.root);
-      const auto earlier = host.call("install_apply", R"({"packId":"earlier"})");
-      ASSERT_TRUE(earlier);
-      ASSERT_EQ(earlier->status, 200) << earlier->body;
-      host.stop();
-    }
-    const LookOnDisk before = current_setup(paths);
-    ASSERT_FALSE(before.registry.empty());
+    expect_kill_undone("e2e_install_until_killed", R"({"packId":"aurora","step":)" + std::to_string(step) + "}");
+  }
+}
 
-    {
-      HostProcess host(paths.root);
-      const auto cut =
-          host.call("e2e_install_until_killed", R"({"packId":"aurora","step":)" + std::to_string(step) + "}");
-      EXPECT_FALSE(cut && cut->status == 200);
-      const int status = host.wait();
-      ASSERT_TRUE(WIFSIGNALED(status));
-      EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    }
-    EXPECT_NE(current_setup(paths), before);
-
-    HostProcess restarted(paths.root);
-    const auto restored = restarted.call("snapshot_restore_latest", "{}");
-    ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->status, 200) << restored->body;
-    EXPECT_NE(restored->body.find(R"("status":"restored")"), std::string::npos) << restored->body;
-    restarted.stop();
-
-    const LookOnDisk after = current_setup(paths);
-    EXPECT_EQ(after.registry, before.registry);
-    EXPECT_EQ(after.documents, before.documents);
+// Killed inside a platform step, between two of its registry writes: the
+// values it replaced were stored before its first write. The accent step
+// writes ten values (1 to 8 the colours, 9 and 10 light/dark mode, which the
+// earlier pack set the other way); 11 and 12 are the cursor step's first two.
+TEST(InstallCrash, RestoringTheLatestSnapshotUndoesAnInstallKilledBetweenRegistryWrites) {
+  for (const int write : {1, 9, 10, 11, 12}) {
+    SCOPED_TRACE("killed after registry write " + std::to_string(write));
+    expect_kill_undone("e2e_install_killed_at_write",
+                       R"({"packId":"aurora","write":)" + std::to_string(write) + "}");
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "snapshots/snapshot_capture.h"
+#include "snapshots/snapshot_queries.h"
+#include "snapshots/snapshot_restore.h"
 #include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
@@ -91,6 +93,35 @@ TEST_F(SnapshotStore, EqualCreationTimesPruneInCreationOrder) {
   EXPECT_FALSE(has_row(ids[0]));
   EXPECT_FALSE(has_row(ids[1]));
   EXPECT_TRUE(has_row(ids[2]));
+}
+
+// An install cut off before its end leaves its snapshot "inProgress": the only
+// record of what it changed. Pruning keeps it until it has been restored, and
+// restoring the latest setup finds it.
+TEST_F(SnapshotStore, PruningKeepsTheSnapshotOfAnInstallThatNeverEndedUntilRestored) {
+  const std::string cut_off = state().ids->new_id();
+  ASSERT_TRUE(create_snapshot(state(), cut_off, new_snapshot("p"), SnapshotProgress::InProgress).has_value());
+  test_.clock().advance(std::chrono::milliseconds(1));
+  std::vector<std::string> later;
+  for (int i = 0; i < 3; ++i) {
+    later.push_back(store_snapshot(state(), new_snapshot("p")).id);
+    test_.clock().advance(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(prune_snapshots(state(), 1).has_value());
+  EXPECT_TRUE(has_row(cut_off));
+  EXPECT_FALSE(has_row(later[0]));
+  EXPECT_FALSE(has_row(later[1]));
+  EXPECT_TRUE(has_row(later[2]));
+
+  ASSERT_TRUE(delete_snapshot(state(), later[2]).has_value());
+  const auto latest = load_latest_unrestored_snapshot(state());
+  ASSERT_TRUE(latest.has_value()) << debug_string(latest.error());
+  EXPECT_EQ(latest->id, cut_off);
+  const auto restored = restore_snapshot(state(), *latest);
+  ASSERT_TRUE(restored.has_value()) << debug_string(restored.error());
+  store_snapshot(state(), new_snapshot("p"));
+  ASSERT_TRUE(prune_snapshots(state(), 1).has_value());
+  EXPECT_FALSE(has_row(cut_off));
 }
 
 TEST_F(SnapshotStore, DeletingTheRestorePointIsRefused) {

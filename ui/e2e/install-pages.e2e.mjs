@@ -17,9 +17,8 @@ const withPages = (body, hash = '') =>
     }),
   );
 
-// The built-in pack this build can apply end to end (the others need their
-// generated wallpapers rendered first).
-const builtIn = { id: 'tamber-pack1', name: 'Tamber Cursor Pack' };
+// A built-in pack whose wallpaper is generated artwork, rendered by the install.
+const builtIn = { id: 'orbital-night', name: 'Orbital Night' };
 
 /** True when the program serves `command`; otherwise says which check is left out. */
 async function serves(host, command) {
@@ -88,12 +87,11 @@ test('Simulate apply on a built-in pack shows its progress live and ends on done
 
 test('the Installed page shows the active pack and history; restore and uninstall work', async () => {
   await withPages(async (page, host) => {
-    if (!(await serves(host, 'install_apply')) || !(await serves(host, 'installed_state'))) return;
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
     await page.goto(`${host.url}#/installed`);
     const card = page.getByTestId('active-pack');
-    await card.getByText(builtIn.name).waitFor();
+    await card.getByRole('heading', { name: builtIn.name }).waitFor();
     await card.getByText('Active', { exact: true }).waitFor();
     await card.getByText('Simulated', { exact: true }).waitFor();
     const rows = page.getByTestId('history-row');
@@ -114,7 +112,7 @@ test('the Installed page shows the active pack and history; restore and uninstal
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
     await page.goto(`${host.url}#/installed`);
-    await page.getByTestId('active-pack').getByText(builtIn.name).waitFor();
+    await page.getByTestId('active-pack').getByRole('heading', { name: builtIn.name }).waitFor();
     await page.getByRole('button', { name: 'Uninstall' }).click();
     await page.getByText('No pack is currently applied').waitFor();
     assert.equal(await page.getByTestId('history-row').count(), 2);

@@ -120,10 +120,11 @@ std::vector<RegWrite> accent_writes(const AccentRequest& request) {
 
 std::span<const std::pair<std::string_view, std::string_view>> accent_targets() { return kTargets; }
 
-ThemeChangeResult WindowsThemePlatform::apply_accent(const AccentRequest& request) const {
+ThemeChangeResult WindowsThemePlatform::apply_accent(const AccentRequest& request,
+                                                     const BeforeThemeWrites& before_writes) const {
   auto restore = apply_registry_writes(api_, ThemeAspect::Accent,
                                        "Windows accent colour, title-bar tint and light/dark mode",
-                                       accent_writes(request), RegistryPostAction::BroadcastColor);
+                                       accent_writes(request), RegistryPostAction::BroadcastColor, before_writes);
   if (!restore) return std::unexpected(std::move(restore).error());
   std::string title = "Your Windows accent colour and title-bar tint were changed.";
   if (request.dark_mode) title += *request.dark_mode ? " Dark mode is on." : " Light mode is on.";

@@ -64,7 +64,8 @@ std::string_view cursor_role_value_name(CursorRole role) { return kRoles.at(stat
 CursorHotspot cursor_hotspot(CursorRole role) { return kRoles.at(static_cast<std::size_t>(role)).hotspot; }
 
 ThemeChangeResult WindowsThemePlatform::apply_cursors(std::string_view pack_id,
-                                                      std::span<const ThemeFile<CursorRole>> files) const {
+                                                      std::span<const ThemeFile<CursorRole>> files,
+                                                      const BeforeThemeWrites& before_writes) const {
   if (files.empty()) {
     return std::unexpected(
         ThemeChangeFailure{new_app_error(ErrorCode::Filesystem, "This cursor set has no cursor files."), std::nullopt});
@@ -87,7 +88,7 @@ ThemeChangeResult WindowsThemePlatform::apply_cursors(std::string_view pack_id,
   const std::size_t count = writes.size();
   writes.push_back({std::string(kCursorsKey), "", RegVal::sz("Tamber")});
   auto restore = apply_registry_writes(api_, ThemeAspect::Cursors, "Windows mouse cursor set", std::move(writes),
-                                       RegistryPostAction::RefreshCursors);
+                                       RegistryPostAction::RefreshCursors, before_writes);
   if (!restore) return std::unexpected(std::move(restore).error());
   return AppliedThemeChange{std::move(*restore), fmt::format("Your mouse cursor set was changed ({} cursors).", count),
                             false};

@@ -69,7 +69,9 @@ std::vector<DesktopIconTarget> desktop_icon_targets() {
   return targets;
 }
 
-ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const {
+ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id,
+                                                    std::span<const ThemeFile<IconSlot>> files,
+                                                    const BeforeThemeWrites& before_writes) const {
   std::vector<RegWrite> writes;
   for (const ThemeFile<IconSlot>& file : files) {
     auto target = desktop_icon_target(file.slot);
@@ -89,7 +91,7 @@ ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id, st
   }
   const std::size_t count = writes.size();
   auto restore = apply_registry_writes(api_, ThemeAspect::Icons, "Windows desktop icons", std::move(writes),
-                                       RegistryPostAction::RefreshIcons);
+                                       RegistryPostAction::RefreshIcons, before_writes);
   if (!restore) return std::unexpected(std::move(restore).error());
   return AppliedThemeChange{std::move(*restore), fmt::format("Your desktop icons were changed ({} icons).", count),
                             false};

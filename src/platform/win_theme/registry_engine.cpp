@@ -169,13 +169,19 @@ void run_registry_post_action(win32::Win32Api& api, RegistryPostAction action) {
 std::expected<ThemeRestore, ThemeChangeFailure> apply_registry_writes(win32::Win32Api& api, ThemeAspect aspect,
                                                                       std::string summary,
                                                                       std::vector<RegWrite> writes,
-                                                                      RegistryPostAction post) {
+                                                                      RegistryPostAction post,
+                                                                      const BeforeThemeWrites& before_writes) {
   // Everything is captured before anything is written, so a target named twice
   // is captured both times with its value from before the change.
   std::vector<RegWrite> captures;
   captures.reserve(writes.size());
   for (const RegWrite& write : writes) {
     captures.push_back(RegWrite{write.path, write.name, capture_registry_value(api, write.path, write.name)});
+  }
+  if (before_writes) {
+    if (auto kept = before_writes(restore_record(aspect, summary, captures, post)); !kept) {
+      return std::unexpected(ThemeChangeFailure{std::move(kept).error(), std::nullopt});
+    }
   }
   for (std::size_t i = 0; i < writes.size(); ++i) {
     auto written = write_registry_value(api, writes[i]);

@@ -27,14 +27,17 @@ Result<void> write_registry_value(win32::Win32Api& api, const RegWrite& write);
 /// Tells Windows to reload what the values changed. Never fails.
 void run_registry_post_action(win32::Win32Api& api, RegistryPostAction action);
 
-/// Captures every target, then writes the list in order and runs the post
-/// action. At the first failing write it stops: the failure carries the
-/// error and, as `partial`, the undo record of the writes attempted so far
-/// (the failing one included), and the post action does not run.
+/// Captures every target, hands the undo record of the whole list to
+/// `before_writes` (when given; its error stops the change, nothing written),
+/// then writes the list in order and runs the post action. At the first
+/// failing write it stops: the failure carries the error and, as `partial`,
+/// the undo record of the writes attempted so far (the failing one included),
+/// and the post action does not run.
 std::expected<ThemeRestore, ThemeChangeFailure> apply_registry_writes(win32::Win32Api& api, ThemeAspect aspect,
                                                                       std::string summary,
                                                                       std::vector<RegWrite> writes,
-                                                                      RegistryPostAction post);
+                                                                      RegistryPostAction post,
+                                                                      const BeforeThemeWrites& before_writes = {});
 
 /// Writes a captured record back in stored order, then runs its post action.
 /// Stops at the first failure (the post action does not run).

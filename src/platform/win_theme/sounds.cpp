@@ -41,7 +41,8 @@ std::vector<std::string> sound_event_keys() {
   return keys;
 }
 
-ThemeChangeResult WindowsThemePlatform::apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const {
+ThemeChangeResult WindowsThemePlatform::apply_sounds(std::span<const ThemeFile<SoundEvent>> files,
+                                                     const BeforeThemeWrites& before_writes) const {
   std::vector<RegWrite> writes;
   for (const ThemeFile<SoundEvent>& file : files) {
     std::error_code error;
@@ -57,7 +58,7 @@ ThemeChangeResult WindowsThemePlatform::apply_sounds(std::span<const ThemeFile<S
   }
   const std::size_t count = writes.size();
   auto restore = apply_registry_writes(api_, ThemeAspect::Sounds, "Windows system sound scheme", std::move(writes),
-                                       RegistryPostAction::None);
+                                       RegistryPostAction::None, before_writes);
   if (!restore) return std::unexpected(std::move(restore).error());
   return AppliedThemeChange{std::move(*restore),
                             fmt::format("Your system sound scheme was updated ({} sounds).", count), true};

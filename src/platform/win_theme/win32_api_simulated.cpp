@@ -44,6 +44,7 @@ std::optional<std::uint32_t> SimulatedWin32::take_fault(Win32Call call) {
 
 std::uint32_t SimulatedWin32::record(Win32Call call, std::string subject, std::uint32_t result) {
   journal_.push_back({call, std::move(subject), result});
+  if (observer_) observer_(journal_.back());
   return result;
 }
 
@@ -290,6 +291,11 @@ void SimulatedWin32::fail_call(Win32Call call, std::uint32_t error, int skip) {
 std::vector<JournalEntry> SimulatedWin32::journal() const {
   std::lock_guard lock(mutex_);
   return journal_;
+}
+
+void SimulatedWin32::observe_calls(std::function<void(const JournalEntry&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 std::size_t SimulatedWin32::open_key_count() const {

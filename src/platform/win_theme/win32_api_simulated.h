@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,11 @@ class SimulatedWin32 final : public Win32Api {
   void fail_call(Win32Call call, std::uint32_t error, int skip = 0);
   /// Every call so far, in order.
   std::vector<JournalEntry> journal() const;
+  /// Hands each call's journal entry to `observer` once the call has had its
+  /// effect (a change is already saved to the file). The observer runs under
+  /// the simulator's lock and must not call it; crash tests stop the process
+  /// there.
+  void observe_calls(std::function<void(const JournalEntry&)> observer);
   /// Keys still open.
   std::size_t open_key_count() const;
   /// Reads a value directly, bypassing handles and faults; UTF-8 names.
@@ -124,6 +130,7 @@ class SimulatedWin32 final : public Win32Api {
   std::uint32_t last_error_ = kErrorSuccess;
   std::deque<Fault> faults_;
   std::vector<JournalEntry> journal_;
+  std::function<void(const JournalEntry&)> observer_;
 };
 
 }  // namespace tamber::win32

@@ -28,10 +28,14 @@ class WindowsThemePlatform final : public ThemePlatform {
   Result<void> set_wallpaper(const std::filesystem::path& image) const override;
   /// SPI_SETDESKWALLPAPER with an empty text, as Windows clears it.
   Result<void> clear_wallpaper() const override;
-  ThemeChangeResult apply_accent(const AccentRequest& request) const override;
-  ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files) const override;
-  ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files) const override;
-  ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files) const override;
+  ThemeChangeResult apply_accent(const AccentRequest& request,
+                                 const BeforeThemeWrites& before_writes = {}) const override;
+  ThemeChangeResult apply_cursors(std::string_view pack_id, std::span<const ThemeFile<CursorRole>> files,
+                                  const BeforeThemeWrites& before_writes = {}) const override;
+  ThemeChangeResult apply_sounds(std::span<const ThemeFile<SoundEvent>> files,
+                                 const BeforeThemeWrites& before_writes = {}) const override;
+  ThemeChangeResult apply_icons(std::string_view pack_id, std::span<const ThemeFile<IconSlot>> files,
+                                const BeforeThemeWrites& before_writes = {}) const override;
   Result<void> restore_theme(const ThemeRestore& restore) const override;
 
  private:

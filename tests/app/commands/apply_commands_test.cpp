@@ -8,7 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/builtin_seeding.h"
 #include "app/command_queue.h"
+#include "catalogue/builtin_catalogue_document.h"
 #include "host/headless/event_hub.h"
 #include "host/headless/headless_server.h"
 #include "install/apply_pack.h"
@@ -216,6 +218,39 @@ TEST_F(ApplyOverHeadlessHost, ReportsLeaveWhileTheInstallRuns) {
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200) << reply->body;
   EXPECT_TRUE(seen_while_running);
+}
+
+// A built-in pack draws its wallpaper from generated artwork: the install
+// renders it, keeps the simulated copy, and the Installed page's question
+// answers the applied pack afterwards.
+TEST_F(ApplyOverHeadlessHost, ABuiltInPackWithGeneratedArtworkInstallsAndShowsAsApplied) {
+  seed_builtin_catalog(test_.state(), builtin_catalogue_document());
+  start();
+  const auto empty = post("installed_state", "{}");
+  ASSERT_TRUE(empty);
+  ASSERT_EQ(empty->status, 200) << empty->body;
+  EXPECT_TRUE(parse_json_value(empty->body).value_or(Json()).at("pack").is_null());
+
+  const auto reply = post("install_apply", R"({"packId":"orbital-night"})");
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(reply->status, 200) << reply->body;
+  const Json outcome = parse_json_value(reply->body).value_or(Json());
+  EXPECT_EQ(outcome.at("phase"), "completed");
+  EXPECT_EQ(outcome.at("operations").at(0).at("message"),
+            "Simulated. The wallpaper image was prepared but your desktop was not changed.");
+  EXPECT_TRUE(std::filesystem::is_regular_file(test_.paths().sandbox / "wallpaper" / "current.bmp"));
+
+  const auto installed = post("installed_state", "{}");
+  ASSERT_TRUE(installed);
+  ASSERT_EQ(installed->status, 200) << installed->body;
+  const Json answer = parse_json_value(installed->body).value_or(Json());
+  EXPECT_EQ(answer.at("pack").at("id"), "orbital-night");
+  EXPECT_EQ(answer.at("snapshot").at("id"), outcome.at("snapshotId"));
+  EXPECT_EQ(answer.at("sandboxed"), true);
+  EXPECT_EQ(answer.at("components").size(), outcome.at("operations").size());
+  ASSERT_EQ(answer.at("history").size(), 1u);
+  EXPECT_EQ(answer.at("history").at(0).at("result"), "completed");
+  EXPECT_EQ(answer.at("history").at(0).at("message"), outcome.at("message"));
 }
 
 class ApplyCommands : public testing::CommandTest {};

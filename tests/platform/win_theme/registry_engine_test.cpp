@@ -105,6 +105,41 @@ TEST(RegistryEngine, TargetNamedTwiceIsCapturedTwiceWithItsOldValue) {
   EXPECT_EQ(count_calls(api, Win32Call::SystemParametersInfo), 1u);
 }
 
+// The caller is handed the whole change's undo record before the first
+// write (to store it where a crash cannot lose it); its refusal stops the
+// change with nothing written.
+TEST(RegistryEngine, HandsTheUndoRecordOverBeforeWritingAndStopsWhenItIsRefused) {
+  SimulatedWin32 api;
+  put_raw(api, u"Control Panel\\Cursors", u"Hand", win32::kRegSz, testing::registry_text_bytes(u"old"));
+  const std::vector<RegWrite> writes{{"Control Panel\\Cursors", "Hand", RegVal::expand_sz("new")},
+                                     {"Control Panel\\Cursors", "Arrow", RegVal::expand_sz("a.cur")}};
+  std::optional<ThemeRestore> handed;
+  std::size_t writes_before = 0;
+  auto restore = apply_registry_writes(api, ThemeAspect::Cursors, "Cursors", writes, RegistryPostAction::None,
+                                       [&](const ThemeRestore& record) -> Result<void> {
+                                         handed = record;
+                                         writes_before = count_calls(api, Win32Call::RegSetValue);
+                                         return {};
+                                       });
+  ASSERT_TRUE(restore.has_value());
+  EXPECT_EQ(handed, *restore);
+  EXPECT_EQ(writes_before, 1u);  // put_raw's own
+
+  const auto journal_before = api.journal().size();
+  auto refused = apply_registry_writes(api, ThemeAspect::Cursors, "Cursors", writes, RegistryPostAction::None,
+                                       [](const ThemeRestore&) -> Result<void> {
+                                         return fail(new_app_error(ErrorCode::Database, "stored nothing"));
+                                       });
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().error.message, "stored nothing");
+  EXPECT_EQ(refused.error().partial, std::nullopt);
+  for (std::size_t i = journal_before; i < api.journal().size(); ++i) {
+    EXPECT_NE(api.journal()[i].call, Win32Call::RegSetValue);
+  }
+  EXPECT_EQ(api.registry_value("Control Panel\\Cursors", "Hand"),
+            (SimulatedValue{win32::kRegExpandSz, testing::registry_text_bytes(u"new")}));
+}
+
 TEST(RegistryEngine, EmptyListStillRunsThePostAction) {
   SimulatedWin32 api;
   auto restore = apply_registry_writes(api, ThemeAspect::Icons, "Icons", {}, RegistryPostAction::RefreshIcons);

@@ -8,7 +8,8 @@ export interface PackActionsProps {
   origin: PackOrigin;
   onApply: () => void;
   onPreview: () => void;
-  onRestore: () => void;
+  /** Puts back the setup from before the applied pack; absent when it has no restore point. */
+  onRestore?: () => void;
   onExport: () => void;
   /** Takes the applied pack off this PC again. */
   onUninstall: () => void;
@@ -20,13 +21,15 @@ export function PackActions({ installed, busy, origin, onApply, onPreview, onRes
   if (installed) {
     return (
       <div className="space-y-2.5">
-        <div className="grid grid-cols-2 gap-2.5">
+        <div className={onRestore ? 'grid grid-cols-2 gap-2.5' : 'grid grid-cols-1 gap-2.5'}>
           <Button variant="primary" icon={<Sparkles className="size-4" />} onClick={onApply} disabled={busy}>
             Reapply
           </Button>
-          <Button variant="secondary" icon={<RotateCcw className="size-4" />} loading={busy} onClick={onRestore}>
-            Restore Previous
-          </Button>
+          {onRestore && (
+            <Button variant="secondary" icon={<RotateCcw className="size-4" />} loading={busy} onClick={onRestore}>
+              Restore Previous
+            </Button>
+          )}
         </div>
         <div className="flex flex-wrap gap-2">
           <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} disabled={busy}>

@@ -47,6 +47,11 @@ afterEach(() => {
   delete window.__TAMBER_BRIDGE__;
 });
 
+/** What installed_state answers with `packId` applied and its restore point (or none). */
+function appliedState(packId: string, snapshotId: string | null) {
+  return { pack: null, snapshot: snapshotId ? { id: snapshotId, packId } : null };
+}
+
 describe('PackDetailPage', () => {
   it('uninstalls the applied pack through install_uninstall, never pack_delete, and stays on the page', async () => {
     const { fake, router } = await renderPackPage(packSummary({ origin: 'imported', installed: true }), {
@@ -69,8 +74,33 @@ describe('PackDetailPage', () => {
     [false, ['Preview & apply', 'Interactive preview'], ['Export', 'Uninstall', 'Reapply']],
     [true, ['Reapply', 'Restore Previous', 'Export'], ['Uninstall', 'Preview & apply']],
   ])('a built-in pack, applied %s, offers its actions', async (installed, shown, hidden) => {
-    await renderPackPage(packSummary({ installed }));
+    await renderPackPage(packSummary({ installed }), { installed_state: () => appliedState('alpha', 'snap-alpha') });
     for (const name of shown) expect(screen.getAllByRole('button', { name }).length).toBeGreaterThan(0);
     for (const name of hidden) expect(screen.queryByRole('button', { name })).toBeNull();
+  });
+
+  it('restores the applied pack\'s own restore point, not the newest snapshot', async () => {
+    const { fake } = await renderPackPage(packSummary({ installed: true }), {
+      installed_state: () => appliedState('alpha', 'snap-alpha'),
+      snapshot_restore: () => ({ status: 'restored', message: 'Your setup from before "Alpha" has been restored.' }),
+    });
+    await act(async () => fireEvent.click(await screen.findByRole('button', { name: 'Restore Previous' })));
+    const commands = fake.calls.map((call) => call.command);
+    expect(commands).not.toContain('snapshot_restore_latest');
+    expect(fake.calls.find((call) => call.command === 'snapshot_restore')!.args).toEqual({ snapshotId: 'snap-alpha' });
+    expect(useAppStore.getState().toasts.map((toast) => [toast.tone, toast.title])).toContainEqual([
+      'success',
+      'Your setup from before "Alpha" has been restored.',
+    ]);
+  });
+
+  it.each([
+    ['it was applied without a snapshot', () => appliedState('alpha', null)],
+    ['the restore point is another pack\'s', () => appliedState('beta', 'snap-beta')],
+    ['the question fails', () => Promise.reject({ code: 'database', message: 'No.', hint: null })],
+  ])('offers no "Restore Previous" when %s', async (_case, answer) => {
+    await renderPackPage(packSummary({ installed: true }), { installed_state: answer });
+    expect(screen.getByRole('button', { name: 'Reapply' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Restore Previous' })).toBeNull();
   });
 });

@@ -42,6 +42,16 @@ function PackDetailSkeleton() {
   );
 }
 
+/** The id of the applied pack's restore point when `packId` is the applied pack; none when it has none or the question fails. */
+async function restorePointOf(packId: string): Promise<string | undefined> {
+  try {
+    const { snapshot } = await commandApi.installed.state();
+    return snapshot && snapshot.packId === packId ? snapshot.id : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
 export function PackDetailPage() {
   const { packId = '' } = useParams();
   const navigate = useNavigate();
@@ -53,12 +63,17 @@ export function PackDetailPage() {
   const [installOpen, setInstallOpen] = useState(false);
   const [confirmRemove, setConfirmRemove] = useState(false);
   const [busy, setBusy] = useState(false);
+  // The applied pack's own restore point: "Restore Previous" puts back exactly
+  // the setup from before this pack, never whichever snapshot happens to be newest.
+  const [restorePoint, setRestorePoint] = useState<string>();
 
   const load = useCallback(async () => {
     try {
       const [pack, built] = await Promise.all([commandApi.catalog.pack(packId), commandApi.preview.build(packId)]);
+      const restoreId = pack.summary.installed ? await restorePointOf(packId) : undefined;
       setDetail(pack);
       setPreview(built);
+      setRestorePoint(restoreId);
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not load this pack', description: errorMessage(error) });
     }
@@ -100,9 +115,9 @@ export function PackDetailPage() {
       void navigate('/library');
     });
 
-  const restorePrevious = () =>
+  const restorePrevious = (snapshotId: string) =>
     runBusy('Restore failed', async () => {
-      showRestoreOutcome(await commandApi.snapshots.restoreLatest());
+      showRestoreOutcome(await commandApi.snapshots.restore(snapshotId));
       await load();
     });
 
@@ -214,7 +229,7 @@ export function PackDetailPage() {
               origin={pack.origin}
               onApply={() => setInstallOpen(true)}
               onPreview={() => setPreviewOpen(true)}
-              onRestore={restorePrevious}
+              onRestore={restorePoint ? () => void restorePrevious(restorePoint) : undefined}
               onExport={exportPack}
               onUninstall={uninstall}
               onRemove={pack.origin === 'bundled' ? undefined : () => setConfirmRemove(true)}

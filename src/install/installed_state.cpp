@@ -1,0 +1,100 @@
+#include "install/installed_state.h"
+
+#include "catalogue/catalog_query.h"
+#include "json/record.h"
+#include "snapshots/snapshot_entry.h"
+#include "store/app_state.h"
+#include "store/settings_store.h"
+
+namespace tamber {
+namespace {
+
+struct AppliedPackRow {
+  std::string pack_id;
+  std::string installed_at;
+  std::string pack_version;
+  std::optional<std::string> snapshot_id;
+  std::string components_json;
+  bool sandboxed = true;
+};
+
+// The single row of installed_packs; none when there is no row or it cannot
+// be read (either way nothing counts as applied).
+std::optional<AppliedPackRow> load_applied_pack_row(AppState& state) {
+  auto db = state.db.lock();
+  auto row = [&]() -> Result<std::optional<AppliedPackRow>> {
+    auto select = TRY(db->prepare(
+        "SELECT pack_id, installed_at, pack_version, snapshot_id, components_json, sandboxed\n"
+        "FROM installed_packs LIMIT 1"));
+    if (!TRY(select.step())) return std::optional<AppliedPackRow>();
+    AppliedPackRow applied;
+    applied.pack_id = TRY(select.column_text(0));
+    applied.installed_at = TRY(select.column_text(1));
+    applied.pack_version = TRY(select.column_text(2));
+    applied.snapshot_id = TRY(select.column_optional_text(3));
+    applied.components_json = TRY(select.column_text(4));
+    applied.sandboxed = TRY(read_sandboxed_flag(select));
+    return std::optional<AppliedPackRow>(std::move(applied));
+  }();
+  if (!row) return std::nullopt;
+  return std::move(*row);
+}
+
+std::optional<SnapshotSummary> restore_point(AppState& state, const std::optional<std::string>& snapshot_id) {
+  if (!snapshot_id) return std::nullopt;
+  auto record = load_snapshot(state, *snapshot_id);
+  if (!record) return std::nullopt;
+  return build_snapshot_summary(*record);
+}
+
+}  // namespace
+
+void JsonCodec<InstalledState>::write(JsonWriter& writer, const InstalledState& state) {
+  writer.begin_object();
+  writer.key("pack");
+  JsonCodec<std::optional<PackSummary>>::write(writer, state.pack);
+  writer.member("installedAt", state.installed_at);
+  writer.member("packVersion", state.pack_version);
+  writer.key("snapshot");
+  JsonCodec<std::optional<SnapshotSummary>>::write(writer, state.snapshot);
+  writer.key("components");
+  JsonCodec<std::vector<std::string>>::write(writer, state.components);
+  writer.member("sandboxed", state.sandboxed);
+  writer.key("desktopLayer");
+  JsonCodec<DesktopLayerStatus>::write(writer, state.desktop_layer);
+  writer.key("stagedLibrary");
+  JsonCodec<StagedLibrary>::write(writer, state.staged_library);
+  serialize_install_history_field(writer, state.history);
+  writer.member("modeNotice", state.mode_notice);
+  writer.end_object();
+}
+
+Result<InstalledState> load_installed_state(AppState& state, bool layer_window_open) {
+  const std::optional<AppliedPackRow> applied = load_applied_pack_row(state);
+  InstalledState answer;
+  answer.sandboxed = !system_changes_enabled(load_settings_or_default(state));
+  const DesktopLayerState layer = load_desktop_layer_state(state);
+  answer.desktop_layer = desktop_layer_status_of(layer.widgets.size(), layer.overlays.size(), layer_window_open);
+  answer.staged_library = load_staged_library(state);
+  answer.history = TRY(load_install_history(state));
+  answer.mode_notice = describe_system_changes_mode(state);
+  if (!applied) return answer;
+
+  // Only installed packs can match; the answer is the same as over the whole catalogue.
+  CatalogQuery installed;
+  installed.only_installed = true;
+  for (PackSummary& summary : TRY(query_catalog(state.db, installed))) {
+    if (summary.id == applied->pack_id) {
+      answer.pack = std::move(summary);
+      break;
+    }
+  }
+  answer.installed_at = applied->installed_at;
+  answer.pack_version = applied->pack_version;
+  answer.snapshot = restore_point(state, applied->snapshot_id);
+  answer.components = parse_string_list_json(applied->components_json).value_or(std::vector<std::string>{});
+  answer.sandboxed = applied->sandboxed;
+  return answer;
+}
+
+}  // namespace tamber
