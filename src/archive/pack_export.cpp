@@ -1,5 +1,7 @@
 #include "archive/pack_export.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "archive/detail/file_bytes.h"
@@ -57,13 +59,39 @@ std::vector<WalkedFile> walk_pack_folder(const fs::path& folder) {
   return files;
 }
 
+// A file up to this size is read and compressed whole by a worker, several at
+// once; a larger one is streamed into the archive by the writer through fixed
+// buffers, so memory stays bounded whatever the pack holds.
+constexpr std::uint64_t kWholeEntryLimit = 1024 * 1024;
+
+// What a worker hands the writer: the entry compressed whole, or the checked
+// file the writer streams.
+struct ExportItem {
+  DeflatedEntry whole;
+  std::optional<PackEntry> streamed;
+  fs::path source;
+};
+
 // The same rules as a file that comes in through an import.
-Result<DeflatedEntry> pack_file_entry(const WalkedFile& file) {
-  const PackEntry checked = TRY(check_pack_entry_path(file.relative));
+Result<ExportItem> pack_file_entry(const WalkedFile& file) {
+  PackEntry checked = TRY(check_pack_entry_path(file.relative));
   TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
+  if (file.size > kWholeEntryLimit && checked.kind != PackFileKind::VectorImage) {
+    return ExportItem{{}, std::move(checked), file.path};
+  }
   const std::string bytes = TRY(zip_detail::read_file_bytes(file.path));
+  TRY_VOID(check_file_size_limit(checked.path, checked.kind, bytes.size()));
   if (checked.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(checked.path, bytes));
-  return deflate_entry(checked.path, bytes, kDeflateLevel);
+  return ExportItem{deflate_entry(checked.path, bytes, kDeflateLevel), std::nullopt, {}};
+}
+
+Result<void> write_item(ZipWriter& writer, const ExportItem& item) {
+  if (!item.streamed) return writer.add(item.whole);
+  const PackEntry& entry = *item.streamed;
+  const std::uint64_t limit = pack_file_size_limit(entry.kind);
+  return writer.add_streamed(entry.path, item.source, kDeflateLevel, limit, [&] {
+    return check_file_size_limit(entry.path, entry.kind, limit + 1).error();
+  });
 }
 
 std::uint64_t file_size_or_zero(const fs::path& file) {
@@ -101,10 +129,10 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
   std::uint64_t count = 1;
 
   const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
-  TRY_VOID(make_and_consume_in_order(
+  TRY_VOID(make_and_consume_in_order<ExportItem>(
       files.size(), [&](std::size_t index) { return pack_file_entry(files[index]); },
-      [&](const DeflatedEntry& entry) -> Result<void> {
-        TRY_VOID(writer.add(entry));
+      [&](ExportItem& item) -> Result<void> {
+        TRY_VOID(write_item(writer, item));
         ++count;
         return {};
       }));

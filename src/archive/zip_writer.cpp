@@ -3,6 +3,9 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
 #include <chrono>
 #include <system_error>
 
@@ -25,6 +28,10 @@ constexpr std::uint32_t kRegularFileAttributes = 0100644U << 16;
 
 AppError write_error(const std::filesystem::path& path) {
   return app_error_from_io(std::error_code(errno, std::generic_category()), fmt::format("writing {}", path.string()));
+}
+
+AppError too_large_entry(const std::string& name) {
+  return app_error_from_zip(ZipError{ZipErrorKind::UnsupportedArchive, fmt::format("'{}' is too large", name)});
 }
 
 }  // namespace
@@ -91,27 +98,98 @@ Result<void> ZipWriter::put(std::string_view bytes) {
   return {};
 }
 
-Result<void> ZipWriter::add(const DeflatedEntry& entry) {
-  if (file_ == nullptr) return fail(app_error_from_zip(ZipError{ZipErrorKind::Io, "the archive is already finished"}));
-  if (entry.size >= 0xFFFFFFFF || entry.data.size() >= 0xFFFFFFFF || entry.name.size() > 0xFFFF) {
-    return fail(app_error_from_zip(ZipError{ZipErrorKind::UnsupportedArchive, fmt::format("'{}' is too large", entry.name)}));
-  }
+Result<void> ZipWriter::put_local_header(const std::string& name, std::uint32_t crc32, std::uint64_t compressed_size,
+                                         std::uint64_t size) {
   std::string header;
   put32(header, kLocalHeaderSignature);
   put16(header, kVersionDeflate);
   put16(header, kUtf8NameFlag);
   put16(header, kMethodDeflate);
   put32(header, dos_time_);
-  put32(header, entry.crc32);
-  put32(header, static_cast<std::uint32_t>(entry.data.size()));
-  put32(header, static_cast<std::uint32_t>(entry.size));
-  put16(header, static_cast<std::uint16_t>(entry.name.size()));
+  put32(header, crc32);
+  put32(header, static_cast<std::uint32_t>(compressed_size));
+  put32(header, static_cast<std::uint32_t>(size));
+  put16(header, static_cast<std::uint16_t>(name.size()));
   put16(header, 0);
-  header += entry.name;
+  header += name;
+  return put(header);
+}
+
+Result<void> ZipWriter::add(const DeflatedEntry& entry) {
+  if (file_ == nullptr) return fail(app_error_from_zip(ZipError{ZipErrorKind::Io, "the archive is already finished"}));
+  if (entry.size >= 0xFFFFFFFF || entry.data.size() >= 0xFFFFFFFF || entry.name.size() > 0xFFFF) {
+    return fail(too_large_entry(entry.name));
+  }
   const std::uint64_t offset = offset_;
-  TRY_VOID(put(header));
+  TRY_VOID(put_local_header(entry.name, entry.crc32, entry.data.size(), entry.size));
   TRY_VOID(put(entry.data));
   written_.push_back(Written{entry.name, entry.crc32, entry.data.size(), entry.size, offset});
+  return {};
+}
+
+Result<void> ZipWriter::stream_deflate(std::FILE* source, const std::string& name, int level, std::uint64_t size_limit,
+                                       const std::function<AppError()>& too_large, std::uint32_t& crc32,
+                                       std::uint64_t& size) {
+  constexpr std::size_t kBufferSize = 256 * 1024;
+  std::vector<Bytef> in(kBufferSize);
+  std::vector<Bytef> out(kBufferSize);
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return fail(app_error_from_zip(ZipError{ZipErrorKind::Io, fmt::format("'{}' could not be compressed", name)}));
+  }
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> ended(&stream, deflateEnd);
+  crc32 = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
+  size = 0;
+  int flush = Z_NO_FLUSH;
+  while (flush != Z_FINISH) {
+    const std::size_t got = std::fread(in.data(), 1, in.size(), source);
+    if (std::ferror(source)) {
+      return fail(app_error_from_io(std::error_code(errno, std::generic_category()), fmt::format("reading {}", name)));
+    }
+    size += got;
+    if (size > size_limit || size >= 0xFFFFFFFF) return fail(too_large());
+    crc32 = static_cast<std::uint32_t>(crc32_z(crc32, in.data(), got));
+    flush = got < in.size() && std::feof(source) ? Z_FINISH : Z_NO_FLUSH;
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(got);
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, flush);
+      TRY_VOID(put(std::string_view(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out)));
+    } while (stream.avail_out == 0);
+  }
+  return {};
+}
+
+Result<void> ZipWriter::add_streamed(const std::string& name, const std::filesystem::path& source, int level,
+                                     std::uint64_t size_limit, const std::function<AppError()>& too_large) {
+  if (file_ == nullptr) return fail(app_error_from_zip(ZipError{ZipErrorKind::Io, "the archive is already finished"}));
+  if (name.size() > 0xFFFF) return fail(too_large_entry(name));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(source.c_str(), "rb"), std::fclose);
+  if (!input) {
+    return fail(app_error_from_io(std::error_code(errno, std::generic_category()), fmt::format("opening {}", source.string())));
+  }
+  const std::uint64_t offset = offset_;
+  TRY_VOID(put_local_header(name, 0, 0, 0));
+  const std::uint64_t data_start = offset_;
+  std::uint32_t crc32 = 0;
+  std::uint64_t size = 0;
+  TRY_VOID(stream_deflate(input.get(), name, level, size_limit, too_large, crc32, size));
+  const std::uint64_t compressed_size = offset_ - data_start;
+  if (compressed_size >= 0xFFFFFFFF) return fail(too_large_entry(name));
+
+  // The header's CRC-32 and sizes, now that they are known.
+  std::string sizes;
+  put32(sizes, crc32);
+  put32(sizes, static_cast<std::uint32_t>(compressed_size));
+  put32(sizes, static_cast<std::uint32_t>(size));
+  constexpr long kCrcOffsetInHeader = 14;
+  if (fseeko(file_, static_cast<off_t>(offset + kCrcOffsetInHeader), SEEK_SET) != 0 ||
+      std::fwrite(sizes.data(), 1, sizes.size(), file_) != sizes.size() || fseeko(file_, 0, SEEK_END) != 0) {
+    return fail(write_error(path_));
+  }
+  written_.push_back(Written{name, crc32, compressed_size, size, offset});
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,12 @@ class ZipWriter {
   ~ZipWriter();
 
   Result<void> add(const DeflatedEntry& entry);
+  /// Appends the file at `source` compressed at `level` as it is read, through
+  /// fixed buffers, then writes its CRC-32 and sizes back into its header. A
+  /// file that grew past `size_limit` while it was read fails with
+  /// `too_large`'s error; the archive stays readable up to the entry before.
+  Result<void> add_streamed(const std::string& name, const std::filesystem::path& source, int level,
+                            std::uint64_t size_limit, const std::function<AppError()>& too_large);
   /// Writes the directory and closes the file; the archive is complete.
   Result<void> finish();
 
@@ -53,6 +60,11 @@ class ZipWriter {
   };
   ZipWriter(std::FILE* file, std::filesystem::path path, std::uint32_t dos_time);
   Result<void> put(std::string_view bytes);
+  Result<void> put_local_header(const std::string& name, std::uint32_t crc32, std::uint64_t compressed_size,
+                                std::uint64_t size);
+  Result<void> stream_deflate(std::FILE* source, const std::string& name, int level, std::uint64_t size_limit,
+                              const std::function<AppError()>& too_large, std::uint32_t& crc32,
+                              std::uint64_t& size);
 
   std::FILE* file_;
   std::filesystem::path path_;

@@ -43,8 +43,28 @@ ZipArchive open_archive(const fs::path& file) {
 
 bool has_tool(const char* name) { return std::system(fmt::format("command -v {} >/dev/null 2>&1", name).c_str()) == 0; }
 
+// Bytes that compress a little and not evenly: a pattern broken by noise.
+std::string photo_like_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 2463534242U;
+  for (std::size_t i = 0; i < size; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    bytes[i] = static_cast<char>(i % 7 == 0 ? state : i / 1024);
+  }
+  return bytes;
+}
+
 class PackExport : public ::testing::Test {
  protected:
+  PackExport() {
+    // Larger than what a worker compresses whole: these are streamed, one of
+    // them ending exactly on a read buffer's edge.
+    testing::write_file(pack_.folder / "shared/wallpapers/large-photo.png", photo_like_bytes(3 * 1024 * 1024 + 17));
+    testing::write_file(pack_.folder / "shared/wallpapers/even-photo.png", photo_like_bytes(4 * 1024 * 1024));
+  }
+
   testing::TempDir work_;
   testing::PackFolder pack_ = testing::lay_out_test_pack(work_ / "packs", "export-me");
   fs::path destination_ = work_ / "out/nested/export-me.lumekit";
