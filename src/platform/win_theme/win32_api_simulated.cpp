@@ -18,6 +18,16 @@ using registry_detail::split_path;
 
 std::string subject_of(std::u16string_view path) { return utf16_to_utf8(path); }
 
+// A key path as faults and handles compare it: folded parts, one backslash apart.
+std::u16string folded_path(std::u16string_view path) {
+  std::u16string folded;
+  for (const auto part : split_path(path)) {
+    if (!folded.empty()) folded += u'\\';
+    folded += fold(part);
+  }
+  return folded;
+}
+
 }  // namespace
 
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
@@ -28,9 +38,12 @@ SimulatedWin32::SimulatedWin32(std::filesystem::path file) : file_(std::move(fil
 
 SimulatedWin32::~SimulatedWin32() = default;
 
-std::optional<std::uint32_t> SimulatedWin32::take_fault(Win32Call call) {
+std::optional<std::uint32_t> SimulatedWin32::take_fault(Win32Call call, std::u16string_view key,
+                                                        std::u16string_view value) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->call != call) continue;
+    if (!it->target.key.empty() && it->target.key != key) continue;
+    if (!it->target.value.empty() && it->target.value != fold(value)) continue;
     if (it->skip > 0) {
       --it->skip;
       return std::nullopt;
@@ -65,19 +78,21 @@ Key* SimulatedWin32::find_key(std::u16string_view path, std::uint32_t& error) co
 std::uint32_t SimulatedWin32::reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) {
   std::lock_guard lock(mutex_);
   key = 0;
-  if (auto fault = take_fault(Win32Call::RegOpenKey)) return record(Win32Call::RegOpenKey, subject_of(path), *fault);
+  if (auto fault = take_fault(Win32Call::RegOpenKey, folded_path(path))) {
+    return record(Win32Call::RegOpenKey, subject_of(path), *fault);
+  }
   std::uint32_t error = kErrorSuccess;
   Key* node = find_key(path, error);
   if (node == nullptr) return record(Win32Call::RegOpenKey, subject_of(path), error);
   key = next_handle_++;
-  handles_.emplace(key, Handle{node, access});
+  handles_.emplace(key, Handle{node, access, folded_path(path)});
   return record(Win32Call::RegOpenKey, subject_of(path), kErrorSuccess);
 }
 
 std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) {
   std::lock_guard lock(mutex_);
   key = 0;
-  if (auto fault = take_fault(Win32Call::RegCreateKey)) {
+  if (auto fault = take_fault(Win32Call::RegCreateKey, folded_path(path))) {
     return record(Win32Call::RegCreateKey, subject_of(path), *fault);
   }
   Key* node = root_.get();
@@ -92,7 +107,7 @@ std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint
     node = slot.get();
   }
   key = next_handle_++;
-  handles_.emplace(key, Handle{node, access});
+  handles_.emplace(key, Handle{node, access, folded_path(path)});
   if (created) save();
   return record(Win32Call::RegCreateKey, subject_of(path), kErrorSuccess);
 }
@@ -101,7 +116,9 @@ std::uint32_t SimulatedWin32::reg_query_value(RegKey key, std::u16string_view na
                                               std::span<std::uint8_t> buffer, std::uint32_t& size) {
   std::lock_guard lock(mutex_);
   const std::string subject = subject_of(name);
-  if (auto fault = take_fault(Win32Call::RegQueryValue)) return record(Win32Call::RegQueryValue, subject, *fault);
+  if (auto fault = take_fault(Win32Call::RegQueryValue, key_path_of(key), name)) {
+    return record(Win32Call::RegQueryValue, subject, *fault);
+  }
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return record(Win32Call::RegQueryValue, subject, kErrorInvalidHandle);
   if ((handle->second.access & kKeyQueryValue) == 0) {
@@ -123,7 +140,9 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
                                             std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex_);
   const std::string subject = subject_of(name);
-  if (auto fault = take_fault(Win32Call::RegSetValue)) return record(Win32Call::RegSetValue, subject, *fault);
+  if (auto fault = take_fault(Win32Call::RegSetValue, key_path_of(key), name)) {
+    return record(Win32Call::RegSetValue, subject, *fault);
+  }
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return record(Win32Call::RegSetValue, subject, kErrorInvalidHandle);
   if ((handle->second.access & kKeySetValue) == 0) return record(Win32Call::RegSetValue, subject, kErrorAccessDenied);
@@ -137,7 +156,9 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
 std::uint32_t SimulatedWin32::reg_delete_value(RegKey key, std::u16string_view name) {
   std::lock_guard lock(mutex_);
   const std::string subject = subject_of(name);
-  if (auto fault = take_fault(Win32Call::RegDeleteValue)) return record(Win32Call::RegDeleteValue, subject, *fault);
+  if (auto fault = take_fault(Win32Call::RegDeleteValue, key_path_of(key), name)) {
+    return record(Win32Call::RegDeleteValue, subject, *fault);
+  }
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return record(Win32Call::RegDeleteValue, subject, kErrorInvalidHandle);
   if ((handle->second.access & kKeySetValue) == 0) {
@@ -153,7 +174,9 @@ std::uint32_t SimulatedWin32::reg_delete_value(RegKey key, std::u16string_view n
 std::uint32_t SimulatedWin32::reg_close_key(RegKey key) {
   std::lock_guard lock(mutex_);
   const std::string subject = fmt::format("{:#x}", key);
-  if (auto fault = take_fault(Win32Call::RegCloseKey)) return record(Win32Call::RegCloseKey, subject, *fault);
+  if (auto fault = take_fault(Win32Call::RegCloseKey, key_path_of(key))) {
+    return record(Win32Call::RegCloseKey, subject, *fault);
+  }
   if (handles_.erase(key) == 0) return record(Win32Call::RegCloseKey, subject, kErrorInvalidHandle);
   return record(Win32Call::RegCloseKey, subject, kErrorSuccess);
 }
@@ -283,9 +306,14 @@ void SimulatedWin32::set_screen_metrics(std::int32_t width, std::int32_t height)
   screen_height_ = height;
 }
 
-void SimulatedWin32::fail_call(Win32Call call, std::uint32_t error, int skip) {
+void SimulatedWin32::fail_call(Win32Call call, std::uint32_t error, int skip, FaultTarget target) {
   std::lock_guard lock(mutex_);
-  faults_.push_back({call, error, skip});
+  faults_.push_back({call, error, skip, FaultTarget{folded_path(target.key), fold(target.value)}});
+}
+
+std::u16string SimulatedWin32::key_path_of(RegKey key) const {
+  const auto handle = handles_.find(key);
+  return handle == handles_.end() ? std::u16string() : handle->second.path;
 }
 
 std::vector<JournalEntry> SimulatedWin32::journal() const {

@@ -83,10 +83,17 @@ class SimulatedWin32 final : public Win32Api {
 
   /// The screen the metrics report; 1920 by 1080 unless set.
   void set_screen_metrics(std::int32_t width, std::int32_t height);
-  /// The call of this kind after `skip` successful ones fails with `error`
-  /// (without any effect; a failed system-parameters call sets the last error).
-  /// Several faults of one kind queue up in order.
-  void fail_call(Win32Call call, std::uint32_t error, int skip = 0);
+  /// Which calls a fault hits: with `key` set, only calls on that key (its
+  /// path, compared as Windows compares names); with `value` set too, only
+  /// value calls on that value. Empty matches any.
+  struct FaultTarget {
+    std::u16string key;
+    std::u16string value;
+  };
+  /// The call of this kind (on `target`) after `skip` matching ones fails with
+  /// `error` (without any effect; a failed system-parameters call sets the last
+  /// error). Several faults of one kind queue up in order.
+  void fail_call(Win32Call call, std::uint32_t error, int skip = 0, FaultTarget target = {});
   /// Every call so far, in order.
   std::vector<JournalEntry> journal() const;
   /// Hands each call's journal entry to `observer` once the call has had its
@@ -108,13 +115,17 @@ class SimulatedWin32 final : public Win32Api {
     Win32Call call;
     std::uint32_t error;
     int skip;
+    FaultTarget target;  // folded
   };
   struct Handle {
     Key* key;
     std::uint32_t access;
+    std::u16string path;  // folded
   };
 
-  std::optional<std::uint32_t> take_fault(Win32Call call);
+  std::optional<std::uint32_t> take_fault(Win32Call call, std::u16string_view key = {},
+                                          std::u16string_view value = {});
+  std::u16string key_path_of(RegKey key) const;
   std::uint32_t record(Win32Call call, std::string subject, std::uint32_t result);
   Key* find_key(std::u16string_view path, std::uint32_t& error) const;
   void save() const;

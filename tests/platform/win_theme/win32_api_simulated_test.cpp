@@ -100,6 +100,26 @@ TEST_F(SimulatedRegistry, FaultsHitTheChosenCallAndChangeNothing) {
   EXPECT_EQ(journal[2], (JournalEntry{Win32Call::RegSetValue, "Second", kErrorAccessDenied}));
 }
 
+TEST_F(SimulatedRegistry, AFaultAimedAtAKeyAndValueHitsOnlyThoseCalls) {
+  const RegKey cursors = create(u"Control Panel\\Cursors");
+  const RegKey colors = create(u"Control Panel\\Colors");
+  // The second write of "Arrow" under the cursors key fails, whatever the case.
+  api_.fail_call(Win32Call::RegSetValue, kErrorAccessDenied, 1, {u"control panel\\CURSORS\\", u"arrow"});
+  const std::vector<std::uint8_t> one{1, 0, 0, 0};
+  EXPECT_EQ(api_.reg_set_value(cursors, u"Arrow", kRegDword, one), kErrorSuccess);
+  EXPECT_EQ(api_.reg_set_value(cursors, u"Hand", kRegDword, one), kErrorSuccess);
+  EXPECT_EQ(api_.reg_set_value(colors, u"Arrow", kRegDword, one), kErrorSuccess);
+  EXPECT_EQ(api_.reg_set_value(cursors, u"ARROW", kRegDword, one), kErrorAccessDenied);
+  EXPECT_EQ(api_.reg_set_value(cursors, u"Arrow", kRegDword, one), kErrorSuccess);
+
+  // A key alone aims at opening it and at every value call through it.
+  api_.fail_call(Win32Call::RegOpenKey, kErrorFileNotFound, 0, {u"Control Panel\\Colors"});
+  RegKey opened = 0;
+  EXPECT_EQ(api_.reg_open_key(u"Control Panel\\Cursors", kKeyRead, opened), kErrorSuccess);
+  EXPECT_EQ(api_.reg_open_key(u"Control Panel\\Colors", kKeyRead, opened), kErrorFileNotFound);
+  EXPECT_EQ(opened, 0u);
+}
+
 TEST_F(SimulatedRegistry, MetricsReportTheConfiguredScreen) {
   EXPECT_EQ(api_.get_system_metrics(kSmCxScreen), 1920);
   api_.set_screen_metrics(2560, 1440);
