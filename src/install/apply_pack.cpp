@@ -71,7 +71,7 @@ Result<std::optional<SnapshotRecord>> save_current_setup(AppState& state, const 
     return std::optional<SnapshotRecord>();
   }
   const std::string id = state.ids->new_id();
-  std::vector<SnapshotEntry> captured = capture_current_setup(state, capture_scope_of(plan), id);
+  std::vector<SnapshotEntry> captured = TRY(capture_current_setup(state, capture_scope_of(plan), id));
   std::vector<std::string> components;
   for (const PlannedOperation& step : plan.operations) components.push_back(step.component_id);
   SnapshotRecord snapshot = TRY(

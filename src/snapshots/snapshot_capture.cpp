@@ -40,16 +40,14 @@ WallpaperEntry capture_wallpaper(SnapshotPlatform& platform, const CaptureScope&
   return entry;
 }
 
-std::optional<std::string> stored_document(AppState& state, std::string_view key) {
+// The document's stored text, none when it has no row. A read that fails ends
+// the capture: an absent value would make the restore delete the document.
+Result<std::optional<std::string>> stored_document(AppState& state, std::string_view key) {
   auto db = state.db.lock();
-  auto query = db->prepare("SELECT value_json FROM app_state WHERE key = ?1");
-  if (!query) return std::nullopt;
-  query->bind_all(key);
-  const Result<bool> row = query->step();
-  if (!row || !*row) return std::nullopt;
-  Result<std::string> text = query->column_text(0);
-  if (!text) return std::nullopt;
-  return std::move(*text);
+  auto query = TRY(db->prepare("SELECT value_json FROM app_state WHERE key = ?1"));
+  query.bind_all(key);
+  if (!TRY(query.step())) return std::optional<std::string>();
+  return std::optional<std::string>(TRY(query.column_text(0)));
 }
 
 }  // namespace
@@ -63,20 +61,20 @@ CaptureScope capture_scope_of(const InstallPlan& plan) {
   return scope;
 }
 
-std::vector<SnapshotEntry> capture_current_setup(AppState& state, SnapshotPlatform& platform,
-                                                 const CaptureScope& scope, std::string_view snapshot_id) {
+Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, SnapshotPlatform& platform,
+                                                         const CaptureScope& scope, std::string_view snapshot_id) {
   const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);
   (void)create_folder_tree(folder);  // a failure shows as a missing copy below
   std::vector<SnapshotEntry> entries;
   if (scope.sets_wallpaper) entries.emplace_back(capture_wallpaper(platform, scope, folder));
   for (std::string_view key : kCapturedDocuments) {
-    entries.emplace_back(AppStateEntry{std::string(key), stored_document(state, key)});
+    entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
   }
   return entries;
 }
 
-std::vector<SnapshotEntry> capture_current_setup(AppState& state, const CaptureScope& scope,
-                                                 std::string_view snapshot_id) {
+Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, const CaptureScope& scope,
+                                                         std::string_view snapshot_id) {
   ThemePlatformForSnapshots platform(*state.platform);
   return capture_current_setup(state, platform, scope, snapshot_id);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "install/install_plan.h"
 #include "snapshots/snapshot_entry.h"
 #include "snapshots/snapshot_platform.h"
@@ -24,12 +25,13 @@ struct CaptureScope {
 CaptureScope capture_scope_of(const InstallPlan& plan);
 
 /// The undo entries of the current setup: a wallpaper entry when the scope sets
-/// the wallpaper, then the three appState entries. Never fails: a folder, copy
-/// or read that fails leaves the value absent.
-std::vector<SnapshotEntry> capture_current_setup(AppState& state, SnapshotPlatform& platform,
-                                                 const CaptureScope& scope, std::string_view snapshot_id);
+/// the wallpaper, then the three appState entries. A wallpaper folder or copy
+/// that fails leaves its value absent; a document that cannot be read fails the
+/// capture with the database's error, so nothing is installed.
+Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, SnapshotPlatform& platform,
+                                                         const CaptureScope& scope, std::string_view snapshot_id);
 /// The same through the state's own platform object.
-std::vector<SnapshotEntry> capture_current_setup(AppState& state, const CaptureScope& scope,
-                                                 std::string_view snapshot_id);
+Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, const CaptureScope& scope,
+                                                         std::string_view snapshot_id);
 
 }  // namespace tamber

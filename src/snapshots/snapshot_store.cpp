@@ -120,16 +120,15 @@ Result<void> prune_snapshots(AppState& state, std::uint32_t limit) {
 
 Result<void> delete_snapshot(AppState& state, std::string_view snapshot_id) {
   {
+    // A check that cannot be made refuses the deletion: it might be the
+    // applied pack's only way back.
     auto db = state.db.lock();
-    auto check = db->prepare("SELECT 1 FROM installed_packs WHERE snapshot_id = ?1");
-    if (check) {
-      check->bind_all(snapshot_id);
-      const Result<bool> row = check->step();
-      if (row && *row) {
-        return fail(with_error_hint(
-            new_app_error(ErrorCode::Conflict, "This snapshot is the restore point for the pack you have applied."),
-            "Restore or uninstall that pack first, then delete the snapshot."));
-      }
+    auto check = TRY(db->prepare("SELECT 1 FROM installed_packs WHERE snapshot_id = ?1"));
+    check.bind_all(snapshot_id);
+    if (TRY(check.step())) {
+      return fail(with_error_hint(
+          new_app_error(ErrorCode::Conflict, "This snapshot is the restore point for the pack you have applied."),
+          "Restore or uninstall that pack first, then delete the snapshot."));
     }
   }
   // The id comes from the page: only a single segment of the form this program

@@ -160,6 +160,17 @@ TEST_F(SnapshotStore, DeletingNeverLeavesTheSnapshotsFolder) {
   }
 }
 
+TEST_F(SnapshotStore, ARestorePointCheckThatFailsKeepsTheSnapshot) {
+  const SnapshotRecord record = store_snapshot(state(), new_snapshot("p"));
+  testing::write_file(folder_of(record.id) / "previous-wallpaper.png", "png");
+  ASSERT_TRUE(state().db.lock()->execute("DROP TABLE installed_packs"));
+  const auto deleted = delete_snapshot(state(), record.id);
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error().code, ErrorCode::Database);
+  EXPECT_TRUE(has_row(record.id));
+  EXPECT_TRUE(fs::exists(folder_of(record.id) / "previous-wallpaper.png"));
+}
+
 TEST_F(SnapshotStore, ALinkInPlaceOfTheFolderIsLeftAlone) {
   const std::string id = "00000000-0000-4000-8000-0000000000aa";
   testing::write_file(test_.paths().root / "outside" / "keep.txt", "keep");
@@ -180,7 +191,9 @@ TEST_F(SnapshotStore, SnapshotIdsAreOneSegmentOfTheCreatedForm) {
 class SnapshotCapture : public SnapshotStore {
  protected:
   std::vector<SnapshotEntry> capture(const CaptureScope& scope, const std::string& id) {
-    return capture_current_setup(state(), platform_, scope, id);
+    auto entries = capture_current_setup(state(), platform_, scope, id);
+    EXPECT_TRUE(entries) << debug_string(entries.error());
+    return entries ? std::move(*entries) : std::vector<SnapshotEntry>();
   }
   testing::RecordingSnapshotPlatform platform_;
 };
@@ -193,6 +206,14 @@ TEST_F(SnapshotCapture, WithoutAWallpaperStepOnlyTheThreeDocuments) {
                                                  AppStateEntry{"appTheme", R"({"palette":null,"typography":null})"},
                                                  AppStateEntry{"stagedLibrary", std::nullopt}}));
   EXPECT_TRUE(platform_.calls.empty());
+}
+
+TEST_F(SnapshotCapture, ADocumentThatCannotBeReadFailsTheCaptureRatherThanRecordItAbsent) {
+  // Recorded as absent, the restore would delete the user's document.
+  ASSERT_TRUE(state().db.lock()->execute("DROP TABLE app_state"));
+  const auto entries = capture_current_setup(state(), platform_, {.sets_wallpaper = false}, state().ids->new_id());
+  ASSERT_FALSE(entries);
+  EXPECT_EQ(entries.error().code, ErrorCode::Database);
 }
 
 TEST_F(SnapshotCapture, InSafeSimulationTheWallpaperIsNotAsked) {
