@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <jpeglib.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -138,6 +140,19 @@ TEST(DecodeImage, RefusesOversizedImagesBeforeDecoding) {
     auto decoded_bmp = decode_bmp(bmp);
     ASSERT_FALSE(decoded_bmp.has_value());
     EXPECT_EQ(decoded_bmp.error(), png.error());
+    // A small JPEG whose frame header claims the size.
+    auto jpeg = encode_jpeg(gradient(8, 8, PixelFormat::Rgb));
+    const std::uint8_t frame[] = {0xFF, 0xC0};
+    const auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(frame), std::end(frame));
+    ASSERT_NE(sof, jpeg.end());
+    const auto at = static_cast<std::size_t>(sof - jpeg.begin());
+    jpeg[at + 5] = static_cast<std::uint8_t>(c.height >> 8);
+    jpeg[at + 6] = static_cast<std::uint8_t>(c.height);
+    jpeg[at + 7] = static_cast<std::uint8_t>(c.width >> 8);
+    jpeg[at + 8] = static_cast<std::uint8_t>(c.width);
+    auto decoded_jpeg = decode_jpeg(jpeg);
+    ASSERT_FALSE(decoded_jpeg.has_value());
+    EXPECT_EQ(decoded_jpeg.error(), png.error());
   }
 }
 
