@@ -1,11 +1,10 @@
 #include "imaging/decode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <jpeglib.h>
 #include <webp/encode.h>
 #include <zlib.h>
