@@ -257,6 +257,19 @@ class LikeSearchServer {
  public:
   explicit LikeSearchServer(const fs::path& database) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // A queued call waits as long as the clients do, as it does at the host.
+    server_.set_read_timeout(300, 0);
+    server_.set_write_timeout(300, 0);
+    // The library is linked compiled, so it listens with its built-in backlog
+    // of 5 whatever this file defines; the socket is kept to listen again with
+    // the host's backlog, so the burst waits in the kernel instead of its
+    // connections being dropped and retried.
+    int listening = -1;
+    server_.set_socket_options([&listening](int socket) {
+      listening = socket;
+      const int yes = 1;
+      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.Post("/search", [database](const httplib::Request& request, httplib::Response& response) {
       thread_local sqlite3* db = nullptr;
       if (db == nullptr) sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -274,6 +287,7 @@ class LikeSearchServer {
       response.set_content(answer + "]", "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
+    if (listening < 0 || ::listen(listening, 4096) != 0) std::abort();
     serving_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
