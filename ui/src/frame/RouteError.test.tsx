@@ -13,7 +13,7 @@ describe('RouteErrorBoundary', () => {
 
   it('shows the error screen for a page that throws, and the page again after moving on', () => {
     const { rerender } = render(
-      <RouteErrorBoundary pathname="/a">
+      <RouteErrorBoundary locationKey="a">
         <Failing />
       </RouteErrorBoundary>,
     );
@@ -21,7 +21,7 @@ describe('RouteErrorBoundary', () => {
     expect(screen.getByText('The page broke.')).toBeTruthy();
 
     rerender(
-      <RouteErrorBoundary pathname="/b">
+      <RouteErrorBoundary locationKey="b">
         <p>Another page</p>
       </RouteErrorBoundary>,
     );
@@ -34,7 +34,7 @@ describe('RouteErrorBoundary', () => {
       throw { code: 'x' };
     }
     render(
-      <RouteErrorBoundary pathname="/">
+      <RouteErrorBoundary locationKey="default">
         <ThrowsObject />
       </RouteErrorBoundary>,
     );

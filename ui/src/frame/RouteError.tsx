@@ -21,26 +21,26 @@ export function RouteNotFound() {
 }
 
 interface BoundaryProps {
-  /** The path shown; moving to another one draws the routes again. */
-  pathname: string;
+  /** The router location's key: every navigation, even to the same path, draws the routes again. */
+  locationKey: string;
   children: ReactNode;
 }
 
 interface BoundaryState {
-  pathname: string;
+  locationKey: string;
   error: unknown;
 }
 
 /** Catches an error thrown while drawing a route and shows it instead of a blank window. */
 export class RouteErrorBoundary extends Component<BoundaryProps, BoundaryState> {
-  state: BoundaryState = { pathname: this.props.pathname, error: undefined };
+  state: BoundaryState = { locationKey: this.props.locationKey, error: undefined };
 
   static getDerivedStateFromError(error: unknown): Partial<BoundaryState> {
     return { error };
   }
 
   static getDerivedStateFromProps(props: BoundaryProps, state: BoundaryState): Partial<BoundaryState> | null {
-    return props.pathname !== state.pathname ? { pathname: props.pathname, error: undefined } : null;
+    return props.locationKey !== state.locationKey ? { locationKey: props.locationKey, error: undefined } : null;
   }
 
   render() {

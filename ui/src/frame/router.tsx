@@ -37,6 +37,6 @@ export const appRoutes: RouteObject[] = [
  * no data through the router, so it carries none of a data router's machinery.
  */
 export function AppRoutes() {
-  const { pathname } = useLocation();
-  return <RouteErrorBoundary pathname={pathname}>{useRoutes(appRoutes)}</RouteErrorBoundary>;
+  const { key } = useLocation();
+  return <RouteErrorBoundary locationKey={key}>{useRoutes(appRoutes)}</RouteErrorBoundary>;
 }
