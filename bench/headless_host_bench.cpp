@@ -8,7 +8,10 @@
 //   - 200 parallel catalog_search calls at 10,000 packs (anchor: a loopback
 //     server of cpp-httplib running SQLite LIKE over the manifest column on 8
 //     threads, against the same database); a call counts as answered when its
-//     answer arrives within the clients' 300 s wait.
+//     answer arrives within the clients' 300 s wait;
+//   - the headless program's resident memory at rest after bursts of searches
+//     and whole-catalogue answers at 10,000 packs (anchor: the database file's
+//     size; the goal is at most twice that plus 60 MiB).
 // Each runs once, on loopback, and stops by itself; none is a test.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -33,6 +36,7 @@
 #include "host/percent_encoding.h"
 #include "host/recording_shell_opener.h"
 #include "host/scripted_dialogs.h"
+#include "spawned_program.h"
 
 namespace {
 
@@ -253,6 +257,19 @@ class LikeSearchServer {
  public:
   explicit LikeSearchServer(const fs::path& database) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // A queued call waits as long as the clients do, as it does at the host.
+    server_.set_read_timeout(300, 0);
+    server_.set_write_timeout(300, 0);
+    // The library is linked compiled, so it listens with its built-in backlog
+    // of 5 whatever this file defines; the socket is kept to listen again with
+    // the host's backlog, so the burst waits in the kernel instead of its
+    // connections being dropped and retried.
+    int listening = -1;
+    server_.set_socket_options([&listening](int socket) {
+      listening = socket;
+      const int yes = 1;
+      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.Post("/search", [database](const httplib::Request& request, httplib::Response& response) {
       thread_local sqlite3* db = nullptr;
       if (db == nullptr) sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -270,6 +287,7 @@ class LikeSearchServer {
       response.set_content(answer + "]", "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
+    if (listening < 0 || ::listen(listening, 4096) != 0) std::abort();
     serving_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -336,5 +354,62 @@ void BM_HostParallelSearchesAt10kPacks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostParallelSearchesAt10kPacks)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The program itself, as a user runs it, so its own start-up settings count.
+void BM_HeadlessMemoryAtRestAfterSearchesAt10kPacks(benchmark::State& state) {
+  auto packs = tamber::bench::make_catalogue_packs(10000);
+  packs->state.reset();  // the program opens the database itself
+  const fs::path database = tamber::AppPaths::under(packs->root).db / "lumekits.sqlite3";
+  const auto host = tamber::bench::start_program(tamber::bench::headless_program(), {"--port", "0"},
+                                                 {"TAMBER_DATA_DIR=" + packs->root.string(), "TAMBER_TOKEN=token"});
+  const auto search = [&](const std::string& body) {
+    httplib::Client client("127.0.0.1", host.port);
+    client.set_read_timeout(300, 0);
+    const auto answer = client.Post("/ipc/catalog_search", {{"X-Tamber-Token", "token"}}, body, "application/json");
+    return answer && answer->status == 200;
+  };
+  // Started: the catalogue read once by a first search.
+  if (!search(R"({"query":{"search":"aurora"}})")) std::abort();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double started_mib = tamber::bench::resident_mib_of(host.pid);
+  for (auto _ : state) {
+    std::atomic<double> peak = started_mib;
+    std::atomic<bool> sampling = true;
+    std::thread sampler([&] {
+      while (sampling) {
+        peak = std::max(peak.load(), tamber::bench::resident_mib_of(host.pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    int answered = 0;
+    int asked = 0;
+    for (int round = 0; round < 3; ++round) {
+      answered += burst(200, [&] { return search(R"({"query":{"search":"aurora"}})"); }).answered;
+      // Every pack, unfiltered: the largest answer the page can ask for.
+      answered += burst(16, [&] { return search(R"({"query":{}})"); }).answered;
+      asked += 216;
+    }
+    sampling = false;
+    sampler.join();
+    // At rest: no call for a while.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double rest_mib = tamber::bench::resident_mib_of(host.pid);
+    // The database as it stands, with its write-ahead log if one is open.
+    std::error_code no_log;
+    const auto log_bytes = fs::file_size(database.string() + "-wal", no_log);
+    const double database_mib = static_cast<double>(fs::file_size(database) + (no_log ? 0 : log_bytes)) / (1 << 20);
+    const double goal_mib = 2 * database_mib + 60;
+    if (answered != asked) state.SkipWithError("a search was not answered");
+    state.counters["answered"] = answered;
+    state.counters["started_mib"] = started_mib;
+    state.counters["peak_mib"] = peak.load();
+    state.counters["rest_mib"] = rest_mib;
+    state.counters["anchor_db_mib"] = database_mib;
+    state.counters["goal_mib"] = goal_mib;
+    state.counters["ratio_to_goal"] = rest_mib / goal_mib;
+  }
+  tamber::bench::stop_program(host);
+}
+BENCHMARK(BM_HeadlessMemoryAtRestAfterSearchesAt10kPacks)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

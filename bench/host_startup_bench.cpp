@@ -4,83 +4,37 @@
 // the same way in the same run, is a minimal cpp-httplib program that binds,
 // says it is ready and answers one POST.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <httplib.h>
 
-extern char** environ;
+#include "spawned_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using tamber::bench::start_program;
+using tamber::bench::stop_program;
 
 constexpr int kRuns = 15;
-
-struct Started {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-// Starts `program` with `environment` added and reads its first line for the port.
-Started start(const std::string& program, const std::vector<std::string>& arguments,
-              const std::vector<std::string>& environment) {
-  int out[2];
-  if (::pipe(out) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text(environment);
-  for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (auto& entry : env_text) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  Started started;
-  if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(out[0]);
-  // "Tamber headless at http://127.0.0.1:<port>/?token=..." or "ready <port>".
-  const auto colon = line.rfind(':', line.find("/?") == std::string::npos ? std::string::npos : line.find("/?"));
-  const auto digits = line.find_first_of("0123456789", line.starts_with("ready") ? 5 : colon + 1);
-  if (digits == std::string::npos) std::abort();
-  started.port = std::stoi(line.substr(digits));
-  return started;
-}
-
-void stop(const Started& started) {
-  ::kill(started.pid, SIGTERM);
-  int status = 0;
-  ::waitpid(started.pid, &status, 0);
-}
 
 double first_answer_ms(const std::string& program, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment, const std::string& path) {
   const auto begin = Clock::now();
-  const Started started = start(program, arguments, environment);
+  const auto started = start_program(program, arguments, environment);
   httplib::Client client("127.0.0.1", started.port);
   client.set_read_timeout(60, 0);
   const auto answer = client.Post(path, {{"X-Tamber-Token", "token"}}, "{}", "application/json");
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
   if (!answer || answer->status != 200) std::abort();
-  stop(started);
+  stop_program(started);
   return ms;
 }
 
@@ -89,8 +43,8 @@ double median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-const std::string kHeadless = std::string(TAMBER_BINARY_DIR) + "/tamber-headless";
-const std::string kAnchor = std::string(TAMBER_BINARY_DIR) + "/tamber_bench_anchor_server";
+const std::string kHeadless = tamber::bench::headless_program();
+const std::string kAnchor = tamber::bench::anchor_server_program();
 
 fs::path fresh_folder() {
   std::string pattern = (fs::temp_directory_path() / "tamber-start-bench-XXXXXX").string();

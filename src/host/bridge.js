@@ -29,23 +29,32 @@
   const EVENT_WAIT_MS = 2000;
 
   function headlessHost() {
-    const fromAddress = new URLSearchParams(window.location.search).get('token');
-    let token = fromAddress;
-    try {
-      // A reload of the bare address keeps working within the same tab.
-      if (fromAddress) window.sessionStorage.setItem(TOKEN_KEY, fromAddress);
-      else token = window.sessionStorage.getItem(TOKEN_KEY);
-    } catch {
-      // Storage can be switched off; the address alone then carries the token.
-    }
-    token = token ?? '';
     const origin = window.location.origin;
+    let token = null;
+    // Looked up on first use rather than while the page loads: the first touch
+    // of the tab's storage costs several milliseconds.
+    function currentToken() {
+      if (token !== null) return token;
+      const fromAddress = new URLSearchParams(window.location.search).get('token');
+      let found = fromAddress;
+      try {
+        // A reload of the bare address keeps working within the same tab.
+        if (fromAddress) window.sessionStorage.setItem(TOKEN_KEY, fromAddress);
+        else found = window.sessionStorage.getItem(TOKEN_KEY);
+      } catch {
+        // Storage can be switched off; the address alone then carries the token.
+      }
+      token = found ?? '';
+      return token;
+    }
+    // Kept for a reload that comes before any call.
+    window.addEventListener('pagehide', currentToken);
 
     return {
       async invoke(command, body) {
         const response = await fetch(`${origin}/ipc/${encodeURIComponent(command)}`, {
           method: 'POST',
-          headers: { 'Content-Type': 'application/json', 'X-Tamber-Token': token },
+          headers: { 'Content-Type': 'application/json', 'X-Tamber-Token': currentToken() },
           body,
           cache: 'no-store',
         });
@@ -54,7 +63,7 @@
       },
       openEvents(deliver) {
         return new Promise((resolve, reject) => {
-          const source = new EventSource(`${origin}/events?token=${encodeURIComponent(token)}`);
+          const source = new EventSource(`${origin}/events?token=${encodeURIComponent(currentToken())}`);
           const watched = new Set();
           let delivered = -1;
           let waiting = [];
@@ -101,7 +110,7 @@
         });
       },
       fileUrl(path) {
-        return `${origin}/asset/${encodeURIComponent(path)}?token=${encodeURIComponent(token)}`;
+        return `${origin}/asset/${encodeURIComponent(path)}?token=${encodeURIComponent(currentToken())}`;
       },
     };
   }

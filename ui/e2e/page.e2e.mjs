@@ -64,6 +64,22 @@ test('the bridge invokes commands and passes rejections on unchanged', async () 
   });
 });
 
+test('the token survives a reload of the bare address that comes before any call', async () => {
+  await withHost(async (host) => {
+    await withBrowser(async (page) => {
+      // A document of the host's own address that loads the bridge and makes no call.
+      const withToken = (url) => url.searchParams.has('token');
+      await page.route(withToken, (route) =>
+        route.fulfill({ contentType: 'text/html', body: '<script src="/__tamber/bridge.js"></script>' }),
+      );
+      await page.goto(host.url, { waitUntil: 'load' });
+      await page.unroute(withToken);
+      await page.goto(`${host.origin}/#/library`);
+      assert.equal((await page.evaluate(() => window.__TAMBER_BRIDGE__.invoke('creator_asset_categories'))).length, 5);
+    });
+  });
+});
+
 test('the bridge delivers events to listeners until they unlisten', async () => {
   await withHost(
     async (host) => {

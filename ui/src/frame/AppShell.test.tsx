@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { createMemoryRouter, RouterProvider } from 'react-router';
+import { MemoryRouter, useLocation, type Location } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { byCommand, installFakeBridge } from '../test/fakeBridge';
 import type { AppBootstrap, ImportResult } from './types';
@@ -15,13 +15,28 @@ function setWidth(width: number) {
   Object.defineProperty(window, 'innerWidth', { value: width, configurable: true, writable: true });
 }
 
-// Each test gets a fresh store and router, as a freshly loaded page would.
+// Each test gets a fresh store and router, as a freshly loaded page would: the
+// page's own routes under a declarative router, as main.tsx mounts them.
 async function renderApp(path = '/') {
   vi.resetModules();
-  const { appRoutes } = await import('./router');
-  const router = createMemoryRouter(appRoutes, { initialEntries: [path] });
-  render(<RouterProvider router={router} />);
-  return router;
+  const { AppRoutes } = await import('./router');
+  const seen: { location: Location | null } = { location: null };
+  function LocationProbe() {
+    seen.location = useLocation();
+    return null;
+  }
+  render(
+    <MemoryRouter initialEntries={[path]}>
+      <AppRoutes />
+      <LocationProbe />
+    </MemoryRouter>,
+  );
+  return {
+    get location(): Location {
+      if (!seen.location) throw new Error('the router has not drawn yet');
+      return seen.location;
+    },
+  };
 }
 
 // Each test loads the whole router, every page with it, which is slow on a busy machine.
@@ -64,7 +79,7 @@ describe('start-up', () => {
     expect(fake.calls.map((call) => call.command)).toEqual(['desktop_layer_contents']);
   });
 
-  it("shows the router's own not-found screen for an unknown path", async () => {
+  it('shows the plain not-found screen for an unknown path', async () => {
     installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
     await renderApp('/nowhere');
     expect(screen.getByText(/404/)).toBeTruthy();
@@ -125,13 +140,13 @@ describe('header search', () => {
     const input = await screen.findByPlaceholderText('Search packs, creators, tags…');
     fireEvent.change(input, { target: { value: '   ' } });
     fireEvent.submit(screen.getByRole('search'));
-    expect(router.state.location.pathname).toBe('/library');
+    expect(router.location.pathname).toBe('/library');
 
     fireEvent.change(input, { target: { value: '  neon & dark ' } });
     fireEvent.submit(screen.getByRole('search'));
-    await waitFor(() => expect(router.state.location.pathname).toBe('/search'));
-    expect(router.state.location.search).toBe('?q=neon%20%26%20dark');
-    expect(new URLSearchParams(router.state.location.search).get('q')).toBe('neon & dark');
+    await waitFor(() => expect(router.location.pathname).toBe('/search'));
+    expect(router.location.search).toBe('?q=neon%20%26%20dark');
+    expect(new URLSearchParams(router.location.search).get('q')).toBe('neon & dark');
     expect((input as HTMLInputElement).value).toBe('  neon & dark ');
   });
 });
@@ -156,7 +171,7 @@ describe('Import Pack', () => {
     await act(async () => fireEvent.click(button));
     expect(screen.queryByRole('button', { name: 'Dismiss' })).toBeNull();
     expect((button as HTMLButtonElement).disabled).toBe(false);
-    expect(router.state.location.pathname).toBe('/settings');
+    expect(router.location.pathname).toBe('/settings');
   });
 
   it.each([
@@ -168,7 +183,7 @@ describe('Import Pack', () => {
     await act(async () => fireEvent.click(await screen.findByRole('button', { name: 'Import Pack' })));
     expect(await screen.findByText('Imported "Moss Archive" 1.0.3.')).toBeTruthy();
     expect(screen.getByText(description)).toBeTruthy();
-    expect(router.state.location.pathname).toBe('/pack/moss-archive');
+    expect(router.location.pathname).toBe('/pack/moss-archive');
   });
 
   it('warns with the number of notes when validation found some', async () => {
@@ -194,6 +209,6 @@ describe('Import Pack', () => {
     if (!alert) throw new Error('no "Import failed" toast');
     expect(alert.textContent).toContain('This file does not contain a manifest.json, so it is not a valid pack.');
     expect(alert.textContent).toContain('A .lumekit archive must have manifest.json at its top level.');
-    expect(router.state.location.pathname).toBe('/create');
+    expect(router.location.pathname).toBe('/create');
   });
 });

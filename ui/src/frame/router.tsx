@@ -1,4 +1,4 @@
-import { createHashRouter, type RouteObject } from 'react-router';
+import { useLocation, useRoutes, type RouteObject } from 'react-router';
 import { CreatorEditorPage } from '../pages/CreatorEditorPage';
 import { CreatorProjectsPage } from '../pages/CreatorProjectsPage';
 import { DesktopLayerPage } from '../pages/DesktopLayerPage';
@@ -9,10 +9,10 @@ import { PackDetailPage } from '../pages/PackDetailPage';
 import { SearchPage } from '../pages/SearchPage';
 import { SettingsPage } from '../pages/SettingsPage';
 import { AppShell } from './AppShell';
+import { RouteErrorBoundary, RouteNotFound } from './RouteError';
 
 // Hash routes: both windows load the same document, and the desktop-layer window
-// opens it at #/desktop-layer. No catch-all: an unknown path shows the router's
-// own not-found screen.
+// opens it at #/desktop-layer. An unknown path shows the plain not-found screen.
 export const appRoutes: RouteObject[] = [
   {
     path: '/',
@@ -29,6 +29,14 @@ export const appRoutes: RouteObject[] = [
     ],
   },
   { path: '/desktop-layer', element: <DesktopLayerPage /> },
+  { path: '*', element: <RouteNotFound /> },
 ];
 
-export const appRouter = createHashRouter(appRoutes);
+/**
+ * The routes under a declarative router (the page's HashRouter): the page loads
+ * no data through the router, so it carries none of a data router's machinery.
+ */
+export function AppRoutes() {
+  const { key } = useLocation();
+  return <RouteErrorBoundary locationKey={key}>{useRoutes(appRoutes)}</RouteErrorBoundary>;
+}
