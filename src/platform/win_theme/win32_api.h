@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
+inline constexpr std::uint32_t kErrorBadPathname = 161;
 inline constexpr std::uint32_t kErrorMoreData = 234;
 
 // Registry value types.
@@ -74,8 +75,10 @@ class Win32Api {
   /// access, no security, &key, no disposition): missing keys along the path are created.
   virtual std::uint32_t reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) = 0;
   /// RegQueryValueExW(key, name, nullptr, &type, data, &size). `size` holds the
-  /// buffer's length on the way in and the value's length on the way out; a
-  /// buffer that is too small answers kErrorMoreData with the length needed.
+  /// buffer's length on the way in (never more than the span holds) and the
+  /// value's length on the way out; a buffer that is too small answers
+  /// kErrorMoreData with the length needed. An empty span is a null data
+  /// pointer: the call only reports the type and length, and succeeds.
   virtual std::uint32_t reg_query_value(RegKey key, std::u16string_view name, std::uint32_t& type,
                                         std::span<std::uint8_t> buffer, std::uint32_t& size) = 0;
   /// RegSetValueExW(key, name, 0, type, data, data.size()).
