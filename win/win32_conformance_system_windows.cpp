@@ -21,8 +21,14 @@ ConformanceSystem open_conformance_system() {
 
 void remove_registry_tree(ConformanceSystem&, std::u16string_view path) {
   const std::u16string text(path);
-  RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(text.c_str()));
-  RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(text.c_str()));
+  const auto wide = [](const std::u16string& key) { return reinterpret_cast<const wchar_t*>(key.c_str()); };
+  RegDeleteTreeW(HKEY_CURRENT_USER, wide(text));
+  RegDeleteKeyW(HKEY_CURRENT_USER, wide(text));
+  // The parent goes too once no other run keeps a key in it (deleting a key
+  // that still has subkeys fails).
+  if (const auto cut = text.rfind(u'\\'); cut != std::u16string::npos) {
+    RegDeleteKeyW(HKEY_CURRENT_USER, wide(text.substr(0, cut)));
+  }
 }
 
 }  // namespace tamber::testing

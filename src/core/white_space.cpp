@@ -6,8 +6,6 @@
 
 namespace tamber {
 
-bool is_unicode_white_space(char32_t code_point) {
-  return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0;
-}
+bool is_unicode_white_space(char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0; }
 
 }  // namespace tamber

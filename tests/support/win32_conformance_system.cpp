@@ -8,7 +8,9 @@
 
 namespace tamber::testing {
 
-ConformanceSystem open_conformance_system() { return ConformanceSystem{std::make_unique<win32::SimulatedWin32>(), false}; }
+ConformanceSystem open_conformance_system() {
+  return ConformanceSystem{std::make_unique<win32::SimulatedWin32>(), false};
+}
 
 // The simulated registry lives in memory and goes with the system.
 void remove_registry_tree(ConformanceSystem&, std::u16string_view) {}

@@ -7,7 +7,9 @@
 // for and what the span really holds, so Windows never writes past a buffer.
 #ifdef _WIN32
 
+// windows.h comes first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -51,8 +53,8 @@ class RealWin32 final : public Win32Api {
 
   std::uint32_t reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) override {
     HKEY created = nullptr;
-    const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, WideText(path).get(), 0, nullptr,
-                                           REG_OPTION_NON_VOLATILE, access, nullptr, &created, nullptr);
+    const LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, WideText(path).get(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           access, nullptr, &created, nullptr);
     key = status == ERROR_SUCCESS ? as_key(created) : 0;
     return static_cast<std::uint32_t>(status);
   }
@@ -116,9 +118,9 @@ class RealWin32 final : public Win32Api {
 
   std::string error_text(std::uint32_t error) override {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message;
     if (length != 0 && text != nullptr) {
       message = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));

@@ -153,10 +153,8 @@ TEST_F(Win32Conformance, EveryValueTypeKeepsItsTypeAndBytes) {
 TEST_F(Win32Conformance, TheEngineWritesEachKindAsItsType) {
   const std::string path = scratch_text() + "\\Engine";
   const RegWrite writes[] = {
-      {path, "Text", RegVal::sz("plain")},
-      {path, "Expand", RegVal::expand_sz("%USERPROFILE%\\x")},
-      {path, "Number", RegVal::dword(0xFFFFFFFFu)},
-      {path, "Blob", RegVal::binary({1, 2, 3})},
+      {path, "Text", RegVal::sz("plain")},          {path, "Expand", RegVal::expand_sz("%USERPROFILE%\\x")},
+      {path, "Number", RegVal::dword(0xFFFFFFFFu)}, {path, "Blob", RegVal::binary({1, 2, 3})},
       {path, "", RegVal::sz("default value")},
   };
   for (const RegWrite& write : writes) {
@@ -164,7 +162,8 @@ TEST_F(Win32Conformance, TheEngineWritesEachKindAsItsType) {
     ASSERT_TRUE(write_registry_value(api(), write).has_value());
     EXPECT_EQ(capture_registry_value(api(), path, write.name), write.value);
   }
-  EXPECT_EQ(read(path, "Text"), (std::variant<RawValue, std::uint32_t>(RawValue{kRegSz, registry_text_bytes(u"plain")})));
+  EXPECT_EQ(read(path, "Text"),
+            (std::variant<RawValue, std::uint32_t>(RawValue{kRegSz, registry_text_bytes(u"plain")})));
 
   ASSERT_TRUE(write_registry_value(api(), {path, "Text", RegVal::absent()}).has_value());
   EXPECT_EQ(read(path, "Text"), (std::variant<RawValue, std::uint32_t>(kErrorFileNotFound)));
@@ -303,7 +302,8 @@ TEST_F(Win32Conformance, TheScreenSizeIsTheSystemMetrics) {
   EXPECT_GT(width, 0);
   EXPECT_GT(height, 0);
   const WindowsThemePlatform platform(api());
-  EXPECT_EQ(platform.display_size(), (DisplaySize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
+  EXPECT_EQ(platform.display_size(),
+            (DisplaySize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}));
   EXPECT_EQ(platform.environment_info().display_width, static_cast<std::uint32_t>(width));
 }
 
@@ -326,8 +326,8 @@ TEST_F(Win32Conformance, TheWallpaperIsSetAndReadThroughSystemParameters) {
 
   // Windows keeps the setting in the user's registry.
   EXPECT_EQ(read(u"Control Panel\\Desktop", u"Wallpaper"),
-            (std::variant<RawValue, std::uint32_t>(RawValue{
-                kRegSz, registry_text_bytes(utf8_to_utf16(path_text(std::filesystem::canonical(file))))})));
+            (std::variant<RawValue, std::uint32_t>(
+                RawValue{kRegSz, registry_text_bytes(utf8_to_utf16(path_text(std::filesystem::canonical(file))))})));
 
   // Without SPIF_UPDATEINIFILE the session's wallpaper changes, the user's
   // registry does not.
@@ -374,13 +374,20 @@ class Win32ThemeConformance : public Win32Conformance {
       SCOPED_TRACE(write.path + "\\" + write.name);
       RawValue expected;
       switch (write.value.kind) {
-        case RegValKind::Dword: expected = {kRegDword, little_endian(write.value.number, 4)}; break;
-        case RegValKind::Sz: expected = {kRegSz, registry_text_bytes(utf8_to_utf16(write.value.text))}; break;
+        case RegValKind::Dword:
+          expected = {kRegDword, little_endian(write.value.number, 4)};
+          break;
+        case RegValKind::Sz:
+          expected = {kRegSz, registry_text_bytes(utf8_to_utf16(write.value.text))};
+          break;
         case RegValKind::ExpandSz:
           expected = {kRegExpandSz, registry_text_bytes(utf8_to_utf16(write.value.text))};
           break;
-        case RegValKind::Binary: expected = {kRegBinary, write.value.bytes}; break;
-        case RegValKind::Absent: FAIL() << "a change writes no absent value";
+        case RegValKind::Binary:
+          expected = {kRegBinary, write.value.bytes};
+          break;
+        case RegValKind::Absent:
+          FAIL() << "a change writes no absent value";
       }
       EXPECT_EQ(read(write.path, write.name), (std::variant<RawValue, std::uint32_t>(expected)));
     }
@@ -416,8 +423,12 @@ class Win32ThemeConformance : public Win32Conformance {
 TEST_F(Win32ThemeConformance, AnAccentPaletteIsAppliedAndRestored) {
   Targets targets;
   for (const auto& [path, name] : accent_targets()) targets.emplace_back(path, name);
-  AccentRequest light{AccentPalette{.primary = "#336699"}, false};
-  AccentRequest dark{AccentPalette{.primary = "#abc"}, true};
+  AccentRequest light;
+  light.palette.primary = "#336699";
+  light.dark_mode = false;
+  AccentRequest dark;
+  dark.palette.primary = "#abc";
+  dark.dark_mode = true;
 
   std::optional<ThemeRestore> handed_over;
   const auto keep = [&](const ThemeRestore& restore) -> Result<void> {
@@ -426,12 +437,13 @@ TEST_F(Win32ThemeConformance, AnAccentPaletteIsAppliedAndRestored) {
   };
   auto apply_light = [&] {
     auto change = platform_.apply_accent(light, keep);
-    if (change) EXPECT_EQ(handed_over, change->restore);
+    if (change) {
+      EXPECT_EQ(handed_over, change->restore);
+    }
     return change;
   };
   auto apply_dark = [&] { return platform_.apply_accent(dark); };
-  apply_then_restore(targets, apply_light, accent_writes(light), apply_dark,
-                                                         accent_writes(dark));
+  apply_then_restore(targets, apply_light, accent_writes(light), apply_dark, accent_writes(dark));
 }
 
 TEST_F(Win32ThemeConformance, ACursorSchemeIsAppliedAndRestored) {
@@ -504,17 +516,17 @@ TEST_F(Win32ThemeConformance, ASoundSchemeIsAppliedAndRestored) {
 // --- notifications -------------------------------------------------------------
 
 TEST_F(Win32Conformance, TheSettingChangeBroadcastIsAccepted) {
-  EXPECT_TRUE(api().send_message_timeout(kHwndBroadcast, kWmSettingChange, 0, u"ImmersiveColorSet",
-                                         kSmtoAbortIfHung, 1000));
-  EXPECT_TRUE(api().send_message_timeout(kHwndBroadcast, kWmDwmColorizationColorChanged, 0, u"", kSmtoAbortIfHung,
-                                         1000));
+  EXPECT_TRUE(
+      api().send_message_timeout(kHwndBroadcast, kWmSettingChange, 0, u"ImmersiveColorSet", kSmtoAbortIfHung, 1000));
+  EXPECT_TRUE(
+      api().send_message_timeout(kHwndBroadcast, kWmDwmColorizationColorChanged, 0, u"", kSmtoAbortIfHung, 1000));
 }
 
 TEST_F(Win32Conformance, TheCursorSchemeIsReloaded) {
   const bool reloaded = api().system_parameters_info(kSpiSetCursors, 0, {}, kSpifUpdateIniFile | kSpifSendChange);
   if (!reloaded && system_.under_wine) {
-    GTEST_SKIP() << "wine does not implement SPI_SETCURSORS (it answers FALSE, GetLastError="
-                 << api().get_last_error() << ")";
+    GTEST_SKIP() << "wine does not implement SPI_SETCURSORS (it answers FALSE, GetLastError=" << api().get_last_error()
+                 << ")";
   }
   EXPECT_TRUE(reloaded);
 }
