@@ -135,9 +135,19 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return record(Win32Call::RegSetValue, subject, kErrorInvalidHandle);
   if ((handle->second.access & kKeySetValue) == 0) return record(Win32Call::RegSetValue, subject, kErrorAccessDenied);
+  std::vector<std::uint8_t> stored(data.begin(), data.end());
+  if (is_registry_text_type(type) && stored.size() >= 2) {
+    // As Windows does: text whose last unit is not zero, followed (in the
+    // caller's memory, here the seam's promised zero unit) by a zero unit,
+    // gets that unit stored too. An odd last byte is the low half of the next unit.
+    const std::size_t units = stored.size() / 2;
+    const bool last_is_zero = stored[2 * units - 2] == 0 && stored[2 * units - 1] == 0;
+    const bool next_is_zero = stored.size() % 2 == 0 || stored.back() == 0;
+    if (!last_is_zero && next_is_zero) stored.insert(stored.end(), {0, 0});
+  }
   auto& slot = handle->second.key->values[fold(name)];
   if (slot.name.empty()) slot.name = std::u16string(name);
-  slot.value = SimulatedValue{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+  slot.value = SimulatedValue{type, std::move(stored)};
   save();
   return record(Win32Call::RegSetValue, subject, kErrorSuccess);
 }

@@ -8,13 +8,13 @@
 #ifdef _WIN32
 
 // windows.h comes first: the other Windows headers build on it.
-#include <windows.h>
-
 #include <shlobj.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/utf.h"
 #include "platform/win_theme/win32_api.h"
@@ -75,9 +75,17 @@ class RealWin32 final : public Win32Api {
   std::uint32_t reg_set_value(RegKey key, std::u16string_view name, std::uint32_t type,
                               std::span<const std::uint8_t> data) override {
     if (data.size() > std::numeric_limits<DWORD>::max()) return ERROR_INVALID_PARAMETER;
-    return static_cast<std::uint32_t>(RegSetValueExW(as_hkey(key), WideText(name).get(), 0, type,
-                                                     data.empty() ? nullptr : data.data(),
-                                                     static_cast<DWORD>(data.size())));
+    const auto length = static_cast<DWORD>(data.size());
+    if (is_registry_text_type(type) && !data.empty()) {
+      // Windows reads the unit after text data to find a terminating zero the
+      // length left out: the copy has one, so that read stays in our buffer.
+      std::vector<std::uint8_t> terminated(data.begin(), data.end());
+      terminated.insert(terminated.end(), {0, 0});
+      return static_cast<std::uint32_t>(
+          RegSetValueExW(as_hkey(key), WideText(name).get(), 0, type, terminated.data(), length));
+    }
+    return static_cast<std::uint32_t>(
+        RegSetValueExW(as_hkey(key), WideText(name).get(), 0, type, data.empty() ? nullptr : data.data(), length));
   }
 
   std::uint32_t reg_delete_value(RegKey key, std::u16string_view name) override {

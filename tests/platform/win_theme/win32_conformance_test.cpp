@@ -116,7 +116,8 @@ struct TypeCase {
   const char* name;
   std::uint32_t type;
   Bytes data;
-  RegVal captured;  // what the registry engine reads back
+  RegVal captured;                             // what the registry engine reads back
+  std::optional<Bytes> stored = std::nullopt;  // what the registry keeps, when not `data`
 };
 
 std::vector<TypeCase> type_cases() {
@@ -127,6 +128,17 @@ std::vector<TypeCase> type_cases() {
   multi.push_back(0);
   return {
       {"sz", kRegSz, registry_text_bytes(u"Tamber \u00e9\u6587"), RegVal::sz("Tamber \xC3\xA9\xE6\x96\x87")},
+      // Text without its terminating zero unit is stored with one; the engine
+      // reads up to the first zero unit and drops an odd last byte.
+      {"szUnterminated", kRegSz, Bytes{0x41, 0x00, 0x42, 0x00}, RegVal::sz("AB"),
+       Bytes{0x41, 0x00, 0x42, 0x00, 0x00, 0x00}},
+      {"szPastItsEnd", kRegSz, Bytes{0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, RegVal::sz("A"),
+       Bytes{0x41, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00}},
+      {"szOddLength", kRegSz, Bytes{0x41, 0x00, 0x42, 0x00, 0x43}, RegVal::sz("AB")},
+      {"szOddZeroByte", kRegSz, Bytes{0x41, 0x00, 0x42, 0x00, 0x00}, RegVal::sz("AB"),
+       Bytes{0x41, 0x00, 0x42, 0x00, 0x00, 0x00, 0x00}},
+      {"expandSzUnterminated", kRegExpandSz, Bytes{0x25, 0x00}, RegVal::expand_sz("%"), Bytes{0x25, 0x00, 0x00, 0x00}},
+      {"binaryIsNotText", kRegBinary, Bytes{0x41, 0x00}, RegVal::binary({0x41, 0x00})},
       {"expandSz", kRegExpandSz, registry_text_bytes(u"%SystemRoot%\\Cursors\\a.cur"),
        RegVal::expand_sz("%SystemRoot%\\Cursors\\a.cur")},
       {"binary", kRegBinary, Bytes{0x00, 0xFF, 0x10, 0x80, 0x7F}, RegVal::binary({0x00, 0xFF, 0x10, 0x80, 0x7F})},
@@ -145,7 +157,8 @@ TEST_F(Win32Conformance, EveryValueTypeKeepsItsTypeAndBytes) {
     SCOPED_TRACE(c.name);
     const std::u16string name = utf8_to_utf16(c.name);
     set(scratch_, name, c.type, c.data);
-    EXPECT_EQ(read(scratch_, name), (std::variant<RawValue, std::uint32_t>(RawValue{c.type, c.data})));
+    EXPECT_EQ(read(scratch_, name),
+              (std::variant<RawValue, std::uint32_t>(RawValue{c.type, c.stored.value_or(c.data)})));
     EXPECT_EQ(capture_registry_value(api(), scratch_text(), c.name), c.captured);
   }
 }
