@@ -1,7 +1,5 @@
 #include "core/utf8_text.h"
 
-#include <unicode/uchar.h>
-
 namespace tamber {
 
 DecodedCodePoint decode_utf8_at(std::string_view text, std::size_t offset) {
@@ -62,10 +60,6 @@ std::size_t count_scalar_values(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) i += decode_utf8_at(text, i).length;
   return count;
-}
-
-bool is_unicode_white_space(char32_t code_point) {
-  return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0;
 }
 
 std::string_view trim_white_space(std::string_view text) {

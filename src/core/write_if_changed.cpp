@@ -19,9 +19,19 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
 
+std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+  // Windows paths are wide; the narrow fopen would lose what the code page lacks.
+  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(path.c_str(), wide_mode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 // Whether the file holds exactly `expected`; a file that cannot be read does not.
 bool holds_exactly(const std::filesystem::path& path, std::string_view expected) {
-  FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file(open_file(path, "rb"));
   if (!file) return false;
   std::string buffer(expected.size() + 1, '\0');
   const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), file.get());
@@ -35,7 +45,7 @@ Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, st
   if (holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
 
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
-  FileHandle file(std::fopen(path.c_str(), "wb"));
+  FileHandle file(open_file(path, "wb"));
   if (!file) return fail(app_error_from_io(last_errno(), path.string()));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     return fail(app_error_from_io(last_errno(), path.string()));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -9,9 +10,23 @@
 namespace tamber::testing {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // Windows has no mkdtemp: random names until one is free.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() / ("tamber-test-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  std::abort();
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "tamber-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {

@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
+inline constexpr std::uint32_t kErrorBadPathname = 161;
 inline constexpr std::uint32_t kErrorMoreData = 234;
 
 // Registry value types.
@@ -36,6 +37,13 @@ inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 inline constexpr std::uint32_t kRegMultiSz = 7;
 inline constexpr std::uint32_t kRegQword = 11;
+
+/// The types whose data is UTF-16 text. Setting one, Windows looks at the unit
+/// just past the data and, when the data's last unit is not zero but that one
+/// is, stores it too: the terminating zero that a caller left out of the length.
+constexpr bool is_registry_text_type(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
 
 // Access rights.
 inline constexpr std::uint32_t kKeyQueryValue = 0x0001;
@@ -74,11 +82,16 @@ class Win32Api {
   /// access, no security, &key, no disposition): missing keys along the path are created.
   virtual std::uint32_t reg_create_key(std::u16string_view path, std::uint32_t access, RegKey& key) = 0;
   /// RegQueryValueExW(key, name, nullptr, &type, data, &size). `size` holds the
-  /// buffer's length on the way in and the value's length on the way out; a
-  /// buffer that is too small answers kErrorMoreData with the length needed.
+  /// buffer's length on the way in (never more than the span holds) and the
+  /// value's length on the way out; a buffer that is too small answers
+  /// kErrorMoreData with the length needed. An empty span is a null data
+  /// pointer: the call only reports the type and length, and succeeds.
   virtual std::uint32_t reg_query_value(RegKey key, std::u16string_view name, std::uint32_t& type,
                                         std::span<std::uint8_t> buffer, std::uint32_t& size) = 0;
-  /// RegSetValueExW(key, name, 0, type, data, data.size()).
+  /// RegSetValueExW(key, name, 0, type, data, data.size()). Text types
+  /// (is_registry_text_type) are passed with a zero unit after the data, so
+  /// Windows' look past the end stays in bounds: text whose last unit is not
+  /// zero is stored with a terminating zero unit added.
   virtual std::uint32_t reg_set_value(RegKey key, std::u16string_view name, std::uint32_t type,
                                       std::span<const std::uint8_t> data) = 0;
   /// RegDeleteValueW(key, name).

@@ -28,6 +28,10 @@ std::u16string folded_path(std::u16string_view path) {
   return folded;
 }
 
+// Key paths are relative to HKEY_CURRENT_USER: Windows refuses one that starts
+// at a root (empty parts elsewhere and a trailing backslash are passed over).
+bool is_bad_key_path(std::u16string_view path) { return path.starts_with(u'\\'); }
+
 }  // namespace
 
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
@@ -81,6 +85,7 @@ std::uint32_t SimulatedWin32::reg_open_key(std::u16string_view path, std::uint32
   if (auto fault = take_fault(Win32Call::RegOpenKey, folded_path(path))) {
     return record(Win32Call::RegOpenKey, subject_of(path), *fault);
   }
+  if (is_bad_key_path(path)) return record(Win32Call::RegOpenKey, subject_of(path), kErrorBadPathname);
   std::uint32_t error = kErrorSuccess;
   Key* node = find_key(path, error);
   if (node == nullptr) return record(Win32Call::RegOpenKey, subject_of(path), error);
@@ -95,6 +100,7 @@ std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint
   if (auto fault = take_fault(Win32Call::RegCreateKey, folded_path(path))) {
     return record(Win32Call::RegCreateKey, subject_of(path), *fault);
   }
+  if (is_bad_key_path(path)) return record(Win32Call::RegCreateKey, subject_of(path), kErrorBadPathname);
   Key* node = root_.get();
   bool created = false;
   for (const auto part : split_path(path)) {
@@ -131,6 +137,8 @@ std::uint32_t SimulatedWin32::reg_query_value(RegKey key, std::u16string_view na
   const auto length = static_cast<std::uint32_t>(value.data.size());
   const std::uint32_t room = std::min<std::uint32_t>(size, static_cast<std::uint32_t>(buffer.size()));
   size = length;
+  // A null buffer asks for the length alone, which is no error.
+  if (buffer.empty()) return record(Win32Call::RegQueryValue, subject, kErrorSuccess);
   if (room < length) return record(Win32Call::RegQueryValue, subject, kErrorMoreData);
   std::copy(value.data.begin(), value.data.end(), buffer.begin());
   return record(Win32Call::RegQueryValue, subject, kErrorSuccess);
@@ -146,9 +154,19 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
   const auto handle = handles_.find(key);
   if (handle == handles_.end()) return record(Win32Call::RegSetValue, subject, kErrorInvalidHandle);
   if ((handle->second.access & kKeySetValue) == 0) return record(Win32Call::RegSetValue, subject, kErrorAccessDenied);
+  std::vector<std::uint8_t> stored(data.begin(), data.end());
+  if (is_registry_text_type(type) && stored.size() >= 2) {
+    // As Windows does: text whose last unit is not zero, followed (in the
+    // caller's memory, here the seam's promised zero unit) by a zero unit,
+    // gets that unit stored too. An odd last byte is the low half of the next unit.
+    const std::size_t units = stored.size() / 2;
+    const bool last_is_zero = stored[2 * units - 2] == 0 && stored[2 * units - 1] == 0;
+    const bool next_is_zero = stored.size() % 2 == 0 || stored.back() == 0;
+    if (!last_is_zero && next_is_zero) stored.insert(stored.end(), {0, 0});
+  }
   auto& slot = handle->second.key->values[fold(name)];
   if (slot.name.empty()) slot.name = std::u16string(name);
-  slot.value = SimulatedValue{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+  slot.value = SimulatedValue{type, std::move(stored)};
   save();
   return record(Win32Call::RegSetValue, subject, kErrorSuccess);
 }
@@ -222,7 +240,10 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
     std::fill(text.begin(), text.end(), u'\0');
     std::uint32_t error = kErrorSuccess;
     const Key* desktop = find_key(kDesktopKey, error);
-    if (desktop != nullptr) {
+    if (session_wallpaper_) {
+      const std::size_t units = std::min(session_wallpaper_->size(), room - 1);
+      std::copy_n(session_wallpaper_->begin(), units, text.begin());
+    } else if (desktop != nullptr) {
       const auto found = desktop->values.find(fold(kWallpaperValue));
       if (found != desktop->values.end()) {
         const auto& data = found->second.value.data;
@@ -234,6 +255,9 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
     }
   } else if (action == kSpiSetDeskWallpaper) {
     const std::u16string_view path = up_to_zero(text);
+    // The session's wallpaper changes at once; only SPIF_UPDATEINIFILE keeps
+    // it in the user's registry for the next sign-in.
+    session_wallpaper_ = std::u16string(path);
     if ((flags & kSpifUpdateIniFile) != 0) {
       Key* node = root_.get();
       for (const auto part : split_path(kDesktopKey)) {

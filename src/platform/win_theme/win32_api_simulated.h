@@ -70,7 +70,9 @@ class SimulatedWin32 final : public Win32Api {
   std::uint32_t reg_close_key(RegKey key) override;
   std::int32_t get_system_metrics(std::int32_t index) override;
   /// The wallpaper lives where Windows keeps it, the value Wallpaper of
-  /// Control Panel\Desktop; SPI_SETCURSORS only goes to the journal.
+  /// Control Panel\Desktop, written when SPIF_UPDATEINIFILE is given; the
+  /// session's wallpaper (what SPI_GETDESKWALLPAPER answers) is the last one
+  /// set, else the registry's. SPI_SETCURSORS only goes to the journal.
   bool system_parameters_info(std::uint32_t action, std::uint32_t ui_param, std::span<char16_t> text,
                               std::uint32_t flags) override;
   std::uint32_t get_last_error() override;
@@ -139,6 +141,7 @@ class SimulatedWin32 final : public Win32Api {
   std::int32_t screen_width_ = 1920;
   std::int32_t screen_height_ = 1080;
   std::uint32_t last_error_ = kErrorSuccess;
+  std::optional<std::u16string> session_wallpaper_;  // set in this process, not read from the registry
   std::deque<Fault> faults_;
   std::vector<JournalEntry> journal_;
   std::function<void(const JournalEntry&)> observer_;
