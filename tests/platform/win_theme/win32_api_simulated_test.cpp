@@ -113,7 +113,7 @@ TEST_F(SimulatedRegistry, AFaultAimedAtAKeyAndValueHitsOnlyThoseCalls) {
   EXPECT_EQ(api_.reg_set_value(cursors, u"Arrow", kRegDword, one), kErrorSuccess);
 
   // A key alone aims at opening it and at every value call through it.
-  api_.fail_call(Win32Call::RegOpenKey, kErrorFileNotFound, 0, {u"Control Panel\\Colors"});
+  api_.fail_call(Win32Call::RegOpenKey, kErrorFileNotFound, 0, {.key = u"Control Panel\\Colors", .value = u""});
   RegKey opened = 0;
   EXPECT_EQ(api_.reg_open_key(u"Control Panel\\Cursors", kKeyRead, opened), kErrorSuccess);
   EXPECT_EQ(api_.reg_open_key(u"Control Panel\\Colors", kKeyRead, opened), kErrorFileNotFound);
