@@ -23,6 +23,9 @@ struct DecodedCodePoint {
 /// Decodes the code point that starts at `offset` (which must be below text.size()).
 DecodedCodePoint decode_utf8_at(std::string_view text, std::size_t offset);
 
+/// Appends the UTF-8 form of a Unicode scalar value.
+void append_utf8(std::string& out, char32_t code_point);
+
 /// The text with every invalid byte sequence replaced by U+FFFD.
 std::string decode_utf8_lossy(std::string_view text);
 
