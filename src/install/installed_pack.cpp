@@ -48,6 +48,31 @@ void count_download(Database& db, std::string_view pack_id) {
   }
 }
 
+// The row the clause picks; none when there is none or it cannot be read.
+template <class... Bound>
+std::optional<InstalledPackRow> load_row_where(AppState& state, std::string_view clause, const Bound&... bound) {
+  auto db = state.db.lock();
+  auto row = [&]() -> Result<std::optional<InstalledPackRow>> {
+    auto select = TRY(db->prepare(
+        "SELECT pack_id, installed_at, pack_version, snapshot_id, status, components_json, sandboxed "
+        "FROM installed_packs " +
+        std::string(clause)));
+    select.bind_all(bound...);
+    if (!TRY(select.step())) return std::optional<InstalledPackRow>();
+    InstalledPackRow read;
+    read.pack_id = TRY(select.column_text(0));
+    read.installed_at = TRY(select.column_text(1));
+    read.pack_version = TRY(select.column_text(2));
+    read.snapshot_id = TRY(select.column_optional_text(3));
+    read.status = TRY(select.column_text(4));
+    read.components_json = TRY(select.column_text(5));
+    read.sandboxed = TRY(select.column_int64(6));
+    return std::optional<InstalledPackRow>(std::move(read));
+  }();
+  if (!row) return std::nullopt;
+  return std::move(*row);
+}
+
 }  // namespace
 
 Result<void> record_installed_pack(AppState& state, std::string_view pack_id, std::string_view pack_version,
@@ -65,28 +90,10 @@ Result<void> record_installed_pack(AppState& state, std::string_view pack_id, st
 }
 
 std::optional<InstalledPackRow> load_installed_pack_row(AppState& state, std::string_view pack_id) {
-  auto db = state.db.lock();
-  auto select = db->prepare(
-      "SELECT pack_id, installed_at, pack_version, snapshot_id, status, components_json, sandboxed "
-      "FROM installed_packs WHERE pack_id = ?1");
-  if (!select) return std::nullopt;
-  select->bind_all(pack_id);
-  auto found = select->step();
-  if (!found || !*found) return std::nullopt;
-  auto read = [&]() -> Result<InstalledPackRow> {
-    InstalledPackRow row;
-    row.pack_id = TRY(select->column_text(0));
-    row.installed_at = TRY(select->column_text(1));
-    row.pack_version = TRY(select->column_text(2));
-    row.snapshot_id = TRY(select->column_optional_text(3));
-    row.status = TRY(select->column_text(4));
-    row.components_json = TRY(select->column_text(5));
-    row.sandboxed = TRY(select->column_int64(6));
-    return row;
-  }();
-  if (!read) return std::nullopt;
-  return std::move(*read);
+  return load_row_where(state, "WHERE pack_id = ?1", pack_id);
 }
+
+std::optional<InstalledPackRow> load_applied_pack_row(AppState& state) { return load_row_where(state, "LIMIT 1"); }
 
 Result<void> reinstate_installed_pack_row(AppState& state, const InstalledPackRow& row) {
   auto db = state.db.lock();

@@ -3,6 +3,7 @@
 // point, which pruning and deletion leave alone.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ struct InstalledPackRow {
 /// The row of this pack, when it is the applied one; nothing when it is not
 /// or the row cannot be read. Takes the database lock.
 std::optional<InstalledPackRow> load_installed_pack_row(AppState& state, std::string_view pack_id);
+
+/// The row of the applied pack, whichever it is; nothing when no pack is
+/// applied or the row cannot be read. Takes the database lock.
+std::optional<InstalledPackRow> load_applied_pack_row(AppState& state);
 
 /// Writes the row back when no pack is applied now. Takes the database lock.
 Result<void> reinstate_installed_pack_row(AppState& state, const InstalledPackRow& row);

@@ -1,6 +1,10 @@
 #include "install/installed_state.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "catalogue/catalog_query.h"
+#include "install/installed_pack.h"
 #include "json/record.h"
 #include "snapshots/snapshot_entry.h"
 #include "store/app_state.h"
@@ -9,35 +13,9 @@
 namespace tamber {
 namespace {
 
-struct AppliedPackRow {
-  std::string pack_id;
-  std::string installed_at;
-  std::string pack_version;
-  std::optional<std::string> snapshot_id;
-  std::string components_json;
-  bool sandboxed = true;
-};
-
-// The single row of installed_packs; none when there is no row or it cannot
-// be read (either way nothing counts as applied).
-std::optional<AppliedPackRow> load_applied_pack_row(AppState& state) {
-  auto db = state.db.lock();
-  auto row = [&]() -> Result<std::optional<AppliedPackRow>> {
-    auto select = TRY(db->prepare(
-        "SELECT pack_id, installed_at, pack_version, snapshot_id, components_json, sandboxed\n"
-        "FROM installed_packs LIMIT 1"));
-    if (!TRY(select.step())) return std::optional<AppliedPackRow>();
-    AppliedPackRow applied;
-    applied.pack_id = TRY(select.column_text(0));
-    applied.installed_at = TRY(select.column_text(1));
-    applied.pack_version = TRY(select.column_text(2));
-    applied.snapshot_id = TRY(select.column_optional_text(3));
-    applied.components_json = TRY(select.column_text(4));
-    applied.sandboxed = TRY(read_sandboxed_flag(select));
-    return std::optional<AppliedPackRow>(std::move(applied));
-  }();
-  if (!row) return std::nullopt;
-  return std::move(*row);
+// The stored flag is a 32-bit integer; a row holding anything else cannot be read.
+bool holds_a_flag(std::int64_t value) {
+  return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
 std::optional<SnapshotSummary> restore_point(AppState& state, const std::optional<std::string>& snapshot_id) {
@@ -70,7 +48,8 @@ void JsonCodec<InstalledState>::write(JsonWriter& writer, const InstalledState& 
 }
 
 Result<InstalledState> load_installed_state(AppState& state, bool layer_window_open) {
-  const std::optional<AppliedPackRow> applied = load_applied_pack_row(state);
+  std::optional<InstalledPackRow> applied = load_applied_pack_row(state);
+  if (applied && !holds_a_flag(applied->sandboxed)) applied.reset();
   InstalledState answer;
   answer.sandboxed = !system_changes_enabled(load_settings_or_default(state));
   const DesktopLayerState layer = load_desktop_layer_state(state);
@@ -93,7 +72,7 @@ Result<InstalledState> load_installed_state(AppState& state, bool layer_window_o
   answer.pack_version = applied->pack_version;
   answer.snapshot = restore_point(state, applied->snapshot_id);
   answer.components = parse_string_list_json(applied->components_json).value_or(std::vector<std::string>{});
-  answer.sandboxed = applied->sandboxed;
+  answer.sandboxed = applied->sandboxed != 0;
   return answer;
 }
 
