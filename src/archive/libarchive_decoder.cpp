@@ -1,4 +1,4 @@
-// bzip2, LZMA, XZ, zstd and PPMd entries are decoded by libarchive. Our own
+// bzip2, zstd and PPMd entries are decoded by libarchive. Our own
 // directory parser has already judged the archive, so libarchive is handed a
 // stream of just this one entry: a fresh local header built from the
 // directory's facts (sizes known, no data descriptor) followed by the entry's
@@ -19,7 +19,7 @@ std::string synthetic_local_header(const ZipEntryInfo& entry) {
   std::string header;
   put32(header, kLocalHeaderSignature);
   put16(header, 63);                                           // version needed
-  put16(header, static_cast<std::uint16_t>(entry.flags & 0x0002));  // keeps LZMA's end-marker flag
+  put16(header, 0);                     // flags
   put16(header, entry.method);
   put16(header, 0);  // time
   put16(header, 0x21);  // date 1980-01-01

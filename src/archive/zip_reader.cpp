@@ -246,6 +246,10 @@ ZipResult<std::unique_ptr<ZipEntryReader>> ZipArchive::open_entry(std::size_t in
     case ZipMethod::Deflate64:
       decoder = zip_detail::deflate64_decoder(data);
       break;
+    case ZipMethod::Lzma:
+    case ZipMethod::Xz:
+      decoder = zip_detail::lzma_decoder(data, entry);
+      break;
     default:
       decoder = zip_detail::libarchive_decoder(data, entry);
       break;

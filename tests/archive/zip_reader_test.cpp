@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <zlib.h>
+
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -95,6 +97,32 @@ TEST(ZipReader, RefusesEncryptedEntriesAndUnknownMethodsAsUnsupported) {
   auto reader = archive.open_entry(0);
   ASSERT_FALSE(reader);
   EXPECT_EQ(reader.error().kind, ZipErrorKind::UnsupportedArchive);
+}
+
+// LZMA and XZ headers name the dictionary the decoder allocates. An LZMA entry
+// asking for 4 GiB needs no more than its own size and decodes; an XZ block
+// asking for 4 GiB cannot be cut down and is refused before anything is allocated.
+TEST(ZipReader, BoundsTheDictionaryThatLzmaAndXzHeadersAskFor) {
+  constexpr std::size_t kData = 0x2e;  // both fixtures: 30-byte header, 16-byte name, no extra field
+
+  std::string lzma = read_file(fixture("lzma.zip"));
+  ASSERT_EQ(lzma.substr(kData + 2, 3), std::string("\x05\x00\x5d", 3));  // properties size, lc/lp/pb
+  lzma.replace(kData + 5, 4, "\xff\xff\xff\xff");
+  auto decoded = read_entry(open_bytes(lzma), 0);
+  ASSERT_TRUE(decoded) << decoded.error().text;
+  EXPECT_EQ(*decoded, read_file(fixture("notes.txt")));
+
+  std::string xz = read_file(fixture("xz.zip"));
+  constexpr std::size_t kBlock = kData + 12;  // after the stream header
+  ASSERT_EQ(xz.substr(kBlock, 4), std::string("\x02\x00\x21\x01", 4));  // 12-byte header, one LZMA2 filter
+  xz[kBlock + 4] = 40;                                                      // the largest dictionary the format has
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(xz.data() + kBlock), 8));
+  for (int i = 0; i < 4; ++i) xz[kBlock + 8 + i] = static_cast<char>(crc >> (8 * i));
+  auto refused = read_entry(open_bytes(xz), 0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ZipErrorKind::UnsupportedArchive);
+  EXPECT_NE(refused.error().text.find("memory"), std::string::npos) << refused.error().text;
 }
 
 TEST(ZipReader, ReadsSymbolicLinkAttributesAsMadeOnUnix) {

@@ -18,7 +18,9 @@ struct EntryData {
 std::unique_ptr<ZipEntryReader> stored_decoder(EntryData data);
 std::unique_ptr<ZipEntryReader> inflate_decoder(EntryData data);
 std::unique_ptr<ZipEntryReader> deflate64_decoder(EntryData data);
-/// bzip2, LZMA, XZ, zstd and PPMd, through libarchive.
+/// LZMA and XZ, through liblzma with a bound on the decoder's memory.
+std::unique_ptr<ZipEntryReader> lzma_decoder(EntryData data, const ZipEntryInfo& entry);
+/// bzip2, zstd and PPMd, through libarchive.
 std::unique_ptr<ZipEntryReader> libarchive_decoder(EntryData data, const ZipEntryInfo& entry);
 
 /// Confirms the size and CRC-32 of what `inner` produces when it ends.
