@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/wav_encoding.h"
+#include "core/sha256.h"
 
 namespace tamber {
 namespace {
@@ -51,6 +52,24 @@ TEST(BuiltinSounds, SameIdSameBytesOtherIdOtherBytes) {
   const auto first = synthesize_builtin_sound(notify, sound_pitch_factor("moss-archive"));
   EXPECT_EQ(first, synthesize_builtin_sound(notify, sound_pitch_factor("moss-archive")));
   EXPECT_NE(first, synthesize_builtin_sound(notify, sound_pitch_factor("orbital-night")));
+}
+
+// The bytes of a pack's sounds are part of what a start compares, so they must
+// not drift between builds, nor with how many threads mix them.
+TEST(BuiltinSounds, KeepTheirExactBytes) {
+  const float pitch = sound_pitch_factor("orbital-night");
+  constexpr std::array<const char*, 5> kDigests{{
+      "dc1c9dfd3c8e5638f1b4e5a1a0c1d7dc475580e9d890f62e448f33270f49aa19",
+      "718271c24007fa03f6a346cb12b68b0033b7672855a692112777da51cbf34b7d",
+      "870165b1bb8407c7fce33d20fc93983de2e98254c198cf09be7b5bf42ff383d0",
+      "547136bfabd9f9fbcc308db14e30579d2563cf68fa025610486156718fd821cc",
+      "f13e1fd5cc7ded92d2db4f5d8821f9385e070ad6a0c7081ac39feebad8759b58",
+  }};
+  for (std::size_t i = 0; i < kDigests.size(); ++i) {
+    const BuiltinSoundFile& file = builtin_sound_files()[i];
+    SCOPED_TRACE(file.path);
+    EXPECT_EQ(sha256_hex(encode_wav(synthesize_builtin_sound(file, pitch))), kDigests[i]);
+  }
 }
 
 }  // namespace
