@@ -8,7 +8,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/builtin_sound_record.h"
 #include "catalogue/builtin_catalogue.h"
@@ -33,6 +35,17 @@ inline constexpr std::array<std::string_view, 4> kBuiltinPackImages{
     "windows/window_outline.png",
 };
 
+/// A pack's generated sound files, encoded, in the order of builtin_sound_files().
+using PackSounds = std::vector<std::string>;
+/// Synthesises and encodes the sound files of the pack `pack_id`.
+PackSounds make_pack_sounds(std::string_view pack_id);
+/// Where the layout gets the sounds it has to write: make_pack_sounds, or
+/// sounds that were started earlier on another thread.
+using PackSoundMaker = std::function<PackSounds(std::string_view pack_id)>;
+
+/// True when any component of the manifest is a sound scheme.
+bool has_sound_scheme(const PackManifest& manifest);
+
 /// Lays out one built-in pack in `bundled_dir`/<manifest id>: the folder, then
 /// manifest.json (pretty, two spaces, no final line break), then the generated
 /// sounds when any component is a sound scheme, then the images for
@@ -41,6 +54,7 @@ inline constexpr std::array<std::string_view, 4> kBuiltinPackImages{
 /// and the sounds that are made are recorded.
 Result<void> lay_out_builtin_pack(const std::filesystem::path& bundled_dir, const PackSeed& seed,
                                   const BuiltinFileWriter& write = write_file_if_changed,
-                                  BuiltinSoundRecord* sounds = nullptr);
+                                  BuiltinSoundRecord* sounds = nullptr,
+                                  const PackSoundMaker& make_sounds = make_pack_sounds);
 
 }  // namespace tamber

@@ -1,5 +1,8 @@
 #include "app/builtin_seeding.h"
 
+#include "app/early_pack_sounds.h"
+#include "audio/tone_synth.h"
+
 #include <fmt/format.h>
 
 #include "catalogue/builtin_catalogue.h"
@@ -37,8 +40,9 @@ Result<std::size_t> write_creators(AppState& state, const std::vector<CreatorSee
 // Lays out, inventories, validates and stores one pack; answers its report.
 // The lock is held only for the row's write: never while files are written.
 Result<ValidationReport> seed_pack(AppState& state, const PackSeed& seed, const BuiltinFileWriter& write,
-                                   BuiltinSoundRecord& sounds) {
-  TRY_VOID(lay_out_builtin_pack(state.paths.bundled, seed, write, &sounds));
+                                   BuiltinSoundRecord& sounds, EarlyPackSounds& early) {
+  TRY_VOID(lay_out_builtin_pack(state.paths.bundled, seed, write, &sounds,
+                                [&early](std::string_view pack_id) { return early.take(pack_id); }));
   const std::filesystem::path folder = state.paths.bundled / seed.manifest.id;
   const PackInventory inventory = inventory_pack_folder(folder);
   ValidationReport report = validate_manifest(seed.manifest, inventory, *state.clock);
@@ -63,6 +67,17 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
     log_app_error(state.logger, LogScope::Startup, seed.error());
     return summary;
   }
+  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
+  BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
+  // Sounds the record knows nothing of (a new data folder, another build) will
+  // have to be made: that starts now, beside the creators and the other packs.
+  std::vector<std::string> unknown;
+  for (const PackSeed& pack : seed->packs) {
+    const std::string& id = pack.manifest.id;
+    if (has_sound_scheme(pack.manifest) && !sounds.knows(id, sound_pitch_factor(id))) unknown.push_back(id);
+  }
+  EarlyPackSounds early(unknown);
+
   auto creators = write_creators(state, seed->creators);
   if (!creators) {
     log_app_error(state.logger, LogScope::Startup, creators.error());
@@ -70,10 +85,8 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   }
   summary.creators = *creators;
 
-  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
-  BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
   for (const PackSeed& pack : seed->packs) {
-    auto report = seed_pack(state, pack, write, sounds);
+    auto report = seed_pack(state, pack, write, sounds, early);
     if (!report) {
       summary.notes.push_back(fmt::format("{}: {}", pack.manifest.id, report.error().message));
       continue;

@@ -84,6 +84,11 @@ bool BuiltinSoundRecord::holds(std::string_view pack_id, float pitch, const std:
   return true;
 }
 
+bool BuiltinSoundRecord::knows(std::string_view pack_id, float pitch) const {
+  const auto found = packs_.find(pack_id);
+  return found != packs_.end() && found->second.pitch == pitch;
+}
+
 void BuiltinSoundRecord::remember(std::string_view pack_id, float pitch, std::vector<RecordedSoundFile> files) {
   PackEntry entry{pitch, std::move(files)};
   const auto found = packs_.find(pack_id);

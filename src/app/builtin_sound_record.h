@@ -40,6 +40,8 @@ class BuiltinSoundRecord {
   /// each file in `folder` has the recorded size and digest.
   bool holds(std::string_view pack_id, float pitch, const std::vector<std::string_view>& paths,
              const std::filesystem::path& folder) const;
+  /// True when the record has an entry for the pack at this pitch; reads no file.
+  bool knows(std::string_view pack_id, float pitch) const;
   /// Records what was just made for the pack.
   void remember(std::string_view pack_id, float pitch, std::vector<RecordedSoundFile> files);
 
