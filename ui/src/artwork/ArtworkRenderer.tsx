@@ -1,6 +1,6 @@
 import { memo, useId, useMemo } from 'react';
 import type { ArtworkPatternKind, ArtworkSpec } from '../frame/types';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 import { artworkPatternShapes, type ArtworkShape } from './artworkPattern';
 
 export interface ArtworkRendererProps {
@@ -57,13 +57,26 @@ function Shape({ shape }: { shape: ArtworkShape }) {
       );
     case 'rect':
       return (
-        <rect x={shape.x} y={shape.y} width={shape.width} height={shape.height} fill={shape.fill} opacity={shape.opacity} />
+        <rect
+          x={shape.x}
+          y={shape.y}
+          width={shape.width}
+          height={shape.height}
+          fill={shape.fill}
+          opacity={shape.opacity}
+        />
       );
     case 'path':
       return <path d={shape.d} fill="none" stroke={shape.stroke} strokeWidth={shape.width} opacity={shape.opacity} />;
     case 'polygon':
       return (
-        <polygon points={shape.points} fill="none" stroke={shape.stroke} strokeWidth={shape.width} opacity={shape.opacity} />
+        <polygon
+          points={shape.points}
+          fill="none"
+          stroke={shape.stroke}
+          strokeWidth={shape.width}
+          opacity={shape.opacity}
+        />
       );
   }
 }
@@ -97,7 +110,7 @@ export const ArtworkRenderer = memo(function ArtworkRenderer({
       preserveAspectRatio="xMidYMid slice"
       role="img"
       aria-hidden="true"
-      className={cn('block h-full w-full', className)}
+      className={mergeClassNames('block h-full w-full', className)}
       style={rounded ? { borderRadius: 'inherit' } : undefined}
     >
       <defs>

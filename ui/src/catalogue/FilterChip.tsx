@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 
 export interface FilterChipProps {
   active: boolean;
@@ -14,7 +14,7 @@ export function FilterChip({ active, onClick, children }: FilterChipProps) {
       type="button"
       aria-pressed={active}
       onClick={onClick}
-      className={cn(
+      className={mergeClassNames(
         'inline-flex h-8 items-center gap-1.5 rounded-full border px-3.5 text-[13px] font-medium transition-colors',
         active
           ? 'border-[var(--app-accent)]/40 bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]'

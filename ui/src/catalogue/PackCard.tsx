@@ -7,7 +7,7 @@ import { assetUrl } from '../frame/commands';
 import { formatCompactCount, formatRating } from '../frame/format';
 import { platformLabelFor } from '../frame/labels';
 import type { PackSummary } from '../frame/types';
-import { Badge, cn, Skeleton } from '../kit';
+import { Badge, mergeClassNames, Skeleton } from '../kit';
 
 export type PackCardLayout = 'grid' | 'list';
 
@@ -18,7 +18,8 @@ export const packPath = (packId: string) => `/pack/${encodeURIComponent(packId)}
 
 /** The pack's picture: its image file, else its generated artwork, else a placeholder. */
 export function PackCover({ pack, image }: { pack: PackSummary; image?: string }) {
-  if (image) return <img src={image} alt="" loading="lazy" draggable={false} className="block h-full w-full object-cover" />;
+  if (image)
+    return <img src={image} alt="" loading="lazy" draggable={false} className="block h-full w-full object-cover" />;
   if (pack.artwork) return <ArtworkRenderer spec={pack.artwork} />;
   return <PlaceholderArtwork seed={pack.name.length} />;
 }
@@ -131,7 +132,7 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
             onClick={toggleFavorite}
             className="absolute right-2.5 top-2.5 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60"
           >
-            <Heart className={cn('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
+            <Heart className={mergeClassNames('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
           </button>
         )}
         {pack.installed && <div className="absolute bottom-2.5 left-2.5">{appliedBadge}</div>}

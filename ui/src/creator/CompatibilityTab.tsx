@@ -4,16 +4,26 @@ import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { ValidationIssue, ValidationReport } from '../frame/types';
-import { Button, Card, cn, Spinner } from '../kit';
+import { Button, Card, mergeClassNames, Spinner } from '../kit';
 import { plural } from './editing';
 
-export function IssueList({ title, tone, issues }: { title: string; tone: 'danger' | 'warning'; issues: ValidationIssue[] }) {
+export function IssueList({
+  title,
+  tone,
+  issues,
+}: {
+  title: string;
+  tone: 'danger' | 'warning';
+  issues: ValidationIssue[];
+}) {
   return (
     <Card className="flex flex-col gap-3 p-5">
       <h2 className="text-[15px] font-semibold text-base-50">{title}</h2>
       {issues.map((issue, index) => (
         <div key={`${issue.field}-${index}`} className="flex gap-3 rounded-lg border border-base-700/60 p-3">
-          <CircleAlert className={cn('mt-0.5 size-4 shrink-0', tone === 'danger' ? 'text-danger' : 'text-warning')} />
+          <CircleAlert
+            className={mergeClassNames('mt-0.5 size-4 shrink-0', tone === 'danger' ? 'text-danger' : 'text-warning')}
+          />
           <div className="min-w-0">
             <p className="text-sm text-base-100">{issue.message}</p>
             <p className="font-mono text-[12px] text-base-400">{issue.field}</p>
@@ -50,8 +60,18 @@ export function CompatibilityTab({ projectId }: { projectId: string }) {
 
   return (
     <div className="flex flex-col gap-4">
-      <Card className={cn('flex items-center justify-between gap-3 p-5', report.valid ? 'border-positive/50' : 'border-danger/50')}>
-        <p className={cn('flex items-center gap-2 text-sm font-medium', report.valid ? 'text-positive' : 'text-danger')}>
+      <Card
+        className={mergeClassNames(
+          'flex items-center justify-between gap-3 p-5',
+          report.valid ? 'border-positive/50' : 'border-danger/50',
+        )}
+      >
+        <p
+          className={mergeClassNames(
+            'flex items-center gap-2 text-sm font-medium',
+            report.valid ? 'text-positive' : 'text-danger',
+          )}
+        >
           {report.valid ? <Check className="size-4" /> : <CircleAlert className="size-4" />}
           {report.valid ? 'This pack is valid' : `${plural(report.errors.length, 'problem')} to fix`}
         </p>

@@ -1,6 +1,6 @@
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import type { ArtworkSpec } from '../frame/types';
-import { Card, cn, FieldLabel } from '../kit';
+import { Card, mergeClassNames, FieldLabel } from '../kit';
 import { artworkPatterns, defaultArtwork, withStopColour } from './editing';
 import { LabeledSlider } from './LabeledSlider';
 import type { ManifestTabProps } from './OverviewTab';
@@ -48,7 +48,7 @@ export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
                 type="button"
                 aria-pressed={artwork.pattern === pattern}
                 onClick={() => set({ pattern })}
-                className={cn(
+                className={mergeClassNames(
                   'rounded-lg border px-2 py-1.5 text-[12px] transition-colors',
                   artwork.pattern === pattern
                     ? 'border-[var(--app-accent)] bg-[var(--app-accent)]/15 text-base-50'
@@ -62,8 +62,19 @@ export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
         </div>
         <ColourField label="Start colour" value={start} onChange={(c) => change(withStopColour(artwork, 'start', c))} />
         <ColourField label="End colour" value={end} onChange={(c) => change(withStopColour(artwork, 'end', c))} />
-        <ColourField label="Accent colour" value={artwork.accents[0] ?? '#8B5CF6'} onChange={(c) => set({ accents: [c] })} />
-        <LabeledSlider label="Angle" value={artwork.angle} min={0} max={360} step={1} onChange={(angle) => set({ angle })} />
+        <ColourField
+          label="Accent colour"
+          value={artwork.accents[0] ?? '#8B5CF6'}
+          onChange={(c) => set({ accents: [c] })}
+        />
+        <LabeledSlider
+          label="Angle"
+          value={artwork.angle}
+          min={0}
+          max={360}
+          step={1}
+          onChange={(angle) => set({ angle })}
+        />
         <LabeledSlider
           label="Pattern intensity"
           value={artwork.intensity}
@@ -72,7 +83,14 @@ export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
           step={0.05}
           onChange={(intensity) => set({ intensity })}
         />
-        <LabeledSlider label="Vignette" value={artwork.vignette} min={0} max={1} step={0.05} onChange={(vignette) => set({ vignette })} />
+        <LabeledSlider
+          label="Vignette"
+          value={artwork.vignette}
+          min={0}
+          max={1}
+          step={0.05}
+          onChange={(vignette) => set({ vignette })}
+        />
         <LabeledSlider
           label="Seed"
           value={artwork.seed}

@@ -1,7 +1,7 @@
 import { motion } from 'framer-motion';
 import { Layers, PanelLeft, PanelLeftClose } from 'lucide-react';
 import { NavLink } from 'react-router';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 import { navItems } from './navItems';
 import { useAppStore } from './store';
 
@@ -14,7 +14,7 @@ export function Sidebar({ collapsed, onToggle }: SidebarProps) {
   const appVersion = useAppStore((state) => state.bootstrap?.appVersion);
   return (
     <aside
-      className={cn(
+      className={mergeClassNames(
         'flex shrink-0 flex-col border-r border-base-800/80 bg-base-900 transition-[width] duration-200',
         collapsed ? 'w-[68px]' : 'w-[232px]',
       )}
@@ -39,7 +39,7 @@ export function Sidebar({ collapsed, onToggle }: SidebarProps) {
             title={collapsed ? item.label : undefined}
             aria-label={collapsed ? item.label : undefined}
             className={({ isActive }) =>
-              cn(
+              mergeClassNames(
                 'group relative flex items-center gap-3 rounded-lg px-3 py-2 text-sm font-medium transition-colors',
                 collapsed && 'justify-center px-0',
                 isActive ? 'bg-base-800 text-base-50' : 'text-base-400 hover:bg-base-850 hover:text-base-100',
@@ -67,7 +67,7 @@ export function Sidebar({ collapsed, onToggle }: SidebarProps) {
           onClick={onToggle}
           title={collapsed ? 'Expand' : 'Collapse'}
           aria-label={collapsed ? 'Expand' : 'Collapse'}
-          className={cn(
+          className={mergeClassNames(
             'flex w-full items-center gap-3 rounded-lg px-3 py-2 text-sm text-base-500 transition-colors hover:bg-base-850 hover:text-base-200',
             collapsed && 'justify-center px-0',
           )}

@@ -2,7 +2,7 @@ import { motion } from 'framer-motion';
 import { Check, ListChecks, RotateCcw, Star } from 'lucide-react';
 import { useState } from 'react';
 import type { InstallOutcome } from '../frame/types';
-import { Button, cn } from '../kit';
+import { Button, mergeClassNames } from '../kit';
 
 export interface InstallDoneStepProps {
   outcome: InstallOutcome;
@@ -50,7 +50,9 @@ export function InstallDoneStep({ outcome, restoring, onRestore, onDone }: Insta
               onClick={() => setRating(n)}
               className="rounded p-0.5"
             >
-              <Star className={cn('h-5 w-5', n <= rating ? 'fill-warning text-warning' : 'text-base-500')} />
+              <Star
+                className={mergeClassNames('h-5 w-5', n <= rating ? 'fill-warning text-warning' : 'text-base-500')}
+              />
             </button>
           ))}
         </div>

@@ -2,7 +2,7 @@ import { motion } from 'framer-motion';
 import { CircleAlert, Info, ShieldCheck, Sparkles } from 'lucide-react';
 import { supportLabelFor } from '../frame/labels';
 import type { CompatibilityReport, InstallPlan } from '../frame/types';
-import { Badge, Button, cn, type BadgeTone } from '../kit';
+import { Badge, Button, mergeClassNames, type BadgeTone } from '../kit';
 
 function supportTone(support: string): BadgeTone {
   if (support === 'systemApply') return 'positive';
@@ -24,7 +24,7 @@ export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfi
   return (
     <motion.div className="flex flex-col gap-4" initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
       <div
-        className={cn(
+        className={mergeClassNames(
           'flex gap-3 rounded-xl border p-3 text-sm',
           plan.sandboxed ? 'border-info/30 bg-info/10 text-info' : 'border-warning/30 bg-warning/10 text-warning',
         )}

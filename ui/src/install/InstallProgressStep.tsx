@@ -1,7 +1,7 @@
 import { motion } from 'framer-motion';
 import { RotateCcw, Sparkles } from 'lucide-react';
 import type { InstallProgress } from '../frame/types';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 import { progressFigure } from './progressFigure';
 
 export function InstallProgressStep({ progress, packName }: { progress: InstallProgress | null; packName: string }) {
@@ -10,7 +10,7 @@ export function InstallProgressStep({ progress, packName }: { progress: InstallP
     <div className="flex flex-col items-center gap-4 py-6 text-center" data-testid="install-progress">
       <div className="relative flex h-16 w-16 items-center justify-center">
         <motion.div
-          className={cn(
+          className={mergeClassNames(
             'absolute inset-0 rounded-full border-2 border-t-transparent',
             figure.rollingBack ? 'border-warning' : 'border-[var(--app-accent)]',
           )}
@@ -35,7 +35,10 @@ export function InstallProgressStep({ progress, packName }: { progress: InstallP
         <motion.div
           data-testid="install-progress-bar"
           data-percent={figure.percent}
-          className={cn('h-full rounded-full', figure.rollingBack ? 'bg-warning' : 'bg-[var(--app-accent)]')}
+          className={mergeClassNames(
+            'h-full rounded-full',
+            figure.rollingBack ? 'bg-warning' : 'bg-[var(--app-accent)]',
+          )}
           initial={{ width: 0 }}
           animate={{ width: `${figure.percent}%` }}
           transition={{ type: 'spring', stiffness: 120, damping: 20 }}

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export const badgeTones = {
   neutral: 'bg-base-750 text-base-200 border-base-600/50',
@@ -23,7 +23,7 @@ export interface BadgeProps {
 export function Badge({ tone = 'neutral', icon, className, children }: BadgeProps) {
   return (
     <span
-      className={cn(
+      className={mergeClassNames(
         'inline-flex items-center gap-1 rounded-md border px-2 py-0.5 text-[11px] font-medium leading-tight whitespace-nowrap',
         badgeTones[tone],
         className,

@@ -1,5 +1,5 @@
 import type { ComponentProps, ReactNode } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 import { Spinner } from './Spinner';
 
 export const buttonVariants = {
@@ -42,7 +42,7 @@ export function Button({
     <button
       {...rest}
       disabled={disabled || loading}
-      className={cn(
+      className={mergeClassNames(
         'inline-flex items-center justify-center font-medium whitespace-nowrap transition-[filter,background-color,color,border-color] duration-150 select-none',
         'disabled:opacity-50 disabled:pointer-events-none',
         buttonSizes[size],

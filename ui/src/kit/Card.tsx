@@ -1,11 +1,11 @@
 import type { ComponentProps } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export function Card({ className, ...rest }: ComponentProps<'div'>) {
   return (
     <div
       {...rest}
-      className={cn(
+      className={mergeClassNames(
         'rounded-[var(--radius-panel)] border border-base-700/50 bg-base-850 shadow-[var(--shadow-panel)]',
         className,
       )}

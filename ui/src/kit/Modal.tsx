@@ -1,7 +1,7 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
 import { useEffect, type ReactNode } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export const modalSizes = {
   sm: 'max-w-md',
@@ -55,7 +55,7 @@ export function Modal({ open, onClose, title, description, children, footer, siz
             animate={{ opacity: 1, scale: 1, y: 0 }}
             exit={{ opacity: 0, scale: 0.97, y: 8 }}
             transition={panelSpring}
-            className={cn(
+            className={mergeClassNames(
               'relative z-10 w-full overflow-hidden rounded-2xl border border-base-700/60 bg-base-850 shadow-[0_32px_80px_-24px_rgba(0,0,0,0.9)]',
               modalSizes[size],
             )}

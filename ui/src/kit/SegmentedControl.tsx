@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export interface SegmentOption<T extends string> {
   value: T;
@@ -17,7 +17,7 @@ export interface SegmentedControlProps<T extends string> {
 export function SegmentedControl<T extends string>({ value, options, onChange, className }: SegmentedControlProps<T>) {
   return (
     <div
-      className={cn(
+      className={mergeClassNames(
         'inline-flex items-center gap-0.5 rounded-lg border border-base-700/50 bg-base-900 p-0.5',
         className,
       )}
@@ -28,7 +28,7 @@ export function SegmentedControl<T extends string>({ value, options, onChange, c
           type="button"
           aria-pressed={option.value === value}
           onClick={() => onChange(option.value)}
-          className={cn(
+          className={mergeClassNames(
             'inline-flex items-center gap-1.5 rounded-md px-3 py-1.5 text-[13px] font-medium transition-colors',
             option.value === value ? 'bg-base-750 text-base-50 shadow-sm' : 'text-base-400 hover:text-base-200',
           )}

@@ -1,4 +1,4 @@
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export interface SliderProps {
   value: number;
@@ -25,7 +25,10 @@ export function Slider({ value, min, max, step = 1, onChange, className, ...aria
       style={{
         background: `linear-gradient(to right, var(--app-accent) ${filled}%, var(--color-base-700) ${filled}%)`,
       }}
-      className={cn('lmk-slider h-1.5 w-full cursor-pointer appearance-none rounded-full outline-none', className)}
+      className={mergeClassNames(
+        'lmk-slider h-1.5 w-full cursor-pointer appearance-none rounded-full outline-none',
+        className,
+      )}
     />
   );
 }

@@ -1,4 +1,4 @@
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 /** A ring that takes its colour and size from the caller. */
 export function Spinner({ className }: { className?: string }) {
@@ -6,7 +6,7 @@ export function Spinner({ className }: { className?: string }) {
     <span
       role="status"
       aria-label="Loading"
-      className={cn(
+      className={mergeClassNames(
         'inline-block rounded-full border-2 border-current border-t-transparent animate-[lmk-spin_0.7s_linear_infinite]',
         className,
       )}

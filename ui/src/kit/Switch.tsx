@@ -1,4 +1,4 @@
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export interface SwitchProps {
   checked: boolean;
@@ -17,14 +17,14 @@ export function Switch({ checked, onChange, disabled, label }: SwitchProps) {
       aria-label={label}
       disabled={disabled}
       onClick={() => onChange(!checked)}
-      className={cn(
+      className={mergeClassNames(
         'relative inline-flex h-6 w-11 shrink-0 items-center rounded-full transition-colors duration-200',
         'disabled:opacity-50 disabled:pointer-events-none',
         checked ? 'bg-[var(--app-accent)]' : 'bg-base-700',
       )}
     >
       <span
-        className={cn(
+        className={mergeClassNames(
           'inline-block size-5 rounded-full bg-white shadow transition-transform duration-200',
           checked ? 'translate-x-[22px]' : 'translate-x-0.5',
         )}

@@ -1,7 +1,7 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
 import { useAppStore, type ToastTone } from '../frame/store';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export const toastToneStyles: Record<ToastTone, { border: string; Icon: LucideIcon; icon: string }> = {
   info: { border: 'border-info/40', Icon: Info, icon: 'size-5 text-info' },
@@ -30,13 +30,13 @@ export function ToastStack() {
               animate={{ opacity: 1, y: 0, x: 0, scale: 1 }}
               exit={{ opacity: 0, x: 24, scale: 0.96 }}
               transition={spring}
-              className={cn(
+              className={mergeClassNames(
                 'pointer-events-auto flex gap-3 rounded-xl border bg-base-800/95 p-3.5 backdrop-blur',
                 'shadow-[0_16px_48px_-16px_rgba(0,0,0,0.8)]',
                 tone.border,
               )}
             >
-              <tone.Icon className={cn('mt-0.5 shrink-0', tone.icon)} />
+              <tone.Icon className={mergeClassNames('mt-0.5 shrink-0', tone.icon)} />
               <div className="min-w-0 flex-1">
                 <p className="text-sm font-semibold text-base-100">{toast.title}</p>
                 {toast.description && (

@@ -1,13 +1,13 @@
 // Form controls: each passes its ref and every other attribute to its element.
 
 import type { ComponentProps } from 'react';
-import { cn } from './cn';
+import { mergeClassNames } from './mergeClassNames';
 
 export function Input({ className, ...rest }: ComponentProps<'input'>) {
   return (
     <input
       {...rest}
-      className={cn(
+      className={mergeClassNames(
         'h-10 w-full rounded-lg border border-base-600/60 bg-base-900 px-3 text-sm text-base-100',
         'placeholder:text-base-400 transition-colors',
         'focus:border-[var(--app-accent)]/60 focus:outline-none focus-visible:outline-none',
@@ -21,7 +21,7 @@ export function Textarea({ className, ...rest }: ComponentProps<'textarea'>) {
   return (
     <textarea
       {...rest}
-      className={cn(
+      className={mergeClassNames(
         'w-full rounded-lg border border-base-600/60 bg-base-900 px-3 py-2 text-sm text-base-100',
         'placeholder:text-base-400 transition-colors resize-y min-h-20',
         'focus:border-[var(--app-accent)]/60 focus:outline-none',
@@ -46,7 +46,7 @@ export function Select({ className, style, ...rest }: ComponentProps<'select'>) 
         backgroundSize: '12px 12px',
         ...style,
       }}
-      className={cn(
+      className={mergeClassNames(
         'h-10 appearance-none rounded-lg border border-base-600/60 bg-base-900 px-3 pr-8 text-sm text-base-100',
         'transition-colors focus:border-[var(--app-accent)]/60 focus:outline-none cursor-pointer',
         className,
@@ -56,5 +56,5 @@ export function Select({ className, style, ...rest }: ComponentProps<'select'>) 
 }
 
 export function FieldLabel({ className, ...rest }: ComponentProps<'label'>) {
-  return <label {...rest} className={cn('text-[13px] font-medium text-base-300', className)} />;
+  return <label {...rest} className={mergeClassNames('text-[13px] font-medium text-base-300', className)} />;
 }

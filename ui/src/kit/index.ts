@@ -1,7 +1,7 @@
 export { Badge, badgeTones, type BadgeTone } from './Badge';
 export { Button, buttonSizes, buttonVariants, type ButtonProps } from './Button';
 export { Card } from './Card';
-export { cn } from './cn';
+export { mergeClassNames } from './mergeClassNames';
 export { EmptyState } from './EmptyState';
 export { FieldLabel, Input, Select, Textarea } from './fields';
 export { Modal, modalSizes } from './Modal';

@@ -24,9 +24,10 @@ import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { CreatorProject, PackManifest } from '../frame/types';
-import { Badge, Button, cn, Spinner } from '../kit';
+import { Badge, Button, mergeClassNames, Spinner } from '../kit';
 
-type CreatorTab = 'overview' | 'assets' | 'layout' | 'components' | 'interactive' | 'preview' | 'compatibility' | 'export';
+type CreatorTab =
+  'overview' | 'assets' | 'layout' | 'components' | 'interactive' | 'preview' | 'compatibility' | 'export';
 
 export const creatorTabs: { id: CreatorTab; label: string; Icon: LucideIcon }[] = [
   { id: 'overview', label: 'Overview', Icon: FileText },
@@ -155,7 +156,7 @@ export function CreatorEditorPage() {
               type="button"
               aria-current={tab === id ? 'page' : undefined}
               onClick={() => setTab(id)}
-              className={cn(
+              className={mergeClassNames(
                 'flex items-center gap-2.5 rounded-lg px-3 py-2 text-left text-sm transition-colors',
                 tab === id ? 'bg-[var(--app-accent)]/15 text-base-50' : 'text-base-300 hover:bg-base-800',
               )}

@@ -6,7 +6,7 @@ import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
-import { Button, cn, EmptyState, SegmentedControl, Select } from '../kit';
+import { Button, mergeClassNames, EmptyState, SegmentedControl, Select } from '../kit';
 
 type LibraryTab = 'all' | 'favorites' | 'imported' | 'created';
 type LibrarySort = 'name' | 'newest' | 'highestRated';
@@ -136,7 +136,7 @@ export function LibraryPage() {
               role="tab"
               aria-selected={tab === entry.value}
               onClick={() => setTab(entry.value)}
-              className={cn(
+              className={mergeClassNames(
                 'h-8 rounded-full border px-4 text-[13px] font-medium transition-colors',
                 tab === entry.value
                   ? 'border-[var(--app-accent)]/40 bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]'

@@ -20,7 +20,7 @@ import { platformLabelFor } from '../frame/labels';
 import { useAppStore } from '../frame/store';
 import type { PackDetail, PackPreview, RestoreOutcome } from '../frame/types';
 import { InstallDialog } from '../install/InstallDialog';
-import { Badge, Button, cn, Modal, Skeleton } from '../kit';
+import { Badge, Button, mergeClassNames, Modal, Skeleton } from '../kit';
 import { PreviewDialog } from '../preview/PreviewDialog';
 
 const twoColumns = 'grid gap-6 lg:grid-cols-[1.4fr_1fr]';
@@ -191,13 +191,14 @@ export function PackDetailPage() {
               onClick={toggleFavorite}
               className="inline-flex size-10 shrink-0 items-center justify-center rounded-lg border border-base-700/60 bg-base-850 text-base-300 transition-colors hover:bg-base-800"
             >
-              <Heart className={cn('size-4.5', pack.favorite && 'fill-danger text-danger')} />
+              <Heart className={mergeClassNames('size-4.5', pack.favorite && 'fill-danger text-danger')} />
             </button>
           </div>
           <div className="flex flex-wrap items-center gap-x-5 gap-y-1 text-sm text-base-200">
             <span className="inline-flex items-center gap-1.5">
               <Star className="size-4 fill-warning text-warning" />
-              {formatRating(pack.ratingAverage)} <span className="text-base-400">({formatCompactCount(pack.ratingCount)})</span>
+              {formatRating(pack.ratingAverage)}{' '}
+              <span className="text-base-400">({formatCompactCount(pack.ratingCount)})</span>
             </span>
             <span className="inline-flex items-center gap-1.5">
               <Download className="size-4" />
@@ -212,7 +213,10 @@ export function PackDetailPage() {
           {pack.tags.length > 0 && (
             <div className="flex flex-wrap gap-1.5">
               {pack.tags.map((tag) => (
-                <span key={tag} className="rounded-full border border-base-700/60 bg-base-850 px-2.5 py-0.5 text-xs text-base-300">
+                <span
+                  key={tag}
+                  className="rounded-full border border-base-700/60 bg-base-850 px-2.5 py-0.5 text-xs text-base-300"
+                >
                   #{tag}
                 </span>
               ))}
@@ -295,7 +299,9 @@ export function PackDetailPage() {
           </>
         }
       >
-        <p className="text-sm text-base-300">The pack and its files leave your library. Export it first to keep a copy.</p>
+        <p className="text-sm text-base-300">
+          The pack and its files leave your library. Export it first to keep a copy.
+        </p>
       </Modal>
     </div>
   );

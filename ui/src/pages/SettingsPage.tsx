@@ -14,7 +14,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { AppSettings, AppTheme } from '../frame/types';
-import { cn, Slider, Spinner } from '../kit';
+import { mergeClassNames, Slider, Spinner } from '../kit';
 import { AboutSection, DeveloperSection, StorageSection } from '../settings/MaintenanceSections';
 import { FolderRow, SelectRow, SettingRow, SwitchRow } from '../settings/rows';
 import { EnableSystemChangesDialog, SafetySection } from '../settings/SafetySection';
@@ -23,15 +23,7 @@ import { SnapshotsSection } from '../settings/SnapshotsSection';
 import { useDebouncedCall } from '../settings/useDebouncedSave';
 
 type SectionId =
-  | 'general'
-  | 'appearance'
-  | 'safety'
-  | 'snapshots'
-  | 'storage'
-  | 'downloads'
-  | 'marketplace'
-  | 'developer'
-  | 'about';
+  'general' | 'appearance' | 'safety' | 'snapshots' | 'storage' | 'downloads' | 'marketplace' | 'developer' | 'about';
 
 export const settingsSections: { id: SectionId; label: string; Icon: LucideIcon }[] = [
   { id: 'general', label: 'General', Icon: Settings },
@@ -122,7 +114,7 @@ export function SettingsPage() {
             type="button"
             aria-current={section === id ? 'page' : undefined}
             onClick={() => setSection(id)}
-            className={cn(
+            className={mergeClassNames(
               'flex items-center gap-2.5 rounded-lg px-3 py-2 text-left text-sm transition-colors',
               section === id ? 'bg-[var(--app-accent)]/15 text-base-50' : 'text-base-300 hover:bg-base-800',
             )}
@@ -197,7 +189,11 @@ export function SettingsPage() {
         {section === 'downloads' && (
           <SettingsSection title="Downloads">
             <FolderRow label="Download folder" description="Where exported packs are saved" folderKey="downloads" />
-            <FolderRow label="Pack storage folder" description="Where imported and created packs live" folderKey="packs" />
+            <FolderRow
+              label="Pack storage folder"
+              description="Where imported and created packs live"
+              folderKey="packs"
+            />
           </SettingsSection>
         )}
         {section === 'marketplace' && (

@@ -2,7 +2,7 @@ import { motion } from 'framer-motion';
 import { BatteryFull, LayoutGrid, Power, Search, Volume2, Wifi } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import type { AccentPalette, MockWindow, TaskbarStyle } from '../frame/types';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 import { alphaDigits, withAlpha } from './sceneGeometry';
 import { kindIconFor } from './sceneIcons';
 
@@ -46,7 +46,10 @@ export function MockTaskbar({ taskbar, windows, startOpen, onToggleStart }: Mock
   return (
     <div
       data-mock-taskbar=""
-      className={cn('absolute z-[70] flex items-center justify-between px-2', floating ? 'bottom-2 left-3 right-3' : 'inset-x-0 bottom-0')}
+      className={mergeClassNames(
+        'absolute z-[70] flex items-center justify-between px-2',
+        floating ? 'bottom-2 left-3 right-3' : 'inset-x-0 bottom-0',
+      )}
       style={style}
     >
       <div className="flex items-center gap-1">
@@ -59,7 +62,10 @@ export function MockTaskbar({ taskbar, windows, startOpen, onToggleStart }: Mock
             event.stopPropagation();
             onToggleStart();
           }}
-          className={cn('flex size-8 items-center justify-center rounded-md transition-colors hover:bg-white/10', startOpen && 'bg-white/15')}
+          className={mergeClassNames(
+            'flex size-8 items-center justify-center rounded-md transition-colors hover:bg-white/10',
+            startOpen && 'bg-white/15',
+          )}
           style={{ cursor: 'var(--cur-hand, pointer)' }}
         >
           <LayoutGrid className="size-4" />
@@ -110,13 +116,20 @@ export function MockStartMenu({ palette }: { palette: AccentPalette | null | und
       }}
     >
       <div className="p-4">
-        <div className="flex h-8 items-center gap-2 rounded-md px-3 text-[11px]" style={{ background: palette?.surface ?? '#1a1d26' }}>
+        <div
+          className="flex h-8 items-center gap-2 rounded-md px-3 text-[11px]"
+          style={{ background: palette?.surface ?? '#1a1d26' }}
+        >
           <Search className="size-3.5 opacity-60" />
           <span className="opacity-50">Type to search</span>
         </div>
         <div className="mt-4 grid grid-cols-4 gap-3">
           {startTiles.map((name) => (
-            <div key={name} className="flex flex-col items-center gap-1.5" style={{ cursor: 'var(--cur-hand, pointer)' }}>
+            <div
+              key={name}
+              className="flex flex-col items-center gap-1.5"
+              style={{ cursor: 'var(--cur-hand, pointer)' }}
+            >
               <div
                 className="flex size-9 items-center justify-center rounded-lg"
                 style={{ background: withAlpha(primary ?? '#8b5cf6', '25') }}

@@ -15,7 +15,7 @@ import {
 import { useState } from 'react';
 import { useAppStore } from '../frame/store';
 import type { PackPreview } from '../frame/types';
-import { Button, cn, Modal, SegmentedControl } from '../kit';
+import { Button, mergeClassNames, Modal, SegmentedControl } from '../kit';
 import { CursorPlayground, PreviewChangesTab, PreviewSoundsTab } from './PreviewTabs';
 import {
   SimulatedDesktop,
@@ -91,7 +91,7 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
                 role="tab"
                 aria-selected={tab === value}
                 onClick={() => setTab(value)}
-                className={cn(
+                className={mergeClassNames(
                   'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-[13px] font-medium transition-colors',
                   tab === value ? 'bg-base-750 text-base-50 shadow-sm' : 'text-base-400 hover:text-base-200',
                 )}

@@ -3,7 +3,7 @@ import { useLayoutEffect, useRef, useState, type CSSProperties, type RefObject }
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
 import type { MockIcon, MockWindow, PackPreview, PreviewWidget } from '../frame/types';
-import { cn } from '../kit';
+import { mergeClassNames } from '../kit';
 import { OverlayRenderer } from '../widgets/OverlayRenderer';
 import { WidgetRenderer } from '../widgets/WidgetRenderer';
 import { MockFolderWindow, MockWindowFrame } from './MockWindows';
@@ -28,7 +28,14 @@ export interface SimulatedDesktopProps {
 
 /** Which layers each mode draws; 'visible' follows the layer's switch. */
 const layerRules: Record<SceneMode, Record<SceneLayer | 'windows', 'always' | 'visible' | 'no'>> = {
-  full: { wallpaper: 'visible', overlays: 'visible', icons: 'visible', windows: 'always', widgets: 'visible', taskbar: 'visible' },
+  full: {
+    wallpaper: 'visible',
+    overlays: 'visible',
+    icons: 'visible',
+    windows: 'always',
+    widgets: 'visible',
+    taskbar: 'visible',
+  },
   wallpaper: { wallpaper: 'visible', overlays: 'visible', icons: 'no', windows: 'no', widgets: 'no', taskbar: 'no' },
   icons: { wallpaper: 'always', overlays: 'no', icons: 'visible', windows: 'no', widgets: 'no', taskbar: 'visible' },
   widgets: { wallpaper: 'always', overlays: 'visible', icons: 'no', windows: 'no', widgets: 'visible', taskbar: 'no' },
@@ -178,7 +185,7 @@ export function SimulatedDesktop({
   return (
     <div
       data-scene=""
-      className={cn(
+      className={mergeClassNames(
         'relative mx-auto w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
         aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
         interactive && 'select-none',
@@ -194,7 +201,12 @@ export function SimulatedDesktop({
       <div ref={sceneRef} className="absolute inset-0">
         {showPack && shows('wallpaper') ? (
           wallpaperImage ? (
-            <img src={wallpaperImage} alt="" draggable={false} className="absolute inset-0 h-full w-full object-cover" />
+            <img
+              src={wallpaperImage}
+              alt=""
+              draggable={false}
+              className="absolute inset-0 h-full w-full object-cover"
+            />
           ) : preview.wallpaper ? (
             <div className="absolute inset-0">
               <ArtworkRenderer spec={preview.wallpaper} width={1920} height={1080} />
@@ -257,7 +269,12 @@ export function SimulatedDesktop({
 
         <AnimatePresence>
           {openFolder !== undefined && (
-            <MockFolderWindow key="folder" label={openFolder} palette={palette} onClose={() => setOpenFolder(undefined)} />
+            <MockFolderWindow
+              key="folder"
+              label={openFolder}
+              palette={palette}
+              onClose={() => setOpenFolder(undefined)}
+            />
           )}
           {startOpen && <MockStartMenu key="start" palette={palette} />}
         </AnimatePresence>

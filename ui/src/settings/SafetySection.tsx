@@ -1,6 +1,6 @@
 import { ShieldAlert, TriangleAlert } from 'lucide-react';
 import type { AppSettings } from '../frame/types';
-import { Button, Card, cn, Modal, Switch } from '../kit';
+import { Button, Card, mergeClassNames, Modal, Switch } from '../kit';
 import { SwitchRow } from './rows';
 import { SettingsSection } from './SettingsSection';
 
@@ -9,11 +9,22 @@ export interface SettingsUpdateProps {
   update: (partial: Partial<AppSettings>) => void;
 }
 
-export function SafetySection({ local, update, onRequestSystemChanges }: SettingsUpdateProps & { onRequestSystemChanges: () => void }) {
+export function SafetySection({
+  local,
+  update,
+  onRequestSystemChanges,
+}: SettingsUpdateProps & { onRequestSystemChanges: () => void }) {
   return (
     <div className="flex flex-col gap-4">
-      <Card className={cn('flex items-start gap-4 p-5', local.sandboxMode ? 'border-info/50' : 'border-warning/50')}>
-        <ShieldAlert className={cn('mt-0.5 size-5 shrink-0', local.sandboxMode ? 'text-info' : 'text-warning')} />
+      <Card
+        className={mergeClassNames(
+          'flex items-start gap-4 p-5',
+          local.sandboxMode ? 'border-info/50' : 'border-warning/50',
+        )}
+      >
+        <ShieldAlert
+          className={mergeClassNames('mt-0.5 size-5 shrink-0', local.sandboxMode ? 'text-info' : 'text-warning')}
+        />
         <div className="flex-1">
           <div className="flex items-center justify-between gap-3">
             <h2 className="text-[15px] font-semibold text-base-50">Safe Simulation Mode</h2>
@@ -24,8 +35,8 @@ export function SafetySection({ local, update, onRequestSystemChanges }: Setting
             />
           </div>
           <p className="mt-1 text-[13px] text-base-400">
-            When on, installs run and are recorded in full, but nothing outside Tamber is modified. This is the default and
-            the safest way to explore.
+            When on, installs run and are recorded in full, but nothing outside Tamber is modified. This is the default
+            and the safest way to explore.
           </p>
         </div>
       </Card>
@@ -64,7 +75,15 @@ export function SafetySection({ local, update, onRequestSystemChanges }: Setting
   );
 }
 
-export function EnableSystemChangesDialog({ open, onClose, onConfirm }: { open: boolean; onClose: () => void; onConfirm: () => void }) {
+export function EnableSystemChangesDialog({
+  open,
+  onClose,
+  onConfirm,
+}: {
+  open: boolean;
+  onClose: () => void;
+  onConfirm: () => void;
+}) {
   return (
     <Modal
       open={open}
@@ -84,8 +103,8 @@ export function EnableSystemChangesDialog({ open, onClose, onConfirm }: { open: 
     >
       <div className="flex gap-3 rounded-lg border border-warning/40 bg-warning/10 p-3 text-[13px] text-warning">
         <TriangleAlert className="mt-0.5 size-4 shrink-0" />
-        This turns off Safe Simulation Mode. Applying a pack will change your actual Windows desktop wallpaper. A snapshot
-        is still saved first, so you can always restore your previous setup.
+        This turns off Safe Simulation Mode. Applying a pack will change your actual Windows desktop wallpaper. A
+        snapshot is still saved first, so you can always restore your previous setup.
       </div>
     </Modal>
   );
