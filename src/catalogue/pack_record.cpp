@@ -148,7 +148,16 @@ Result<void> upsert_pack(Database& conn, const PackManifest& manifest, const Pac
       "creator_id = excluded.creator_id, tags_json = excluded.tags_json, platforms_json = excluded.platforms_json, "
       "categories_json = excluded.categories_json, interactive = excluded.interactive, "
       "updated_at = excluded.updated_at, size_bytes = excluded.size_bytes, install_dir = excluded.install_dir, "
-      "validation_state = excluded.validation_state, listing_json = excluded.listing_json"));
+      "validation_state = excluded.validation_state, listing_json = excluded.listing_json "
+      // A row that already holds these values is left alone: no page is rewritten and no trigger fires.
+      "WHERE packs.origin IS NOT excluded.origin OR packs.manifest_json IS NOT excluded.manifest_json "
+      "OR packs.name IS NOT excluded.name OR packs.version IS NOT excluded.version "
+      "OR packs.description IS NOT excluded.description OR packs.creator_id IS NOT excluded.creator_id "
+      "OR packs.tags_json IS NOT excluded.tags_json OR packs.platforms_json IS NOT excluded.platforms_json "
+      "OR packs.categories_json IS NOT excluded.categories_json OR packs.interactive IS NOT excluded.interactive "
+      "OR packs.updated_at IS NOT excluded.updated_at OR packs.size_bytes IS NOT excluded.size_bytes "
+      "OR packs.install_dir IS NOT excluded.install_dir OR packs.validation_state IS NOT excluded.validation_state "
+      "OR packs.listing_json IS NOT excluded.listing_json"));
   statement.bind_all(manifest.id, pack_origin_text(origin), manifest_json, manifest.name, manifest.version,
                      manifest.description, manifest.author.id, tags_json, platforms_json, categories_json,
                      is_interactive(manifest), static_cast<double>(listing.rating_average), listing.rating_count,

@@ -120,6 +120,25 @@ TEST_F(PackRecords, SecondUpsertKeepsTheSixCountingColumns) {
   EXPECT_EQ(record->listing, newer);
 }
 
+// Every start upserts the built-in packs again: a row that already holds the
+// values is not rewritten, and any one changed value still updates it.
+TEST_F(PackRecords, AnUpsertOfTheSameValuesWritesNothing) {
+  const PackManifest manifest = manifest_with("quiet-library");
+  const PackListing listing = listing_with(3, "2026-01-01T10:00:00.000Z", "2026-02-01T10:00:00.000Z");
+  ASSERT_TRUE(upsert(manifest, listing));
+  const auto changes_after = [&](const PackManifest& m, const PackListing& l, ValidationState state) {
+    EXPECT_TRUE(upsert(m, l, state));
+    return db_.lock()->changes();
+  };
+  EXPECT_EQ(changes_after(manifest, listing, ValidationState::Valid), 0);
+  EXPECT_EQ(changes_after(manifest, listing, ValidationState::Invalid), 1);
+  EXPECT_EQ(column_of("validation_state", "quiet-library"), "invalid");
+  PackManifest renamed = manifest;
+  renamed.name = "Quieter Library";
+  EXPECT_EQ(changes_after(renamed, listing, ValidationState::Invalid), 1);
+  EXPECT_EQ(column_of("name", "quiet-library"), "Quieter Library");
+}
+
 TEST_F(PackRecords, InteractiveFollowsWidgetsAndOverlays) {
   struct Case {
     const char* id;

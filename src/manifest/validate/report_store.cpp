@@ -31,7 +31,8 @@ Result<void> store_validation_report(AppState& state, std::string_view pack_id, 
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
   TRY_VOID(insert.bind_all(row_id, pack_id, validation_subject_text(subject), created_at, report.valid, report_json)
                .run());
-  auto update = TRY(db->prepare("UPDATE packs SET validation_state = ?1 WHERE id = ?2"));
+  // Left alone when it already holds the state, so the row is not rewritten.
+  auto update = TRY(db->prepare("UPDATE packs SET validation_state = ?1 WHERE id = ?2 AND validation_state IS NOT ?1"));
   TRY_VOID(update.bind_all(validation_state, pack_id).run());
   return transaction.commit();
 }
