@@ -1,10 +1,15 @@
 #include "app/builtin_seeding.h"
 
-#include "app/early_pack_sounds.h"
-#include "audio/tone_synth.h"
+#include <exception>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
+#include "app/early_pack_sounds.h"
+#include "audio/tone_synth.h"
 #include "catalogue/builtin_catalogue.h"
 #include "catalogue/creators.h"
 #include "catalogue/pack_record.h"
@@ -37,30 +42,99 @@ Result<std::size_t> write_creators(AppState& state, const std::vector<CreatorSee
   return written;
 }
 
-// Lays out, inventories, validates and stores one pack; answers its report.
-// The lock is held only for the row's write: never while files are written.
-Result<ValidationReport> seed_pack(AppState& state, const PackSeed& seed, const BuiltinFileWriter& write,
-                                   BuiltinSoundRecord& sounds, EarlyPackSounds& early) {
+// The file side of seeding one pack: its folder laid out, inventoried and
+// validated. Needs no database.
+struct LaidOutPack {
+  ValidationReport report;
+  PackListing listing;  // with the folder's size when the catalogue gives none
+};
+
+Result<LaidOutPack> lay_out_pack(const AppState& state, const PackSeed& seed, const BuiltinFileWriter& write,
+                                 BuiltinSoundRecord& sounds, EarlyPackSounds& early) {
   TRY_VOID(lay_out_builtin_pack(state.paths.bundled, seed, write, &sounds,
                                 [&early](std::string_view pack_id) { return early.take(pack_id); }));
-  const std::filesystem::path folder = state.paths.bundled / seed.manifest.id;
-  const PackInventory inventory = inventory_pack_folder(folder);
-  ValidationReport report = validate_manifest(seed.manifest, inventory, *state.clock);
+  const PackInventory inventory = inventory_pack_folder(state.paths.bundled / seed.manifest.id);
+  LaidOutPack laid_out{validate_manifest(seed.manifest, inventory, *state.clock), seed.listing};
+  if (laid_out.listing.size_bytes == 0) laid_out.listing.size_bytes = inventory_total_size(inventory);
+  return laid_out;
+}
 
-  PackListing listing = seed.listing;
-  if (listing.size_bytes == 0) listing.size_bytes = inventory_total_size(inventory);
+// The database side: the row and the report. The lock is held only for the
+// row's write, never while files are written.
+Result<ValidationReport> store_pack(AppState& state, const PackSeed& seed, LaidOutPack laid_out) {
   {
     auto conn = state.db.lock();
-    TRY_VOID(upsert_pack(*conn, seed.manifest, listing, PackOrigin::Bundled, folder,
-                         derive_validation_state(report)));
+    TRY_VOID(upsert_pack(*conn, seed.manifest, laid_out.listing, PackOrigin::Bundled,
+                         state.paths.bundled / seed.manifest.id, derive_validation_state(laid_out.report)));
   }
-  TRY_VOID(store_validation_report(state, seed.manifest.id, ValidationSubject::BundledSeed, report));
-  return report;
+  TRY_VOID(store_validation_report(state, seed.manifest.id, ValidationSubject::BundledSeed, laid_out.report));
+  return std::move(laid_out.report);
+}
+
+// Lays the packs out in order on one worker thread while this thread stores
+// each pack as soon as it is ready, so the files of a pack are written and
+// checked beside the database writes of the one before. Every file is still
+// written by one thread at a time and every row in catalogue order.
+class PackLayoutLine {
+ public:
+  PackLayoutLine(const AppState& state, const std::vector<PackSeed>& packs, const BuiltinFileWriter& write,
+                 BuiltinSoundRecord& sounds, EarlyPackSounds& early)
+      : state_(state), packs_(packs), write_(write), sounds_(sounds), early_(early) {
+    std::vector<std::promise<Result<LaidOutPack>>> promises(packs.size());
+    for (auto& promise : promises) ready_.push_back(promise.get_future());
+    try {
+      worker_ = std::jthread([this, promises = std::move(promises)](std::stop_token stop) mutable {
+        for (std::size_t i = 0; i < promises.size(); ++i) {
+          if (stop.stop_requested()) return;
+          try {
+            promises[i].set_value(lay_out_pack(state_, packs_[i], write_, sounds_, early_));
+          } catch (...) {
+            promises[i].set_exception(std::current_exception());
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      ready_.clear();  // no worker: each pack is laid out when it is taken
+    }
+  }
+
+  /// Pack i, laid out; taken once each, in order.
+  Result<LaidOutPack> take(std::size_t i) {
+    if (ready_.empty()) return lay_out_pack(state_, packs_[i], write_, sounds_, early_);
+    return ready_[i].get();
+  }
+
+ private:
+  const AppState& state_;
+  const std::vector<PackSeed>& packs_;
+  const BuiltinFileWriter& write_;
+  BuiltinSoundRecord& sounds_;
+  EarlyPackSounds& early_;
+  std::vector<std::future<Result<LaidOutPack>>> ready_;
+  std::jthread worker_;  // last, so it stops before the rest goes
+};
+
+// Sounds the record knows nothing of (a new data folder, another build) will
+// have to be made, and making them is the longest part of a first start.
+std::vector<std::string> sounds_to_make(const std::vector<PackSeed>& packs, const BuiltinSoundRecord& sounds) {
+  std::vector<std::string> unknown;
+  for (const PackSeed& pack : packs) {
+    const std::string& id = pack.manifest.id;
+    if (has_sound_scheme(pack.manifest) && !sounds.knows(id, sound_pitch_factor(id))) unknown.push_back(id);
+  }
+  return unknown;
 }
 
 }  // namespace
 
-SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, const BuiltinFileWriter& write) {
+EarlyPackSounds start_builtin_sounds(const std::filesystem::path& db_folder, std::string_view document) {
+  auto seed = read_seed_file(document);
+  if (!seed) return EarlyPackSounds({});
+  return EarlyPackSounds(sounds_to_make(seed->packs, BuiltinSoundRecord::load(builtin_sound_record_file(db_folder))));
+}
+
+SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, const BuiltinFileWriter& write,
+                                    EarlyPackSounds* early) {
   SeedingSummary summary;
   auto seed = read_document(document);
   if (!seed) {
@@ -69,14 +143,8 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   }
   const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
   BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
-  // Sounds the record knows nothing of (a new data folder, another build) will
-  // have to be made: that starts now, beside the creators and the other packs.
-  std::vector<std::string> unknown;
-  for (const PackSeed& pack : seed->packs) {
-    const std::string& id = pack.manifest.id;
-    if (has_sound_scheme(pack.manifest) && !sounds.knows(id, sound_pitch_factor(id))) unknown.push_back(id);
-  }
-  EarlyPackSounds early(unknown);
+  std::optional<EarlyPackSounds> started_here;
+  if (early == nullptr) early = &started_here.emplace(sounds_to_make(seed->packs, sounds));
 
   auto creators = write_creators(state, seed->creators);
   if (!creators) {
@@ -85,16 +153,22 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   }
   summary.creators = *creators;
 
-  for (const PackSeed& pack : seed->packs) {
-    auto report = seed_pack(state, pack, write, sounds, early);
-    if (!report) {
-      summary.notes.push_back(fmt::format("{}: {}", pack.manifest.id, report.error().message));
-      continue;
+  {
+    PackLayoutLine layouts(state, seed->packs, write, sounds, *early);
+    for (std::size_t i = 0; i < seed->packs.size(); ++i) {
+      const PackSeed& pack = seed->packs[i];
+      auto laid_out = layouts.take(i);
+      auto report = laid_out ? store_pack(state, pack, std::move(*laid_out))
+                             : Result<ValidationReport>(std::unexpected(std::move(laid_out.error())));
+      if (!report) {
+        summary.notes.push_back(fmt::format("{}: {}", pack.manifest.id, report.error().message));
+        continue;
+      }
+      ++summary.packs;
+      if (!report->valid) summary.notes.push_back(pack.manifest.id);
     }
-    ++summary.packs;
-    if (!report->valid) summary.notes.push_back(pack.manifest.id);
   }
-  sounds.save(record_file);
+  sounds.save(record_file);  // the layout line has finished with the record
 
   log_info(state.logger, LogScope::Startup,
            fmt::format("Seeded {} packs from {} creators.", summary.packs, summary.creators));

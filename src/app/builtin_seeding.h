@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/builtin_pack_files.h"
+#include "app/early_pack_sounds.h"
 #include "store/app_state.h"
 
 namespace tamber {
@@ -27,7 +28,15 @@ struct SeedingSummary {
 /// one warning per note. An unreadable document or a creator that cannot be
 /// written is logged as an error instead, and no pack is seeded. Takes the
 /// database lock only around its own writes.
+/// With `early`, the sounds it started are used; otherwise seeding starts them.
 SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document,
-                                    const BuiltinFileWriter& write = write_file_if_changed);
+                                    const BuiltinFileWriter& write = write_file_if_changed,
+                                    EarlyPackSounds* early = nullptr);
+
+/// Starts making the sounds that seeding `document` will have to write: those
+/// of every pack with a sound scheme that the sound record in `db_folder`
+/// knows nothing of (all of them in a new data folder). Nothing when the
+/// document cannot be read; seeding reports that.
+EarlyPackSounds start_builtin_sounds(const std::filesystem::path& db_folder, std::string_view document);
 
 }  // namespace tamber

@@ -21,6 +21,8 @@ class EarlyPackSounds {
   explicit EarlyPackSounds(const std::vector<std::string>& pack_ids);
   /// Stops the worker after the pack it is making.
   ~EarlyPackSounds() = default;
+  EarlyPackSounds(EarlyPackSounds&&) = default;
+  EarlyPackSounds& operator=(EarlyPackSounds&&) = delete;
   EarlyPackSounds(const EarlyPackSounds&) = delete;
   EarlyPackSounds& operator=(const EarlyPackSounds&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "audio/builtin_sounds.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "catalogue/pack_record.h"
 #include "manifest/validate/report_store.h"
@@ -228,6 +229,25 @@ TEST_F(Seeding, SoundsFoundAsRecordedAreNotMadeAgain) {
   offered.clear();
   ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, counting).packs, 1u);
   EXPECT_EQ(sounds_offered(), 5);
+}
+
+// At start-up the sounds of a new data folder are begun before the database
+// opens; seeding writes those, in the table's order.
+TEST_F(Seeding, SoundsBegunBeforeTheDatabaseOpensAreTheOnesWritten) {
+  constexpr std::string_view kSounds = R"([{"id": "sounds", "type": "soundScheme", "platform": "windows",
+      "target": "systemSounds", "sounds": [{"event": "notification", "source": "shared/sounds/notify.wav"}]}])";
+  const std::string catalogue =
+      document({pack_json("quiet", "studio", kSounds, R"(["sound"])"), pack_json("plain"),
+                pack_json("loud", "studio", kSounds, R"(["sound"])")});
+  EarlyPackSounds early = start_builtin_sounds(test_.paths().db, catalogue);
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, write_file_if_changed, &early).packs, 3u);
+  for (const std::string_view id : {"quiet", "loud"}) {
+    const PackSounds expected = make_pack_sounds(id);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const fs::path file = test_.paths().bundled / id / builtin_sound_files()[i].path;
+      EXPECT_EQ(testing::read_file(file), expected[i]) << file;
+    }
+  }
 }
 
 }  // namespace
