@@ -1,6 +1,7 @@
 // The sounds of built-in packs that a start will have to write, made ahead on
-// a worker thread while the packs before them are laid out, validated and
-// stored. Seeding takes each pack's sounds when it reaches the pack.
+// worker threads while the database opens and the packs before them are laid
+// out, validated and stored. Seeding takes each pack's sounds when it reaches
+// the pack.
 #pragma once
 
 #include <future>
@@ -16,10 +17,11 @@ namespace tamber {
 
 class EarlyPackSounds {
  public:
-  /// Starts making the sounds of `pack_ids`, in that order, on one worker
-  /// thread; when no thread can be had, each is made when it is taken.
+  /// Starts making the sounds of `pack_ids` on one worker per core (at most
+  /// one per pack), each worker taking the next pack in order; when no thread
+  /// can be had, each pack is made when it is taken.
   explicit EarlyPackSounds(const std::vector<std::string>& pack_ids);
-  /// Stops the worker after the pack it is making.
+  /// Stops the workers after the packs they are making.
   ~EarlyPackSounds() = default;
   EarlyPackSounds(EarlyPackSounds&&) = default;
   EarlyPackSounds& operator=(EarlyPackSounds&&) = delete;
@@ -31,7 +33,7 @@ class EarlyPackSounds {
 
  private:
   std::map<std::string, std::future<PackSounds>, std::less<>> started_;
-  std::jthread worker_;  // last, so it stops before the futures go
+  std::vector<std::jthread> workers_;  // last, so they stop before the futures go
 };
 
 }  // namespace tamber

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 namespace tamber {
 namespace {
@@ -16,21 +14,16 @@ std::size_t to_samples(float seconds) {
   return samples > 0.0f ? static_cast<std::size_t>(samples) : 0;
 }
 
-// Below this many samples a second thread costs more than it saves.
-constexpr std::size_t kSamplesWorthSplitting = 16384;
-
-// Adds the note to the samples [from, to) of `buffer`.
-void add_note(const ToneNote& note, std::span<float> buffer, std::size_t from, std::size_t to) {
+void add_note(const ToneNote& note, std::vector<float>& buffer) {
   const std::size_t first = to_samples(note.start);
   const std::size_t length = to_samples(note.length);
   if (length == 0) return;
   const float angular = note.frequency * kTwoPi;
   const float rate = static_cast<float>(kSoundSampleRate);
   const float length_f = static_cast<float>(length);
-  const std::size_t begin = from > first ? from - first : 0;
-  for (std::size_t i = begin; i < length; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     const std::size_t j = first + i;
-    if (j >= to) break;
+    if (j >= buffer.size()) break;
     const float t = static_cast<float>(i) / rate;
     const float phase = t * angular;
     const float tone =
@@ -60,26 +53,9 @@ float sound_pitch_factor(std::string_view pack_id) {
   return fraction * 0.4f + 0.85f;
 }
 
-// Every sample is the sum of the notes in their order, whatever else is
-// computed beside it, so the two halves of a long sound are mixed on two
-// threads and give the same bytes as one.
 std::vector<std::int16_t> synthesize_notes(std::span<const ToneNote> notes, std::size_t sample_count) {
   std::vector<float> buffer(sample_count, 0.0f);
-  const auto mix = [&](std::size_t from, std::size_t to) {
-    for (const ToneNote& note : notes) add_note(note, buffer, from, to);
-  };
-  std::size_t middle = sample_count;
-  std::jthread second;
-  if (sample_count >= kSamplesWorthSplitting && std::thread::hardware_concurrency() > 1) {
-    try {
-      second = std::jthread([&, from = sample_count / 2] { mix(from, sample_count); });
-      middle = sample_count / 2;
-    } catch (const std::system_error&) {
-      // No thread to be had: this one mixes the whole sound.
-    }
-  }
-  mix(0, middle);
-  if (second.joinable()) second.join();
+  for (const ToneNote& note : notes) add_note(note, buffer);
   std::vector<std::int16_t> samples;
   samples.reserve(sample_count);
   for (const float value : buffer) samples.push_back(to_sample(value));
