@@ -78,11 +78,11 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   AppPaths paths = AppPaths::under(root);
   TRY_VOID(create_app_folders(paths));
   // Sounds a new data folder needs take longest; they are made while the database opens.
-  EarlyPackSounds sounds = start_builtin_sounds(paths.db, builtin_catalogue_document());
+  BuiltinSeedingStart seeding = begin_builtin_seeding(paths.db, builtin_catalogue_document());
   auto state = TRY(open_app_state(paths, std::move(seams)));
   log_info(state->logger, LogScope::Startup, "Tamber starting.");
   // Nothing from here on can stop the start: seeding logs what goes wrong.
-  seed_builtin_catalog(*state, builtin_catalogue_document(), write_file_if_changed, &sounds);
+  seed_builtin_catalog(*state, seeding);
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
   return SetupOutcome{std::move(paths), std::move(state)};
 }

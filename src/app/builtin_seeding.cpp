@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <future>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -127,24 +126,26 @@ std::vector<std::string> sounds_to_make(const std::vector<PackSeed>& packs, cons
 
 }  // namespace
 
-EarlyPackSounds start_builtin_sounds(const std::filesystem::path& db_folder, std::string_view document) {
-  auto seed = read_seed_file(document);
-  if (!seed) return EarlyPackSounds({});
-  return EarlyPackSounds(sounds_to_make(seed->packs, BuiltinSoundRecord::load(builtin_sound_record_file(db_folder))));
+BuiltinSeedingStart begin_builtin_seeding(const std::filesystem::path& db_folder, std::string_view document) {
+  auto seed = read_document(document);
+  BuiltinSoundRecord sounds = BuiltinSoundRecord::load(builtin_sound_record_file(db_folder));
+  EarlyPackSounds early(seed ? sounds_to_make(seed->packs, sounds) : std::vector<std::string>{});
+  return BuiltinSeedingStart{std::move(seed), std::move(sounds), std::move(early)};
 }
 
-SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, const BuiltinFileWriter& write,
-                                    EarlyPackSounds* early) {
+SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, const BuiltinFileWriter& write) {
+  BuiltinSeedingStart begun = begin_builtin_seeding(state.paths.db, document);
+  return seed_builtin_catalog(state, begun, write);
+}
+
+SeedingSummary seed_builtin_catalog(AppState& state, BuiltinSeedingStart& begun, const BuiltinFileWriter& write) {
   SeedingSummary summary;
-  auto seed = read_document(document);
+  const auto& seed = begun.seed;
   if (!seed) {
     log_app_error(state.logger, LogScope::Startup, seed.error());
     return summary;
   }
-  const std::filesystem::path record_file = builtin_sound_record_file(state.paths.db);
-  BuiltinSoundRecord sounds = BuiltinSoundRecord::load(record_file);
-  std::optional<EarlyPackSounds> started_here;
-  if (early == nullptr) early = &started_here.emplace(sounds_to_make(seed->packs, sounds));
+  BuiltinSoundRecord& sounds = begun.sounds;
 
   auto creators = write_creators(state, seed->creators);
   if (!creators) {
@@ -154,7 +155,7 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
   summary.creators = *creators;
 
   {
-    PackLayoutLine layouts(state, seed->packs, write, sounds, *early);
+    PackLayoutLine layouts(state, seed->packs, write, sounds, begun.early);
     for (std::size_t i = 0; i < seed->packs.size(); ++i) {
       const PackSeed& pack = seed->packs[i];
       auto laid_out = layouts.take(i);
@@ -168,7 +169,7 @@ SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document, 
       if (!report->valid) summary.notes.push_back(pack.manifest.id);
     }
   }
-  sounds.save(record_file);  // the layout line has finished with the record
+  sounds.save(builtin_sound_record_file(state.paths.db));  // the layout line has finished with the record
 
   log_info(state.logger, LogScope::Startup,
            fmt::format("Seeded {} packs from {} creators.", summary.packs, summary.creators));

@@ -23,20 +23,27 @@ struct SeedingSummary {
   std::vector<std::string> notes;  // one per pack that failed or did not validate
 };
 
-/// Seeds the catalogue document `document` into the state's database and the
-/// built-in packs' folder, then logs "Seeded {n} packs from {m} creators." and
-/// one warning per note. An unreadable document or a creator that cannot be
-/// written is logged as an error instead, and no pack is seeded. Takes the
-/// database lock only around its own writes.
-/// With `early`, the sounds it started are used; otherwise seeding starts them.
-SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document,
-                                    const BuiltinFileWriter& write = write_file_if_changed,
-                                    EarlyPackSounds* early = nullptr);
+/// A start's seeding, begun before the database opens: the catalogue document
+/// read, the sound record loaded, and the sounds the record knows nothing of
+/// (all of them in a new data folder) being made on workers beside the rest.
+struct BuiltinSeedingStart {
+  Result<SeedFile> seed;
+  BuiltinSoundRecord sounds;
+  EarlyPackSounds early;
+};
 
-/// Starts making the sounds that seeding `document` will have to write: those
-/// of every pack with a sound scheme that the sound record in `db_folder`
-/// knows nothing of (all of them in a new data folder). Nothing when the
-/// document cannot be read; seeding reports that.
-EarlyPackSounds start_builtin_sounds(const std::filesystem::path& db_folder, std::string_view document);
+/// Begins seeding `document` into the data folder whose `db` folder is `db_folder`.
+BuiltinSeedingStart begin_builtin_seeding(const std::filesystem::path& db_folder, std::string_view document);
+
+/// Seeds the begun catalogue into the state's database and the built-in packs'
+/// folder, then logs "Seeded {n} packs from {m} creators." and one warning per
+/// note. An unreadable document or a creator that cannot be written is logged
+/// as an error instead, and no pack is seeded. Takes the database lock only
+/// around its own writes.
+SeedingSummary seed_builtin_catalog(AppState& state, BuiltinSeedingStart& begun,
+                                    const BuiltinFileWriter& write = write_file_if_changed);
+/// Begins and seeds `document` in one go.
+SeedingSummary seed_builtin_catalog(AppState& state, std::string_view document,
+                                    const BuiltinFileWriter& write = write_file_if_changed);
 
 }  // namespace tamber

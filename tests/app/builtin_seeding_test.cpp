@@ -239,8 +239,8 @@ TEST_F(Seeding, SoundsBegunBeforeTheDatabaseOpensAreTheOnesWritten) {
   const std::string catalogue =
       document({pack_json("quiet", "studio", kSounds, R"(["sound"])"), pack_json("plain"),
                 pack_json("loud", "studio", kSounds, R"(["sound"])")});
-  EarlyPackSounds early = start_builtin_sounds(test_.paths().db, catalogue);
-  ASSERT_EQ(seed_builtin_catalog(test_.state(), catalogue, write_file_if_changed, &early).packs, 3u);
+  BuiltinSeedingStart begun = begin_builtin_seeding(test_.paths().db, catalogue);
+  ASSERT_EQ(seed_builtin_catalog(test_.state(), begun).packs, 3u);
   for (const std::string_view id : {"quiet", "loud"}) {
     const PackSounds expected = make_pack_sounds(id);
     for (std::size_t i = 0; i < expected.size(); ++i) {
