@@ -1,6 +1,9 @@
 #include "catalogue/pack_record.h"
 
 #include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
 
 #include "core/utf8_text.h"
 #include "json/codec.h"
@@ -83,6 +86,34 @@ bool is_interactive(const PackManifest& manifest) {
   });
 }
 
+// The columns an upsert of an existing pack replaces; the six counting columns
+// (ratings, downloads, featured, staff pick, published) keep what the row holds.
+constexpr std::array<std::string_view, 15> kReplacedColumns{
+    "origin", "manifest_json", "name", "version", "description", "creator_id", "tags_json", "platforms_json",
+    "categories_json", "interactive", "updated_at", "size_bytes", "install_dir", "validation_state", "listing_json"};
+
+// The replaced columns, each written by `form` ("{}" is the column), joined by commas.
+std::string replaced_list(std::string_view form) {
+  std::string text;
+  for (const std::string_view column : kReplacedColumns) {
+    if (!text.empty()) text += ", ";
+    text += fmt::format(fmt::runtime(form), column);
+  }
+  return text;
+}
+
+// A row that already holds the values is left alone: no page is rewritten and no trigger fires.
+const std::string& upsert_pack_sql() {
+  static const std::string sql = fmt::format(
+      "INSERT INTO packs (id, origin, manifest_json, name, version, description, creator_id, tags_json, "
+      "platforms_json, categories_json, interactive, rating_average, rating_count, download_count, featured, "
+      "staff_pick, published_at, updated_at, size_bytes, install_dir, validation_state, listing_json) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22) "
+      "ON CONFLICT(id) DO UPDATE SET {} WHERE ({}) IS NOT ({})",
+      replaced_list("{0} = excluded.{0}"), replaced_list("packs.{}"), replaced_list("excluded.{}"));
+  return sql;
+}
+
 }  // namespace
 
 std::string_view pack_origin_text(PackOrigin origin) { return json_word(origin); }
@@ -138,26 +169,7 @@ Result<void> upsert_pack(Database& conn, const PackManifest& manifest, const Pac
   const std::string categories_json = write_json_text(listing.categories);
   const std::string install_dir_text = decode_utf8_lossy(install_dir.string());
 
-  auto statement = TRY(conn.prepare(
-      "INSERT INTO packs (id, origin, manifest_json, name, version, description, creator_id, tags_json, "
-      "platforms_json, categories_json, interactive, rating_average, rating_count, download_count, featured, "
-      "staff_pick, published_at, updated_at, size_bytes, install_dir, validation_state, listing_json) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22) "
-      "ON CONFLICT(id) DO UPDATE SET origin = excluded.origin, manifest_json = excluded.manifest_json, "
-      "name = excluded.name, version = excluded.version, description = excluded.description, "
-      "creator_id = excluded.creator_id, tags_json = excluded.tags_json, platforms_json = excluded.platforms_json, "
-      "categories_json = excluded.categories_json, interactive = excluded.interactive, "
-      "updated_at = excluded.updated_at, size_bytes = excluded.size_bytes, install_dir = excluded.install_dir, "
-      "validation_state = excluded.validation_state, listing_json = excluded.listing_json "
-      // A row that already holds these values is left alone: no page is rewritten and no trigger fires.
-      "WHERE packs.origin IS NOT excluded.origin OR packs.manifest_json IS NOT excluded.manifest_json "
-      "OR packs.name IS NOT excluded.name OR packs.version IS NOT excluded.version "
-      "OR packs.description IS NOT excluded.description OR packs.creator_id IS NOT excluded.creator_id "
-      "OR packs.tags_json IS NOT excluded.tags_json OR packs.platforms_json IS NOT excluded.platforms_json "
-      "OR packs.categories_json IS NOT excluded.categories_json OR packs.interactive IS NOT excluded.interactive "
-      "OR packs.updated_at IS NOT excluded.updated_at OR packs.size_bytes IS NOT excluded.size_bytes "
-      "OR packs.install_dir IS NOT excluded.install_dir OR packs.validation_state IS NOT excluded.validation_state "
-      "OR packs.listing_json IS NOT excluded.listing_json"));
+  auto statement = TRY(conn.prepare(upsert_pack_sql()));
   statement.bind_all(manifest.id, pack_origin_text(origin), manifest_json, manifest.name, manifest.version,
                      manifest.description, manifest.author.id, tags_json, platforms_json, categories_json,
                      is_interactive(manifest), static_cast<double>(listing.rating_average), listing.rating_count,
