@@ -55,7 +55,7 @@ TEST(BuiltinSounds, SameIdSameBytesOtherIdOtherBytes) {
 }
 
 // The bytes of a pack's sounds are part of what a start compares, so they must
-// not drift between builds, nor with how many threads mix them.
+// not drift between builds, nor with the thread that makes them.
 TEST(BuiltinSounds, KeepTheirExactBytes) {
   const float pitch = sound_pitch_factor("orbital-night");
   constexpr std::array<const char*, 5> kDigests{{
