@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
 import { useAppStore } from '../frame/store';
@@ -97,6 +97,30 @@ describe('CreatorEditorPage', () => {
     expect(commands(fake)).not.toContain('creator_import_asset');
     fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
     expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
+    expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
+  });
+
+  it('keeps what was typed while a save ran, still marked unsaved', async () => {
+    let finishSave = () => {};
+    let stored = project();
+    installFakeBridge(
+      byCommand({
+        creator_get: () => stored,
+        creator_save: (args) =>
+          new Promise((resolve) => {
+            finishSave = () => resolve((stored = { ...stored, manifest: args.manifest as PackManifest }));
+          }),
+      }),
+    );
+    const name = await renderEditor();
+    fireEvent.change(name, { target: { value: 'Neon 2' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(isDisabled(screen.getByRole('button', { name: /Sav/ }))).toBe(true));
+    fireEvent.change(name, { target: { value: 'Neon 3' } });
+    await act(async () => finishSave());
+    await waitFor(() => expect(useAppStore.getState().toasts.map((t) => t.title)).toContain('Saved'));
+    expect(stored.manifest.name).toBe('Neon 2');
+    expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 3');
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });
 });

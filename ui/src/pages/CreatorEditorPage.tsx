@@ -61,6 +61,8 @@ export function CreatorEditorPage() {
   // The latest working copy, for saves started from callbacks made before the last edit.
   const projectRef = useRef<CreatorProject>(undefined);
   const dirtyRef = useRef(false);
+  // Counts local edits, so a save can tell whether the user went on typing while it ran.
+  const editsRef = useRef(0);
   projectRef.current = project;
   dirtyRef.current = dirty;
 
@@ -81,6 +83,7 @@ export function CreatorEditorPage() {
 
   const patch = useCallback((fields: Partial<PackManifest>) => {
     setProject((current) => (current ? { ...current, manifest: patchManifest(current.manifest, fields) } : current));
+    editsRef.current += 1;
     setDirty(true);
   }, []);
 
@@ -88,12 +91,19 @@ export function CreatorEditorPage() {
   const save = useCallback(async (): Promise<boolean> => {
     const current = projectRef.current;
     if (!current) return false;
+    const editsSent = editsRef.current;
     setSaving(true);
     try {
       const saved = await commandApi.creator.save(current.id, current.manifest);
-      setProject(saved);
+      if (editsRef.current === editsSent) {
+        setProject(saved);
+        setDirty(false);
+      } else {
+        // Edits made while the save ran are not in what was stored: they stay on
+        // screen and still unsaved.
+        setProject((working) => (working ? { ...saved, manifest: working.manifest } : saved));
+      }
       setStored(saved.manifest);
-      setDirty(false);
       if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
       else toast({ tone: 'warning', title: 'Saved', description: 'Saved with validation issues to fix.' });
       return true;
