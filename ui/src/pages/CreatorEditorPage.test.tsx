@@ -8,7 +8,14 @@ import { CreatorEditorPage } from './CreatorEditorPage';
 
 vi.setConfig({ testTimeout: 20_000 });
 
-const valid = { valid: true, errors: [], warnings: [], applicableComponents: [], previewOnlyComponents: [], checkedAt: '' };
+const valid = {
+  valid: true,
+  errors: [],
+  warnings: [],
+  applicableComponents: [],
+  previewOnlyComponents: [],
+  checkedAt: '',
+};
 
 function project(manifest: Partial<PackManifest> = {}): CreatorProject {
   return {
@@ -16,7 +23,15 @@ function project(manifest: Partial<PackManifest> = {}): CreatorProject {
     name: 'Neon',
     createdAt: '2026-12-01T10:00:00Z',
     updatedAt: '2026-12-01T10:00:00Z',
-    manifest: { id: 'p1', name: 'Neon', version: '1.0.0', author: { name: 'Me' }, tags: [], components: [], ...manifest } as unknown as PackManifest,
+    manifest: {
+      id: 'p1',
+      name: 'Neon',
+      version: '1.0.0',
+      author: { name: 'Me' },
+      tags: [],
+      components: [],
+      ...manifest,
+    } as unknown as PackManifest,
     lastExportAt: null,
     lastExportName: null,
     assetCount: 0,
@@ -38,8 +53,17 @@ function storedProjectBackend(saveFails = false) {
         return stored;
       },
       creator_assets: () => [],
-      creator_asset_categories: () => [{ id: 'wallpaper', folder: 'wallpapers', acceptedExtensions: ['.png'], maxSizeDisplay: '25 MB' }],
-      creator_import_asset: () => ({ relativePath: 'wallpapers/a.png', fileName: 'a.png', kind: 'image', sizeBytes: 1, sizeDisplay: '1 B', path: '/x/a.png' }),
+      creator_asset_categories: () => [
+        { id: 'wallpaper', folder: 'wallpapers', acceptedExtensions: ['.png'], maxSizeDisplay: '25 MB' },
+      ],
+      creator_import_asset: () => ({
+        relativePath: 'wallpapers/a.png',
+        fileName: 'a.png',
+        kind: 'image',
+        sizeBytes: 1,
+        sizeDisplay: '1 B',
+        path: '/x/a.png',
+      }),
       creator_export: () => ({ message: 'Exported Neon 2' }),
     }),
   );
@@ -63,7 +87,9 @@ describe('CreatorEditorPage', () => {
     storedProjectBackend();
     await renderEditor();
     expect(isDisabled(screen.getByRole('button', { name: 'Saved' }))).toBe(true);
-    fireEvent.change(screen.getByRole('textbox', { name: 'Tags' }), { target: { value: 'Dark, Neo_Tokyo!, , Retro Wave' } });
+    fireEvent.change(screen.getByRole('textbox', { name: 'Tags' }), {
+      target: { value: 'Dark, Neo_Tokyo!, , Retro Wave' },
+    });
     expect(screen.getByTestId('tag-badges').textContent).toBe('#dark#neotokyo#retrowave');
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });
