@@ -7,8 +7,8 @@ import { byCommand, installFakeBridge } from '../test/fakeBridge';
 import { packSummary, testBootstrap } from '../test/packSummary';
 import { PackDetailPage } from './PackDetailPage';
 
-async function renderPackPage(summary: PackSummary, more: Record<string, (args: Record<string, unknown>) => unknown> = {}) {
-  const detail = {
+const detailOf = (summary: PackSummary) =>
+  ({
     summary,
     manifest: {},
     changes: [],
@@ -17,13 +17,20 @@ async function renderPackPage(summary: PackSummary, more: Record<string, (args: 
     screenshots: [],
     related: [],
     creatorPackCount: 1,
-  } as unknown as PackDetail;
-  const preview = { packId: summary.id, packName: summary.name, simulationNotice: '' } as PackPreview;
+  }) as unknown as PackDetail;
+
+const previewOf = (summary: PackSummary) =>
+  ({ packId: summary.id, packName: summary.name, simulationNotice: '' }) as PackPreview;
+
+async function renderPackPage(
+  summary: PackSummary,
+  more: Record<string, (args: Record<string, unknown>) => unknown> = {},
+) {
   const fake = installFakeBridge(
     byCommand({
       app_bootstrap: () => testBootstrap,
-      catalog_pack: () => detail,
-      preview_build: () => preview,
+      catalog_pack: () => detailOf(summary),
+      preview_build: () => previewOf(summary),
       install_compatibility: () => new Promise(() => {}),
       ...more,
     }),
@@ -79,7 +86,7 @@ describe('PackDetailPage', () => {
     for (const name of hidden) expect(screen.queryByRole('button', { name })).toBeNull();
   });
 
-  it('restores the applied pack\'s own restore point, not the newest snapshot', async () => {
+  it("restores the applied pack's own restore point, not the newest snapshot", async () => {
     const { fake } = await renderPackPage(packSummary({ installed: true }), {
       installed_state: () => appliedState('alpha', 'snap-alpha'),
       snapshot_restore: () => ({ status: 'restored', message: 'Your setup from before "Alpha" has been restored.' }),
@@ -96,11 +103,46 @@ describe('PackDetailPage', () => {
 
   it.each([
     ['it was applied without a snapshot', () => appliedState('alpha', null)],
-    ['the restore point is another pack\'s', () => appliedState('beta', 'snap-beta')],
+    ["the restore point is another pack's", () => appliedState('beta', 'snap-beta')],
     ['the question fails', () => Promise.reject({ code: 'database', message: 'No.', hint: null })],
   ])('offers no "Restore Previous" when %s', async (_case, answer) => {
     await renderPackPage(packSummary({ installed: true }), { installed_state: answer });
     expect(screen.getByRole('button', { name: 'Reapply' })).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Restore Previous' })).toBeNull();
+  });
+
+  it('drops a late answer for the pack it showed before', async () => {
+    const packs = { alpha: packSummary(), beta: packSummary({ id: 'beta', name: 'Beta Drift' }) };
+    let alphaLoads = 0;
+    let finishAlpha = () => {};
+    const { router } = await renderPackPage(packs.alpha, {
+      catalog_toggle_favorite: () => true,
+      catalog_pack: (args) => {
+        const summary = packs[args.packId as 'alpha' | 'beta'];
+        if (summary.id === 'alpha' && ++alphaLoads > 1)
+          return new Promise((resolve) => (finishAlpha = () => resolve(detailOf(summary))));
+        return detailOf(summary);
+      },
+      preview_build: (args) => previewOf(packs[args.packId as 'alpha' | 'beta']),
+    });
+    // Marking it a favourite reloads the pack; the answer is held back until another pack is shown.
+    fireEvent.click(screen.getByRole('button', { name: /favourite/i }));
+    await vi.waitFor(() => expect(alphaLoads).toBe(2));
+    await act(() => router.navigate('/pack/beta'));
+    await screen.findByRole('heading', { name: 'Beta Drift' });
+    await act(async () => finishAlpha());
+    expect(screen.getByRole('heading', { name: 'Beta Drift' })).toBeTruthy();
+    expect(screen.queryByRole('heading', { name: 'Alpha Orbit' })).toBeNull();
+  });
+
+  it('loads the pack again when its address is visited again, as after an import over it', async () => {
+    let version = '1.0.0';
+    const { fake, router } = await renderPackPage(packSummary(), {
+      catalog_pack: () => detailOf(packSummary({ version })),
+    });
+    version = '2.0.0';
+    await act(() => router.navigate('/pack/alpha'));
+    await vi.waitFor(() => expect(fake.calls.filter((call) => call.command === 'catalog_pack')).toHaveLength(2));
+    expect(await screen.findByText(/2\.0\.0/)).toBeTruthy();
   });
 });

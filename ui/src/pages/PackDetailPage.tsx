@@ -1,7 +1,7 @@
 import { motion } from 'framer-motion';
 import { ArrowLeft, Check, Download, Heart, Monitor, Play, Sparkles, Star } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
-import { useNavigate, useParams } from 'react-router';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useLocation, useNavigate, useParams } from 'react-router';
 import { CompatibilitySummary } from '../catalogue/CompatibilitySummary';
 import { PackBackdrop } from '../catalogue/FeaturedHero';
 import { PackActions } from '../catalogue/PackActions';
@@ -67,24 +67,35 @@ export function PackDetailPage() {
   // the setup from before this pack, never whichever snapshot happens to be newest.
   const [restorePoint, setRestorePoint] = useState<string>();
 
+  // The pack the address names now: an answer for any other pack arrives too late and is dropped.
+  const shownPack = useRef(packId);
+  shownPack.current = packId;
+
   const load = useCallback(async () => {
     try {
       const [pack, built] = await Promise.all([commandApi.catalog.pack(packId), commandApi.preview.build(packId)]);
       const restoreId = pack.summary.installed ? await restorePointOf(packId) : undefined;
+      if (shownPack.current !== packId) return;
       setDetail(pack);
       setPreview(built);
       setRestorePoint(restoreId);
     } catch (error) {
+      if (shownPack.current !== packId) return;
       toast({ tone: 'danger', title: 'Could not load this pack', description: errorMessage(error) });
     }
   }, [packId, toast]);
 
+  // A visit to the same address loads again too: a pack imported over the one on
+  // screen is shown as it is now.
+  const { key: visit } = useLocation();
   useEffect(() => {
     setLoading(true);
     setDetail(undefined);
     setPreview(undefined);
-    void load().finally(() => setLoading(false));
-  }, [load]);
+    void load().finally(() => {
+      if (shownPack.current === packId) setLoading(false);
+    });
+  }, [load, packId, visit]);
 
   /** Runs one action that must not overlap another, with its failure toast. */
   const runBusy = async (failureTitle: string, action: () => Promise<void>) => {
