@@ -83,22 +83,34 @@ AppError invalid_manifest_error(const PackManifest& manifest, const ValidationRe
       fmt::format("{} problem{} found in total.", count, count == 1 ? "" : "s"));
 }
 
-// An archive must not take over a bundled or created pack's row (its badges,
-// ratings or creator project) by naming the same id.
-Result<void> check_id_is_free(AppState& state, const PackManifest& manifest) {
-  auto existing = load_pack_by_id(state.db, manifest.id);
-  if (!existing) {
-    if (existing.error().code == ErrorCode::NotFound) return {};
-    return fail(existing.error());
-  }
-  if (existing->origin == PackOrigin::Imported) return {};
-  const bool created = existing->origin == PackOrigin::Created;
-  return fail(with_error_hint(
+AppError id_taken_error(const PackManifest& manifest, bool created) {
+  return with_error_hint(
       new_app_error(ErrorCode::Conflict,
                     fmt::format("\"{}\" could not be imported: the id \"{}\" already belongs to {} in your library.",
                                 manifest.name, manifest.id,
                                 created ? "one of your creator projects" : "a pack that comes with Tamber")),
-      "Give the pack another id, then import it again."));
+      "Give the pack another id, then import it again.");
+}
+
+// A creator project keeps its id even while its catalogue entry is gone (the
+// entry was removed from the library, or a creation was cut short).
+Result<bool> creator_project_holds(AppState& state, std::string_view pack_id) {
+  auto db = state.db.lock();
+  auto statement = TRY(db->prepare("SELECT 1 FROM created_projects WHERE id = ?1"));
+  statement.bind_all(pack_id);
+  return statement.step();
+}
+
+// An archive must not take over a bundled or created pack's row (its badges,
+// ratings or creator project) by naming the same id.
+Result<void> check_id_is_free(AppState& state, const PackManifest& manifest) {
+  auto existing = load_pack_by_id(state.db, manifest.id);
+  if (!existing && existing.error().code != ErrorCode::NotFound) return fail(existing.error());
+  if (existing && existing->origin == PackOrigin::Bundled) return fail(id_taken_error(manifest, false));
+  if ((existing && existing->origin == PackOrigin::Created) || TRY(creator_project_holds(state, manifest.id))) {
+    return fail(id_taken_error(manifest, true));
+  }
+  return {};
 }
 
 std::optional<CreatorSeed> builtin_creator(std::string_view creator_id) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/create_folder.h"
+
 namespace tamber {
 namespace {
 
@@ -50,6 +52,13 @@ Result<void> replace_file_contents(const fs::path& path, std::string_view bytes)
   }
   if (!written) ::unlink(partial.c_str());
   return written;
+}
+
+Result<WriteOutcome> replace_file_if_changed(const fs::path& path, std::string_view bytes) {
+  if (file_holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
+  if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
+  TRY_VOID(replace_file_contents(path, bytes));
+  return WriteOutcome::Written;
 }
 
 }  // namespace tamber

@@ -29,8 +29,9 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 #endif
 }
 
-// Whether the file holds exactly `expected`; a file that cannot be read does not.
-bool holds_exactly(const std::filesystem::path& path, std::string_view expected) {
+}  // namespace
+
+bool file_holds_exactly(const std::filesystem::path& path, std::string_view expected) {
   FileHandle file(open_file(path, "rb"));
   if (!file) return false;
   std::string buffer(expected.size() + 1, '\0');
@@ -39,10 +40,8 @@ bool holds_exactly(const std::filesystem::path& path, std::string_view expected)
   return std::string_view(buffer.data(), read) == expected;
 }
 
-}  // namespace
-
 Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes) {
-  if (holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
+  if (file_holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
 
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
   FileHandle file(open_file(path, "wb"));

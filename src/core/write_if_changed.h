@@ -12,6 +12,9 @@ namespace tamber {
 
 enum class WriteOutcome { Unchanged, Written };
 
+/// Whether the file holds exactly `bytes`; a file that cannot be read does not.
+bool file_holds_exactly(const std::filesystem::path& path, std::string_view bytes);
+
 /// Compares the whole current content with `bytes`; when they differ, or the file
 /// cannot be read, creates the parent folders and writes the file. File errors are
 /// converted by app_error_from_io.

@@ -35,6 +35,18 @@ Result<bool> catalogue_has_pack(Database& db, std::string_view pack_id) {
   return origin.has_value();
 }
 
+Result<bool> pack_id_belongs_elsewhere(Database& db, std::string_view pack_id) {
+  const std::optional<std::string> origin = TRY(stored_origin(db, pack_id));
+  return origin && *origin != pack_origin_text(PackOrigin::Created);
+}
+
+AppError pack_id_taken_error(std::string_view pack_id) {
+  return with_error_hint(
+      new_app_error(ErrorCode::Conflict,
+                    fmt::format("The id \"{}\" already belongs to another pack in your library.", pack_id)),
+      "Create a new project if you need a different id.");
+}
+
 Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
                                    const std::filesystem::path& project_folder) {
   const PackInventory inventory = inventory_pack_folder(project_folder);
@@ -44,13 +56,7 @@ Result<void> register_created_pack(AppState& state, const PackManifest& manifest
   const CreatorSummary creator{manifest.author.id, manifest.author.name, manifest.author.bio, manifest.author.url, now, 0};
 
   auto db = state.db.lock();
-  const std::optional<std::string> origin = TRY(stored_origin(*db, manifest.id));
-  if (origin && *origin != pack_origin_text(PackOrigin::Created)) {
-    return fail(with_error_hint(
-        new_app_error(ErrorCode::Conflict,
-                      fmt::format("The id \"{}\" already belongs to another pack in your library.", manifest.id)),
-        "Create a new project if you need a different id."));
-  }
+  if (TRY(pack_id_belongs_elsewhere(*db, manifest.id))) return fail(pack_id_taken_error(manifest.id));
   TRY_VOID(upsert_creator(*db, creator));
   return upsert_pack(*db, manifest, listing, PackOrigin::Created, project_folder, derive_validation_state(report));
 }

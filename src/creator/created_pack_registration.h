@@ -22,4 +22,12 @@ Result<void> register_created_pack(AppState& state, const PackManifest& manifest
 /// connection whose lock the caller holds.
 Result<bool> catalogue_has_pack(Database& db, std::string_view pack_id);
 
+/// Whether the catalogue holds this id for a bundled or imported pack, whose
+/// row and reports a project must never change. Runs on a connection whose
+/// lock the caller holds.
+Result<bool> pack_id_belongs_elsewhere(Database& db, std::string_view pack_id);
+
+/// The conflict a project meets when its id belongs to another pack.
+AppError pack_id_taken_error(std::string_view pack_id);
+
 }  // namespace tamber

@@ -10,6 +10,7 @@
 
 #include "core/byte_size.h"
 #include "core/create_folder.h"
+#include "core/replace_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
 #include "creator/asset_categories.h"
@@ -71,16 +72,10 @@ Result<std::string> read_chosen_file(const fs::path& file) {
   return bytes;
 }
 
+// A file stored over an earlier one of the same name replaces it whole or not at all.
 Result<void> write_asset_file(const fs::path& target, std::string_view bytes) {
   TRY_VOID(create_folder_tree(target.parent_path()));
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    return fail(app_error_from_io(std::error_code(errno ? errno : EIO, std::generic_category()),
-                                  fmt::format("writing {}", target.string())));
-  }
-  return {};
+  return replace_file_contents(target, bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "catalogue/pack_deletion.h"
 #include "core/byte_size.h"
+#include "creator/created_pack_registration.h"
 #include "logging/app_logger.h"
 #include "manifest/manifest_reader.h"
 #include "manifest/validate/report_store.h"
@@ -84,7 +85,9 @@ const JsonRecord<CreatorProject>& json_record(std::type_identity<CreatorProject>
 AppError project_not_found_error() { return new_app_error(ErrorCode::NotFound, "That project no longer exists."); }
 
 bool is_plain_folder_name(std::string_view id) {
-  return !id.empty() && id != "." && id != ".." && id.find_first_of("/\\:") == std::string_view::npos;
+  // A NUL would end the name where the file system reads it, naming the folder of every project.
+  constexpr std::string_view kSeparators("/\\:\0", 4);
+  return !id.empty() && id != "." && id != ".." && id.find_first_of(kSeparators) == std::string_view::npos;
 }
 
 Result<fs::path> project_folder(const AppPaths& paths, std::string_view project_id) {
@@ -120,6 +123,13 @@ Result<std::vector<CreatorProject>> list_creator_projects(AppState& state) {
 Result<void> delete_creator_project(AppState& state, std::string_view project_id) {
   const CreatorProject project = TRY(load_creator_project(state, project_id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
+  // The catalogue entry goes with the project only when it is the project's own:
+  // a bundled or imported pack of the same id stays in the library.
+  bool entry_is_ours = false;
+  {
+    auto db = state.db.lock();
+    entry_is_ours = !TRY(pack_id_belongs_elsewhere(*db, project.manifest.id));
+  }
   // Only a folder strictly inside packs/created is removed: a link leading out
   // is passed over, and the created-packs folder itself can never be emptied.
   std::error_code exists_error;
@@ -134,7 +144,7 @@ Result<void> delete_creator_project(AppState& state, std::string_view project_id
     statement.bind_all(project_id);
     TRY_VOID(statement.run());
   }
-  TRY_VOID(delete_pack_rows(state.db, project.manifest.id));
+  if (entry_is_ours) TRY_VOID(delete_pack_rows(state.db, project.manifest.id));
   log_info(state.logger, LogScope::Creator, fmt::format("Deleted the project \"{}\".", project.name));
   return {};
 }

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/create_folder.h"
-#include "core/write_if_changed.h"
+#include "core/replace_file.h"
 #include "creator/created_pack_registration.h"
 #include "manifest/manifest_reader.h"
 #include "manifest/manifest_writer.h"
@@ -32,6 +31,15 @@ Result<std::string> storable_manifest_json(const PackManifest& manifest) {
   return compact;
 }
 
+// A project whose id the catalogue holds for a bundled or imported pack (left
+// by an older version, or by a creation cut short) must not write that pack's
+// reports or validation state: it is refused before anything is written.
+Result<void> check_pack_id_is_ours(AppState& state, std::string_view pack_id) {
+  auto db = state.db.lock();
+  if (TRY(pack_id_belongs_elsewhere(*db, pack_id))) return fail(pack_id_taken_error(pack_id));
+  return {};
+}
+
 }  // namespace
 
 Result<CreatorProject> save_creator_project(AppState& state, std::string_view project_id, const PackManifest& manifest) {
@@ -42,9 +50,9 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
         "Create a new project if you need a different id."));
   }
   const std::string manifest_json = TRY(storable_manifest_json(manifest));
+  TRY_VOID(check_pack_id_is_ours(state, manifest.id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
-  TRY_VOID(create_folder_tree(folder));
-  TRY(write_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
+  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
 
   const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(folder), *state.clock);
   TRY_VOID(store_validation_report(state, manifest.id, ValidationSubject::CreatorSave, report));
@@ -61,6 +69,7 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
 
 Result<ValidationReport> validate_creator_project(AppState& state, std::string_view project_id) {
   const CreatorProject project = TRY(load_creator_project(state, project_id));
+  TRY_VOID(check_pack_id_is_ours(state, project.manifest.id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
   ValidationReport report = validate_manifest(project.manifest, inventory_pack_folder(folder), *state.clock);
   TRY_VOID(store_validation_report(state, project.manifest.id, ValidationSubject::CreatorValidate, report));

@@ -1,10 +1,15 @@
 #include "creator/creator_assets.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "core/folder_tree.h"
 #include "support/creator_fixture.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
@@ -79,6 +84,29 @@ TEST_F(CreatorAssets, ImportStoresTheFileUnderItsSlug) {
   // The same stored name again replaces the file.
   ASSERT_EQ(import("wallpapers", outside_file("my photo 2024.jpg", "newer")).outcome, CommandReply::Outcome::Resolved);
   EXPECT_EQ(fs::file_size(stored), 5U);
+}
+
+TEST_F(CreatorAssets, AFileThatCannotBeStoredLeavesTheEarlierOneOfItsNameWhole) {
+  const fs::path stored = folder_of("studio") / "shared/wallpapers/a.png";
+  ASSERT_EQ(import("wallpapers", outside_file("a.png", std::string(100, 'o'))).outcome, CommandReply::Outcome::Resolved);
+  const fs::path larger = outside_file("a.png", std::string(65536, 'n'));
+  // The write of the new file stops at 4 KiB, as on a full disk.
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  host_.queue_dialog_answer(DialogAnswer::chosen(larger));
+  const CommandReply reply = call("creator_import_asset", {{"projectId", "studio"}, {"category", "wallpapers"}});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
+  EXPECT_EQ(testing::read_file(stored), std::string(100, 'o'));
+  const auto left = list_directory(stored.parent_path());
+  ASSERT_EQ(left.size(), 1U);  // no part-written file beside it
+  EXPECT_EQ(left.front().path().filename(), "a.png");
 }
 
 TEST_F(CreatorAssets, ImportRefusalsWriteNothing) {
@@ -168,7 +196,8 @@ TEST_F(CreatorAssets, RemoveNeverTouchesTheManifest) {
 }
 
 TEST_F(CreatorAssets, IdsThatAreNotFolderNamesAreRefused) {
-  for (const char* id : {"..", ".", "", "a/b", "a\\b", "c:"}) {
+  for (const std::string& id : std::vector<std::string>{"..", ".", "", "a/b", "a\\b", "c:", std::string(1, '\0'),
+                                                        std::string("studio\0x", 8)}) {
     SCOPED_TRACE(id);
     expect_error(call("creator_assets", {{"projectId", id}}), "notFound", "That project no longer exists.");
     expect_error(call("creator_remove_asset", {{"projectId", id}, {"relativePath", "shared/x.png"}}), "notFound",

@@ -4,6 +4,7 @@
 
 #include "catalogue/pack_record.h"
 #include "support/creator_fixture.h"
+#include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
@@ -89,6 +90,35 @@ TEST_F(CreatorProjects, UnknownIdsAreRefusedAndNothingIsDeleted) {
   }
   EXPECT_TRUE(fs::exists(folder_of("keeper") / "manifest.json"));
   EXPECT_EQ(answer("creator_list").size(), 1U);
+}
+
+// An older version, or a creation cut short, can leave a project whose id the
+// catalogue holds for an imported pack: that pack's row, state and reports
+// are never the project's to change.
+TEST_F(CreatorProjects, AProjectLeavesAnotherPackOfItsIdAlone) {
+  Json project = create("Twin")["manifest"];
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(db->execute("UPDATE packs SET origin = 'imported', validation_state = 'valid' WHERE id = 'twin'"));
+    ASSERT_TRUE(db->execute("DELETE FROM validation_reports WHERE pack_id = 'twin'"));
+  }
+  const std::string manifest_before = testing::read_file(folder_of("twin") / "manifest.json");
+  project["description"] = "Changed.";
+  const std::string taken = "The id \"twin\" already belongs to another pack in your library.";
+  expect_error(call("creator_save", {{"projectId", "twin"}, {"manifest", project}}), "conflict", taken);
+  expect_error(call("creator_validate", {{"projectId", "twin"}}), "conflict", taken);
+  EXPECT_EQ(testing::read_file(folder_of("twin") / "manifest.json"), manifest_before);
+
+  EXPECT_EQ(call("creator_delete", {{"projectId", "twin"}}), CommandReply::resolved("null"));
+  auto record = load_pack_by_id(test_.state().db, "twin");
+  ASSERT_TRUE(record) << debug_string(record.error());
+  EXPECT_EQ(record->origin, PackOrigin::Imported);
+  auto db = test_.state().db.lock();
+  auto reports = db->prepare("SELECT validation_state, (SELECT count(*) FROM validation_reports) FROM packs WHERE id = 'twin'");
+  ASSERT_TRUE(reports);
+  ASSERT_TRUE(reports->step().value_or(false));
+  EXPECT_EQ(reports->column_text(0).value_or(""), "valid");
+  EXPECT_EQ(reports->column_int64(1).value_or(-1), 0);
 }
 
 }  // namespace
