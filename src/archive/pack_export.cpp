@@ -123,12 +123,19 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
                                               fmt::format("\"{}\" could not be exported: {}", manifest.name, reason)),
                                 "Fix the problems listed in the validation report, then export again."));
   }
+  // A file the pack rules refuse is found before the destination is touched,
+  // so an archive exported there before is not lost to one that cannot be made.
+  const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
+  for (const WalkedFile& file : files) {
+    const PackEntry checked = TRY(check_pack_entry_path(file.relative));
+    TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
+  }
+
   if (destination.has_parent_path()) TRY_VOID(create_folder_tree(destination.parent_path()));
   ZipWriter writer = TRY(ZipWriter::create(destination, clock.now()));
   TRY_VOID(writer.add(deflate_entry("manifest.json", serialize_pack_manifest_pretty(manifest), kDeflateLevel)));
   std::uint64_t count = 1;
 
-  const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
   TRY_VOID(make_and_consume_in_order<ExportItem>(
       files.size(), [&](std::size_t index) { return pack_file_entry(files[index]); },
       [&](ExportItem& item) -> Result<void> {

@@ -124,13 +124,21 @@ TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
   EXPECT_FALSE(fs::exists(destination_.parent_path()));
 }
 
-TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportWithAReadableArchive) {
-  testing::write_file(pack_.folder / "Thumbs.db", "cache");
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
-  ASSERT_FALSE(exported);
-  EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
-  const ZipArchive archive = open_archive(destination_);  // closed with what was written
-  EXPECT_EQ(archive.entries().front().name, "manifest.json");
+TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIsTouched) {
+  auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_TRUE(earlier) << debug_string(earlier.error());
+  const std::string earlier_bytes = testing::read_file(destination_);
+  testing::write_file(pack_.folder / "shared/Thumbs.db", "cache");
+  testing::write_file(pack_.folder / "shared/wallpapers/huge.png", "x");
+  fs::resize_file(pack_.folder / "shared/wallpapers/huge.png", 32 * 1024 * 1024 + 1);
+  for (const char* refused : {"shared/Thumbs.db", "shared/wallpapers/huge.png"}) {
+    SCOPED_TRACE(refused);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+    EXPECT_EQ(testing::read_file(destination_), earlier_bytes);
+    fs::remove(pack_.folder / refused);
+  }
 }
 
 TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {
