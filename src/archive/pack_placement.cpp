@@ -1,5 +1,7 @@
 #include "archive/pack_placement.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "core/create_folder.h"
@@ -57,6 +59,52 @@ Result<void> copy_folder_tree(const fs::path& source, const fs::path& destinatio
   return {};
 }
 
+namespace {
+
+constexpr std::string_view kSetAsideMark = ".replaced-";
+
+fs::path set_aside_name(const fs::path& place, IdSource& ids) {
+  return place.parent_path() / fmt::format(".{}{}{}", place.filename().string(), kSetAsideMark, ids.new_id());
+}
+
+// The pack id of a folder named ".<id>.replaced-<unique>", or nothing.
+std::optional<std::string> set_aside_pack_id(const std::string& name) {
+  const std::size_t mark = name.rfind(kSetAsideMark);
+  if (name.size() < 2 || name.front() != '.' || mark == std::string::npos || mark <= 1) return std::nullopt;
+  std::string id = name.substr(1, mark - 1);
+  if (id == "." || id == "..") return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
+std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported) {
+  std::vector<std::string> brought_back;
+  std::error_code error;
+  std::vector<fs::path> set_aside;
+  for (fs::directory_iterator walk(imported, error), end; !error && walk != end; walk.increment(error)) {
+    std::error_code status_error;
+    if (!walk->is_directory(status_error) || walk->is_symlink(status_error)) continue;
+    if (set_aside_pack_id(walk->path().filename().string())) set_aside.push_back(walk->path());
+  }
+  for (const fs::path& folder : set_aside) {
+    const std::string id = *set_aside_pack_id(folder.filename().string());
+    const fs::path place = imported / id;
+    std::error_code place_error;
+    const bool place_taken = fs::exists(fs::symlink_status(place, place_error));
+    if (place_error && place_error != std::errc::no_such_file_or_directory) continue;
+    if (place_taken) {
+      remove_quietly(folder);
+      continue;
+    }
+    // A copy that cannot be moved back is kept for the next start.
+    std::error_code rename_error;
+    fs::rename(folder, place, rename_error);
+    if (!rename_error) brought_back.push_back(id);
+  }
+  return brought_back;
+}
+
 Result<Replaced> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids) {
   std::error_code error;
   const bool existed = fs::exists(fs::symlink_status(place, error));
@@ -67,7 +115,7 @@ Result<Replaced> place_pack_folder(const fs::path& extracted, const fs::path& pl
   }
   // The earlier copy waits beside its place (same file system, so a rename)
   // until the new one is complete; a failure brings it back.
-  const fs::path aside = place.parent_path() / fmt::format(".{}.replaced-{}", place.filename().string(), ids.new_id());
+  const fs::path aside = set_aside_name(place, ids);
   fs::rename(place, aside, error);
   if (error) return fail(app_error_from_io(error, fmt::format("moving aside {}", place.string())));
   if (auto moved = move_or_copy(extracted, place); !moved) {

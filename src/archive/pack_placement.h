@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/ids.h"
 #include "core/result.h"
@@ -20,5 +22,10 @@ enum class Replaced { Yes, No };
 /// Answers whether an earlier folder stood there.
 Result<Replaced> place_pack_folder(const std::filesystem::path& extracted, const std::filesystem::path& place,
                                    IdSource& ids);
+
+/// Settles what a replacement cut short by a crash left in `imported`: an
+/// earlier copy set aside goes back to its place when nothing stands there,
+/// and is deleted when the new copy does. Answers the ids brought back.
+std::vector<std::string> settle_set_aside_pack_folders(const std::filesystem::path& imported);
 
 }  // namespace tamber

@@ -290,5 +290,37 @@ TEST_F(PackImport, AFailedMoveIntoPlaceBringsTheEarlierCopyBack) {
   EXPECT_EQ(list_directory(test_.paths().imported).size(), 1U);
 }
 
+TEST_F(PackImport, RefusesTheIdOfACreatorProjectWhoseEntryWasRemoved) {
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(db->execute("INSERT INTO created_projects (id, name, created_at, updated_at, manifest_json, directory) "
+                            "VALUES ('mine', 'Mine', '', '', '{}', '')"));
+  }
+  auto imported = import_pack_archive(test_.state(), exported_pack("mine"));
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().code, ErrorCode::Conflict);
+  EXPECT_EQ(imported.error().message,
+            fmt::format("\"{}\" could not be imported: the id \"mine\" already belongs to one of your creator "
+                        "projects in your library.",
+                        pack_.manifest.name));
+  EXPECT_FALSE(load_pack_by_id(test_.state().db, "mine"));
+  expect_nothing_left();
+}
+
+// What a crash between the two renames of a replacement leaves is settled at the next start.
+TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsBroughtBackOrDropped) {
+  const fs::path imported = test_.paths().imported;
+  testing::write_file(imported / ".lost.replaced-1/shared/old.png", "earlier copy");
+  testing::write_file(imported / ".done.replaced-2/shared/old.png", "earlier copy");
+  testing::write_file(imported / "done/shared/new.png", "new copy");
+  testing::write_file(imported / "other/shared/a.png", "untouched");
+
+  EXPECT_EQ(settle_set_aside_pack_folders(imported), std::vector<std::string>{"lost"});
+  EXPECT_EQ(testing::read_file(imported / "lost/shared/old.png"), "earlier copy");
+  EXPECT_EQ(testing::read_file(imported / "done/shared/new.png"), "new copy");
+  EXPECT_EQ(testing::read_file(imported / "other/shared/a.png"), "untouched");
+  EXPECT_EQ(list_directory(imported).size(), 3U);
+}
+
 }  // namespace
 }  // namespace tamber
