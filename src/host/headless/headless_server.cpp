@@ -249,7 +249,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
   ~Connection() {
     stop_waiting();
-    --registry_->live;
+    if (!shed_) --registry_->live;
     if (subscription_) server_events_->unsubscribe(subscription_);
   }
 
@@ -258,6 +258,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
+  }
+  // Closed to make room for a newer connection: it leaves the waiting list
+  // and the count at once (its read handler runs later), so room is made by
+  // closing only as many as are needed.
+  void shed() {
+    stop_waiting();
+    if (!shed_) --registry_->live;
+    shed_ = true;
+    close();
   }
 
   // Answers a command once its events have gone out.
@@ -310,6 +319,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::array<char, 64> discard_{};
   bool writing_ = false;
   bool stream_ended_ = false;
+  bool shed_ = false;
 };
 
 void Connection::read_head() {
@@ -699,9 +709,11 @@ void HeadlessServer::Impl::on_accept(error_code error, tcp::socket socket) {
 
 void HeadlessServer::Impl::make_room() {
   while (registry->live >= connection_limit && !registry->waiting.empty()) {
-    auto oldest = registry->waiting.front().lock();
-    registry->waiting.pop_front();
-    if (oldest) oldest->close();
+    if (auto oldest = registry->waiting.front().lock()) {
+      oldest->shed();
+    } else {
+      registry->waiting.pop_front();
+    }
   }
 }
 
@@ -742,6 +754,7 @@ Result<std::unique_ptr<HeadlessServer>> HeadlessServer::bind(HeadlessConfig conf
   impl->canonical_root = std::filesystem::canonical(impl->config.data_root, error);
   if (error) return fail(app_error_from_io(error, impl->config.data_root.string()));
   impl->connection_limit = usable_connection_count();
+  if (impl->config.max_connections != 0) impl->connection_limit = std::min(impl->connection_limit, impl->config.max_connections);
 
   error_code bind_error;
   const tcp::endpoint endpoint(asio::ip::make_address_v4(kLoopback), static_cast<std::uint16_t>(impl->config.port));

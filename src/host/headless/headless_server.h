@@ -32,6 +32,9 @@ struct HeadlessConfig {
   std::filesystem::path data_root;  // must exist
   std::string content_security_policy;
   AssetTable assets;
+  // At most this many connections at once; 0 takes as many as the limit of
+  // open files allows, up to 4096.
+  std::size_t max_connections = 0;
 };
 
 class HeadlessServer {

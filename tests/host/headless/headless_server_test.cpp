@@ -93,9 +93,9 @@ std::string read_until(int client, std::string_view marker, std::string text = {
 class HeadlessServerRunning : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto bound = HeadlessServer::bind(
-        HeadlessConfig{0, "token", root_, "default-src 'self'", AssetTable(kAssets, "'sha256-x'")}, commands_,
-        events_);
+    auto bound = HeadlessServer::bind(HeadlessConfig{0, "token", root_, "default-src 'self'",
+                                                     AssetTable(kAssets, "'sha256-x'"), max_connections_},
+                                      commands_, events_);
     ASSERT_TRUE(bound) << bound.error().message;
     server_ = std::move(*bound);
     commands_.open(nullptr);
@@ -127,7 +127,36 @@ class HeadlessServerRunning : public ::testing::Test {
   std::unique_ptr<HeadlessServer> server_;
   int port_ = 0;
   std::thread serving_;
+  std::size_t max_connections_ = 0;
 };
+
+class HeadlessServerFlooded : public HeadlessServerRunning {
+ protected:
+  void SetUp() override {
+    max_connections_ = 16;
+    HeadlessServerRunning::SetUp();
+  }
+};
+
+// Past the limit, the connections that waited longest for a request are closed
+// to make room, one for each newcomer, and the host goes on answering.
+TEST_F(HeadlessServerFlooded, ShedsTheOldestIdleConnectionsAndGoesOnAnswering) {
+  std::vector<int> held;
+  for (int i = 0; i < 64; ++i) held.push_back(connect_to(port_));
+  for (int round = 0; round < 3; ++round) {
+    const auto answer = client().Post("/ipc/nothing", {{"X-Tamber-Token", "token"}}, "{}", "application/json");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 400);
+  }
+  // The newest idle connections were kept, the oldest closed.
+  char byte = 0;
+  pollfd newest{held.back(), POLLIN, 0};
+  EXPECT_EQ(::poll(&newest, 1, 200), 0);
+  pollfd oldest{held.front(), POLLIN, 0};
+  ASSERT_EQ(::poll(&oldest, 1, 5000), 1);
+  EXPECT_LE(::recv(held.front(), &byte, 1, 0), 0);
+  for (const int socket : held) ::close(socket);
+}
 
 TEST_F(HeadlessServerRunning, KeepsItsPortToItself) {
   // Another socket asking to share the port must be refused, or the kernel
