@@ -149,4 +149,27 @@ describe('CreatorEditorPage', () => {
     expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 3');
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });
+
+  it('keeps what was typed while the project was read again after an export', async () => {
+    let reads = 0;
+    let finishRead = () => {};
+    installFakeBridge(
+      byCommand({
+        creator_get: () => {
+          if (++reads === 1) return project();
+          return new Promise((resolve) => (finishRead = () => resolve({ ...project(), lastExportName: 'p1.lumekit' })));
+        },
+        creator_export: () => ({ message: 'Exported Neon' }),
+      }),
+    );
+    await renderEditor();
+    fireEvent.click(screen.getByRole('button', { name: 'Export' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Export .lumekit' }));
+    await waitFor(() => expect(reads).toBe(2));
+    fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Name' }), { target: { value: 'Neon 2' } });
+    await act(async () => finishRead());
+    expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
+    expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
+  });
 });

@@ -68,9 +68,13 @@ export function CreatorEditorPage() {
 
   const load = useCallback(async () => {
     if (!projectId) return;
+    const editsBefore = editsRef.current;
     try {
       const loaded = await commandApi.creator.get(projectId);
-      setProject(loaded);
+      // Adding files and exporting never change the manifest: edits made while
+      // the project was read again stay on screen.
+      if (editsRef.current === editsBefore) setProject(loaded);
+      else setProject((working) => (working ? { ...loaded, manifest: working.manifest } : loaded));
       setStored(loaded.manifest);
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
