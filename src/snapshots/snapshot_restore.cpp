@@ -146,7 +146,10 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
       outcome.restored.push_back(label);
     }
   }
-  outcome.status = choose_status(outcome.restored.size(), outcome.failed.size());
+  // Changes that cannot be read were not put back: that is no restore, and the
+  // pack stays recorded as applied with its restore point.
+  outcome.status = record.entries_readable ? choose_status(outcome.restored.size(), outcome.failed.size())
+                                           : RestoreStatus::Failed;
   {
     const std::string now = current_timestamp(*state.clock);
     auto db = state.db.lock();

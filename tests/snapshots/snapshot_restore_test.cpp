@@ -161,14 +161,17 @@ TEST_F(SnapshotRestore, NothingPutBackKeepsTheAppliedPack) {
   EXPECT_EQ(load_snapshot(state(), record.id)->restore_status, RestoreStatus::Failed);
 }
 
-TEST_F(SnapshotRestore, UnreadableEntriesAreRestoredEmptyButLeaveAWarning) {
+TEST_F(SnapshotRestore, UnreadableEntriesRestoreNothingAndSaySoWithAWarning) {
   const SnapshotRecord record = stored({});
   {
     auto db = state().db.lock();
     ASSERT_TRUE(db->prepare("UPDATE snapshots SET entries_json = '[{\"kind\":\"registry\"}]'")->run().has_value());
   }
+  testing::record_applied_pack(state(), record.pack_id, record.id);
   const RestoreOutcome outcome = restore(*load_snapshot(state(), record.id));
-  EXPECT_EQ(outcome.status, RestoreStatus::Restored);
+  EXPECT_EQ(outcome.status, RestoreStatus::Failed);
+  EXPECT_EQ(outcome.message, "Nothing could be restored from this snapshot.");
+  EXPECT_TRUE(testing::pack_is_applied(state(), record.pack_id));  // its restore point is kept
   EXPECT_EQ(log_lines(LogLevel::Warn),
             std::vector<std::string>{"The saved changes of snapshot " + record.id +
                                      " could not be read, so none were put back."});
