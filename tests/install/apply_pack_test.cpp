@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install/install_history.h"
+#include "install/uninstall_pack.h"
 #include "support/installable_packs.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
@@ -358,6 +359,27 @@ TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   EXPECT_EQ(second.error().code, ErrorCode::InstallRolledBack);
   EXPECT_EQ(applied_pack(state()), (std::pair{std::string("aurora"), first->snapshot_id}));
   EXPECT_EQ(testing::app_documents(state()), documents_after_first);
+}
+
+// The second install's own snapshot holds the pack's look: had it become the
+// restore point, "uninstall" after "Reapply" would have put back nothing.
+TEST_F(ApplyPack, UninstallAfterAReapplyBringsBackTheSetupFromBeforeTheFirst) {
+  testing::store_installable_pack(state(), "aurora", "Aurora",
+                                  {testing::typography_component(), testing::widget_component(),
+                                   testing::cursor_component()});
+  const auto before = testing::app_documents(state());
+  const auto first = install("aurora");
+  ASSERT_TRUE(first) << debug_string(first.error());
+  const auto second = install("aurora");
+  ASSERT_TRUE(second) << debug_string(second.error());
+  ASSERT_NE(second->snapshot_id, first->snapshot_id);
+  EXPECT_EQ(applied_pack(state()), (std::pair{std::string("aurora"), first->snapshot_id}));
+
+  const auto undone = uninstall_pack(state(), "aurora");
+  ASSERT_TRUE(undone) << debug_string(undone.error());
+  EXPECT_EQ(undone->status, RestoreStatus::Restored);
+  EXPECT_EQ(testing::app_documents(state()), before);
+  EXPECT_EQ(applied_pack(state()), std::nullopt);
 }
 
 // The accent values of Windows the tests compare.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/snapshot_fixtures.h"
+
 #include "catalogue/pack_listing.h"
 #include "support/pack_records.h"
 #include "support/test_state.h"
@@ -65,6 +67,44 @@ TEST_F(InstalledPack, EachInstallReplacesTheAppliedPackAndCountsADownload) {
   EXPECT_EQ(rows[0].sandboxed, 0);
   EXPECT_EQ(downloads_of(test_.state(), "a"), (std::pair<std::int64_t, std::uint32_t>{1, 1}));
   EXPECT_EQ(downloads_of(test_.state(), "b"), (std::pair<std::int64_t, std::uint32_t>{1, 1}));
+}
+
+// A re-install of the applied pack keeps the restore point from before the
+// pack first came, while that is still there to restore and the install is
+// the same; any other install's snapshot becomes the restore point.
+TEST_F(InstalledPack, AReinstallKeepsTheRestorePointFromBeforeThePackCame) {
+  struct Case {
+    const char* name;
+    const char* version;
+    bool sandboxed;
+    const char* earlier_status;
+    bool keeps_earlier;
+  };
+  const Case cases[] = {
+      {"the same install", "1.0.0", true, "notRestored", true},
+      {"after a failed restore", "1.0.0", true, "failed", true},
+      {"another version", "1.1.0", true, "notRestored", false},
+      {"another mode", "1.0.0", false, "notRestored", false},
+      {"the earlier one restored", "1.0.0", true, "restored", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SnapshotRecord earlier = testing::store_snapshot(test_.state(), testing::new_snapshot("a"));
+    {
+      auto db = test_.state().db.lock();
+      ASSERT_TRUE(db->execute("DELETE FROM installed_packs"));
+      auto status = db->prepare("UPDATE snapshots SET restore_status = ?1 WHERE id = ?2");
+      ASSERT_TRUE(status && status->bind_all(c.earlier_status, earlier.id).run());
+    }
+    ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", earlier.id, records_for({"w"}), true));
+    ASSERT_TRUE(record_installed_pack(test_.state(), "a", c.version, "snap-second", records_for({"w"}), c.sandboxed));
+    const auto rows = applied_rows(test_.state());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].snapshot_id, std::optional<std::string>(c.keeps_earlier ? earlier.id : "snap-second"));
+  }
+  // Another pack's install always takes its own snapshot.
+  ASSERT_TRUE(record_installed_pack(test_.state(), "b", "1.0.0", "snap-b", records_for({"w"}), true));
+  EXPECT_EQ(applied_rows(test_.state())[0].snapshot_id, std::optional<std::string>("snap-b"));
 }
 
 // The two statements once ran apart: a failed insert left no applied pack,
