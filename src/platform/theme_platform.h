@@ -111,8 +111,9 @@ class ThemePlatform {
   virtual EnvironmentInfo environment_info() const = 0;
   virtual ComponentSupport component_support(ComponentType type) const = 0;
   /// The wallpaper image in use, as the system names it (not checked on
-  /// disk); nothing when none is set or the system cannot say.
-  virtual std::optional<std::filesystem::path> current_wallpaper() const = 0;
+  /// disk); nothing when none is set. A system that cannot say answers an
+  /// error, never "none": undoing to "none" would take the user's wallpaper away.
+  virtual Result<std::optional<std::filesystem::path>> current_wallpaper() const = 0;
   /// Makes an existing image file the desktop wallpaper.
   virtual Result<void> set_wallpaper(const std::filesystem::path& image) const = 0;
   /// Leaves the desktop without a wallpaper image (a restore to "none").

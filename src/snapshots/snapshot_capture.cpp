@@ -23,11 +23,13 @@ std::optional<std::string> file_extension(const std::filesystem::path& file) {
   return name.substr(dot + 1);
 }
 
-WallpaperEntry capture_wallpaper(SnapshotPlatform& platform, const CaptureScope& scope,
-                                 const std::filesystem::path& folder) {
+// A wallpaper the system cannot name ends the capture, as a document that
+// cannot be read does: recorded as "none", its undo would clear the desktop.
+Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const CaptureScope& scope,
+                                         const std::filesystem::path& folder) {
   WallpaperEntry entry;
   if (scope.sandboxed) return entry;
-  const std::optional<std::filesystem::path> current = platform.current_wallpaper();
+  const std::optional<std::filesystem::path> current = TRY(platform.current_wallpaper());
   if (!current) return entry;
   entry.original_path = current->string();
   const std::optional<std::string> extension = file_extension(*current);
@@ -66,7 +68,7 @@ Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, Snapsh
   const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);
   (void)create_folder_tree(folder);  // a failure shows as a missing copy below
   std::vector<SnapshotEntry> entries;
-  if (scope.sets_wallpaper) entries.emplace_back(capture_wallpaper(platform, scope, folder));
+  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder)));
   for (std::string_view key : kCapturedDocuments) {
     entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
   }

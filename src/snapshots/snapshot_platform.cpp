@@ -4,7 +4,7 @@
 
 namespace tamber {
 
-std::optional<std::filesystem::path> ThemePlatformForSnapshots::current_wallpaper() {
+Result<std::optional<std::filesystem::path>> ThemePlatformForSnapshots::current_wallpaper() {
   return platform_.current_wallpaper();
 }
 

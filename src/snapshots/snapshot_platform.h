@@ -15,7 +15,7 @@ class SnapshotPlatform {
  public:
   virtual ~SnapshotPlatform() = default;
   /// The wallpaper image in use; none when none is set or the system cannot say.
-  virtual std::optional<std::filesystem::path> current_wallpaper() = 0;
+  virtual Result<std::optional<std::filesystem::path>> current_wallpaper() = 0;
   virtual Result<void> set_wallpaper(const std::filesystem::path& image) = 0;
   /// Leaves the desktop without a wallpaper image.
   virtual Result<void> clear_wallpaper() = 0;
@@ -28,7 +28,7 @@ class ThemePlatform;
 class ThemePlatformForSnapshots final : public SnapshotPlatform {
  public:
   explicit ThemePlatformForSnapshots(ThemePlatform& platform) : platform_(platform) {}
-  std::optional<std::filesystem::path> current_wallpaper() override;
+  Result<std::optional<std::filesystem::path>> current_wallpaper() override;
   Result<void> set_wallpaper(const std::filesystem::path& image) override;
   Result<void> clear_wallpaper() override;
   Result<void> restore_theme(const ThemeRestore& restore) override;

@@ -390,6 +390,27 @@ std::vector<std::optional<win32::SimulatedValue>> accent_values(win32::Simulated
           api.registry_value("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", "AppsUseLightTheme")};
 }
 
+// Recorded as "no wallpaper", a wallpaper Windows could not name would have
+// been cleared by the rollback or a later uninstall.
+TEST_F(ApplyPack, AWallpaperWindowsCannotNameStopsTheInstallBeforeAnyChange) {
+  testing::set_system_changes(state(), true);
+  store_aurora();
+  const auto before = accent_values(test_.win32());
+  test_.win32().fail_call(win32::Win32Call::SystemParametersInfo, win32::kErrorAccessDenied);
+  const auto outcome = install("aurora");
+  ASSERT_FALSE(outcome);
+  EXPECT_NE(debug_string(outcome.error()).find("Windows could not say which desktop wallpaper is in use."),
+            std::string::npos)
+      << debug_string(outcome.error());
+  EXPECT_EQ(accent_values(test_.win32()), before);
+  for (const win32::JournalEntry& entry : test_.win32().journal()) {
+    EXPECT_NE(entry.call, win32::Win32Call::RegSetValue) << entry.subject;
+    EXPECT_FALSE(entry.call == win32::Win32Call::SystemParametersInfo && entry.result == win32::kErrorSuccess)
+        << entry.subject;
+  }
+  EXPECT_EQ(applied_pack(state()), std::nullopt);
+}
+
 // A platform write that failed part-way once kept the values it had written
 // and dropped their captured originals, so the rollback could not put them back.
 TEST_F(ApplyPack, RollsBackAPlatformChangeThatFailedPartWay) {

@@ -216,6 +216,15 @@ TEST_F(SnapshotCapture, ADocumentThatCannotBeReadFailsTheCaptureRatherThanRecord
   EXPECT_EQ(entries.error().code, ErrorCode::Database);
 }
 
+TEST_F(SnapshotCapture, AWallpaperTheSystemCannotNameFailsTheCaptureRatherThanRecordNone) {
+  // Recorded as none, the restore would clear the user's wallpaper.
+  platform_.read_failure = new_app_error(ErrorCode::Filesystem, "Windows could not say which desktop wallpaper is in use.");
+  const auto entries = capture_current_setup(state(), platform_, {.sets_wallpaper = true, .sandboxed = false},
+                                             state().ids->new_id());
+  ASSERT_FALSE(entries);
+  EXPECT_EQ(entries.error().message, "Windows could not say which desktop wallpaper is in use.");
+}
+
 TEST_F(SnapshotCapture, InSafeSimulationTheWallpaperIsNotAsked) {
   platform_.wallpaper = test_.root() / "sea.jpg";
   const auto entries = capture({.sets_wallpaper = true, .sandboxed = true}, state().ids->new_id());

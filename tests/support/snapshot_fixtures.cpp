@@ -62,8 +62,9 @@ void store_document(AppState& state, const std::string& key, const std::string& 
   ASSERT_TRUE(upsert->bind_all(key, value_json).run().has_value());
 }
 
-std::optional<std::filesystem::path> RecordingSnapshotPlatform::current_wallpaper() {
+Result<std::optional<std::filesystem::path>> RecordingSnapshotPlatform::current_wallpaper() {
   calls.push_back("current");
+  if (read_failure) return fail(*read_failure);
   return wallpaper;
 }
 

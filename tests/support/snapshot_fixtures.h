@@ -34,11 +34,12 @@ void store_document(AppState& state, const std::string& key, const std::string& 
 class RecordingSnapshotPlatform final : public SnapshotPlatform {
  public:
   std::optional<std::filesystem::path> wallpaper;  // what current_wallpaper answers
+  std::optional<AppError> read_failure;             // current_wallpaper fails with it
   std::optional<AppError> set_failure;              // set_wallpaper fails with it
   std::optional<AppError> restore_failure;          // restore_theme fails with it
   std::vector<std::string> calls;                   // "current", "set <path>", "clear", "restore <summary>"
 
-  std::optional<std::filesystem::path> current_wallpaper() override;
+  Result<std::optional<std::filesystem::path>> current_wallpaper() override;
   Result<void> set_wallpaper(const std::filesystem::path& image) override;
   Result<void> clear_wallpaper() override;
   Result<void> restore_theme(const ThemeRestore& restore) override;

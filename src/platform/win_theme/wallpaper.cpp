@@ -17,14 +17,19 @@ constexpr std::uint32_t kWallpaperBufferUnits = win32::kMaxPath + 1;
 constexpr std::string_view kExtendedLengthPrefix = "\\\\?\\";
 }  // namespace
 
-std::optional<std::filesystem::path> WindowsThemePlatform::current_wallpaper() const {
+Result<std::optional<std::filesystem::path>> WindowsThemePlatform::current_wallpaper() const {
   std::array<char16_t, kWallpaperBufferUnits> buffer{};
-  if (!api_.system_parameters_info(win32::kSpiGetDeskWallpaper, kWallpaperBufferUnits, buffer, 0)) return std::nullopt;
+  if (!api_.system_parameters_info(win32::kSpiGetDeskWallpaper, kWallpaperBufferUnits, buffer, 0)) {
+    const std::uint32_t last_error = api_.get_last_error();
+    return fail(with_error_detail(
+        new_app_error(ErrorCode::Filesystem, "Windows could not say which desktop wallpaper is in use."),
+        fmt::format("SPI_GETDESKWALLPAPER failed, GetLastError={}", last_error)));
+  }
   const std::u16string_view units(buffer.data(), buffer.size());
   const std::string text = utf16_to_utf8(units.substr(0, units.find(u'\0')));
-  if (trim_white_space(text).empty()) return std::nullopt;
+  if (trim_white_space(text).empty()) return std::optional<std::filesystem::path>();
   // Returned as Windows holds it: leading spaces are part of a path.
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+  return std::optional(std::filesystem::path(std::u8string(text.begin(), text.end())));
 }
 
 Result<void> WindowsThemePlatform::set_wallpaper(const std::filesystem::path& image) const {

@@ -24,7 +24,7 @@ class WindowsThemePlatform final : public ThemePlatform {
   ComponentSupport component_support(ComponentType type) const override;
   /// SM_CXSCREEN by SM_CYSCREEN; 1920 by 1080 when either is 0 or less.
   DisplaySize display_size() const override;
-  std::optional<std::filesystem::path> current_wallpaper() const override;
+  Result<std::optional<std::filesystem::path>> current_wallpaper() const override;
   Result<void> set_wallpaper(const std::filesystem::path& image) const override;
   /// SPI_SETDESKWALLPAPER with an empty text, as Windows clears it.
   Result<void> clear_wallpaper() const override;

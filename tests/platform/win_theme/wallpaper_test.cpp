@@ -28,12 +28,22 @@ TEST(CurrentWallpaper, AnswersTheSettingAsItIs) {
     win32::SimulatedWin32 api;
     store_wallpaper(api, c.setting);
     const auto wallpaper = WindowsThemePlatform(api).current_wallpaper();
-    EXPECT_EQ(wallpaper ? std::optional(wallpaper->string()) : std::nullopt, c.expected);
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(*wallpaper ? std::optional((*wallpaper)->string()) : std::nullopt, c.expected);
   }
+  // A system that cannot say is not a desktop without a wallpaper.
   win32::SimulatedWin32 failing;
   store_wallpaper(failing, u"C:\\w.png");
   failing.fail_call(win32::Win32Call::SystemParametersInfo, win32::kErrorAccessDenied);
-  EXPECT_EQ(WindowsThemePlatform(failing).current_wallpaper(), std::nullopt);
+  const auto unknown = WindowsThemePlatform(failing).current_wallpaper();
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Windows could not say which desktop wallpaper is in use.");
+}
+
+std::optional<std::filesystem::path> named_wallpaper(const WindowsThemePlatform& platform) {
+  auto named = platform.current_wallpaper();
+  EXPECT_TRUE(named) << named.error().message;
+  return named ? *named : std::nullopt;
 }
 
 TEST(SetWallpaper, SetsTheCanonicalPathAndReadsBack) {
@@ -42,9 +52,9 @@ TEST(SetWallpaper, SetsTheCanonicalPathAndReadsBack) {
   win32::SimulatedWin32 api;
   const WindowsThemePlatform platform(api);
   ASSERT_TRUE(platform.set_wallpaper(dir / "." / "w.png").has_value());
-  EXPECT_EQ(platform.current_wallpaper(), std::filesystem::canonical(dir / "w.png"));
+  EXPECT_EQ(named_wallpaper(platform), std::filesystem::canonical(dir / "w.png"));
   ASSERT_TRUE(platform.clear_wallpaper().has_value());
-  EXPECT_EQ(platform.current_wallpaper(), std::nullopt);
+  EXPECT_EQ(named_wallpaper(platform), std::nullopt);
 }
 
 TEST(SetWallpaper, RefusesMissingFilesFoldersAndLongPaths) {
@@ -68,7 +78,7 @@ TEST(SetWallpaper, RefusesMissingFilesFoldersAndLongPaths) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message, "The wallpaper image is stored at a path Windows considers too long.");
   EXPECT_EQ(refused.error().hint, "Move your Tamber data folder closer to the drive root.");
-  EXPECT_EQ(platform.current_wallpaper(), fits);
+  EXPECT_EQ(named_wallpaper(platform), fits);
 }
 
 TEST(SetWallpaper, ReportsWhatWindowsRefused) {

@@ -322,7 +322,12 @@ TEST_F(Win32Conformance, TheScreenSizeIsTheSystemMetrics) {
 
 TEST_F(Win32Conformance, TheWallpaperIsSetAndReadThroughSystemParameters) {
   const WindowsThemePlatform platform(api());
-  const std::optional<std::filesystem::path> before = platform.current_wallpaper();
+  const auto wallpaper = [&]() -> std::optional<std::filesystem::path> {
+    auto named = platform.current_wallpaper();
+    EXPECT_TRUE(named) << named.error().message;
+    return named ? *named : std::nullopt;
+  };
+  const std::optional<std::filesystem::path> before = wallpaper();
   testing::TempDir dir;
   const Image image{4, 2, PixelFormat::Rgb, Bytes(4 * 2 * 3, 0x40)};
   const Bytes bmp = encode_bmp(image);
@@ -330,7 +335,7 @@ TEST_F(Win32Conformance, TheWallpaperIsSetAndReadThroughSystemParameters) {
   testing::write_file(file, std::string(bmp.begin(), bmp.end()));
 
   ASSERT_TRUE(platform.set_wallpaper(file).has_value());
-  EXPECT_EQ(platform.current_wallpaper(), std::filesystem::canonical(file));
+  EXPECT_EQ(wallpaper(), std::filesystem::canonical(file));
 
   // The raw call: the buffer is filled up to the length given, zero-terminated.
   std::u16string buffer(kMaxPath + 1, u'\x7F');
@@ -360,7 +365,7 @@ TEST_F(Win32Conformance, TheWallpaperIsSetAndReadThroughSystemParameters) {
   EXPECT_EQ(short_buffer, std::u16string(u"C:\\\0", 4));
 
   ASSERT_TRUE(platform.clear_wallpaper().has_value());
-  EXPECT_EQ(platform.current_wallpaper(), std::nullopt);
+  EXPECT_EQ(wallpaper(), std::nullopt);
 
   if (before) {
     std::u16string previous = before->u16string();
