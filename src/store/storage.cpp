@@ -57,10 +57,17 @@ void write_storage_info_json(JsonWriter& writer, const StorageInfo& info) {
   writer.end_object();
 }
 
-void clear_caches(const AppPaths& paths) {
+void clear_caches(const AppPaths& paths, const DesktopWallpaper& shown) {
   empty_directory(paths.cache);
   empty_directory(paths.thumbnails);
-  empty_directory(paths.wallpapers);
+  if (shown.known) {
+    for (const auto& entry : list_directory(paths.wallpapers)) {
+      std::error_code error;
+      if (shown.image && std::filesystem::equivalent(entry.path(), *shown.image, error)) continue;
+      // remove_all looks at the entry itself, so a link is deleted, not followed.
+      std::filesystem::remove_all(entry.path(), error);
+    }
+  }
   clear_directory_contents(paths.temp);
 }
 

@@ -69,6 +69,24 @@ TEST_F(Storage, ClearingCachesKeepsFoldersAndLinkTargets) {
   EXPECT_TRUE(fs::exists(paths_.temp / "plain.txt"));
 }
 
+TEST_F(Storage, ClearingCachesKeepsTheWallpaperTheDesktopShows) {
+  testing::write_file(paths_.wallpapers / "shown.bmp", "shown");
+  testing::write_file(paths_.wallpapers / "other.bmp", "other");
+  testing::write_file(dir_ / "elsewhere.bmp", "elsewhere");
+  clear_caches(paths_, DesktopWallpaper{true, paths_.wallpapers / "." / "shown.bmp"});
+  EXPECT_TRUE(fs::exists(paths_.wallpapers / "shown.bmp"));
+  EXPECT_FALSE(fs::exists(paths_.wallpapers / "other.bmp"));
+
+  // A desktop showing an image from elsewhere keeps nothing here; one the
+  // system cannot name keeps every rendered wallpaper.
+  clear_caches(paths_, DesktopWallpaper{true, dir_ / "elsewhere.bmp"});
+  EXPECT_TRUE(fs::is_empty(paths_.wallpapers));
+  testing::write_file(paths_.wallpapers / "kept.bmp", "kept");
+  clear_caches(paths_, DesktopWallpaper{false, std::nullopt});
+  EXPECT_TRUE(fs::exists(paths_.wallpapers / "kept.bmp"));
+  EXPECT_TRUE(fs::exists(dir_ / "elsewhere.bmp"));
+}
+
 TEST_F(Storage, DirectoryKeysAreExact) {
   ASSERT_EQ(app_directories().size(), 7u);
   for (const AppDirectory& directory : app_directories()) {

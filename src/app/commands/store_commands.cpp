@@ -75,7 +75,8 @@ std::vector<CommandSpec> store_commands() {
   }));
   specs.push_back(make_command("cache_clear", UsesState::Yes, [](CommandContext& context) -> Result<StorageInfo> {
     AppState& state = context.state();
-    clear_caches(state.paths);
+    const auto shown = state.platform->current_wallpaper();
+    clear_caches(state.paths, DesktopWallpaper{shown.has_value(), shown.value_or(std::nullopt)});
     log_info(state.logger, LogScope::Filesystem, "Cleared cached thumbnails and rendered wallpapers.");
     return compute_storage_info(state.paths);
   }));

@@ -272,6 +272,17 @@ TEST_F(StoreCommands, StorageAndCacheClear) {
   EXPECT_EQ(after["logsBytes"], fs::file_size(test_.paths().logs / "lumekits-2026-12-13.jsonl"));
 }
 
+// Windows keeps the path of the wallpaper it shows: a rendered one in use is
+// not cleared from under it.
+TEST_F(StoreCommands, CacheClearKeepsTheRenderedWallpaperInUse) {
+  testing::write_file(test_.paths().wallpapers / "aurora-1920x1080.bmp", "BM");
+  testing::write_file(test_.paths().wallpapers / "older-1920x1080.bmp", "BM");
+  ASSERT_TRUE(test_.state().platform->set_wallpaper(test_.paths().wallpapers / "aurora-1920x1080.bmp"));
+  answer("cache_clear");
+  EXPECT_TRUE(fs::exists(test_.paths().wallpapers / "aurora-1920x1080.bmp"));
+  EXPECT_FALSE(fs::exists(test_.paths().wallpapers / "older-1920x1080.bmp"));
+}
+
 TEST_F(StoreCommands, OpenAppDirectoryByKey) {
   fs::remove_all(test_.paths().downloads);
   EXPECT_EQ(answer("open_app_directory", Json{{"key", "downloads"}}), Json(nullptr));
