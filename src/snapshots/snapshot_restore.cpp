@@ -39,12 +39,25 @@ Result<void> write_document(AppState& state, std::string_view key, std::string_v
   return upsert.bind_all(key, text, now).run();
 }
 
+// The backup lives in the snapshot's folder, which goes when the snapshot is
+// deleted or pruned: the desktop is given a copy among the wallpapers, which
+// stays while it is shown. Without that copy the backup itself is used.
+std::filesystem::path lasting_copy_of_backup(AppState& state, const SnapshotRecord& record,
+                                             const std::filesystem::path& backup) {
+  const std::filesystem::path copy =
+      state.paths.wallpapers / ("restored-" + record.id + backup.extension().string());
+  std::error_code error;
+  std::filesystem::create_directories(state.paths.wallpapers, error);
+  std::filesystem::copy_file(backup, copy, std::filesystem::copy_options::overwrite_existing, error);
+  return error ? backup : copy;
+}
+
 Result<void> restore_wallpaper(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record,
                                const WallpaperEntry& entry) {
   if (record.sandboxed) return delete_document(state, kSandboxWallpaperKey);
   if (!entry.original_path && !entry.backup_path) return platform.clear_wallpaper();
   if (is_file(entry.original_path)) return platform.set_wallpaper(*entry.original_path);
-  if (is_file(entry.backup_path)) return platform.set_wallpaper(*entry.backup_path);
+  if (is_file(entry.backup_path)) return platform.set_wallpaper(lasting_copy_of_backup(state, record, *entry.backup_path));
   return fail(with_error_hint(
       new_app_error(ErrorCode::Filesystem, "Your previous wallpaper image is no longer on this PC."),
       "Choose a wallpaper in Windows Settings to finish restoring."));

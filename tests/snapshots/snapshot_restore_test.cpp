@@ -88,12 +88,21 @@ TEST_F(SnapshotRestore, AGoneWallpaperLeavesTheRestPartlyRestored) {
   EXPECT_EQ(log_lines(LogLevel::Error), std::vector<std::string>{"Your previous wallpaper image is no longer on this PC."});
 }
 
-TEST_F(SnapshotRestore, TheBackupCopyServesWhenTheImageIsGone) {
-  testing::write_file(test_.root() / "copy.jpg", "jpg");
-  const RestoreOutcome outcome =
-      restore(stored({WallpaperEntry{(test_.root() / "gone.jpg").string(), (test_.root() / "copy.jpg").string()}}));
+// The backup lies in the snapshot's folder, which pruning or a deletion takes
+// away: the desktop is given a copy among the wallpapers instead.
+TEST_F(SnapshotRestore, TheBackupCopyServesWhenTheImageIsGoneAndOutlivesTheSnapshot) {
+  SnapshotRecord record = stored({});
+  const std::filesystem::path backup = state().paths.snapshots / record.id / "previous-wallpaper.jpg";
+  testing::write_file(backup, "jpg");
+  record.entries = {WallpaperEntry{(test_.root() / "gone.jpg").string(), backup.string()}};
+  const RestoreOutcome outcome = restore(record);
   EXPECT_EQ(outcome.status, RestoreStatus::Restored);
-  EXPECT_EQ(platform_.calls, std::vector<std::string>{"set " + (test_.root() / "copy.jpg").string()});
+  const std::filesystem::path shown = state().paths.wallpapers / ("restored-" + record.id + ".jpg");
+  EXPECT_EQ(platform_.calls, std::vector<std::string>{"set " + shown.string()});
+
+  ASSERT_TRUE(delete_snapshot(state(), record.id));
+  EXPECT_FALSE(std::filesystem::exists(backup));
+  EXPECT_EQ(testing::read_file(shown), "jpg");
 }
 
 TEST_F(SnapshotRestore, NoPreviousWallpaperIsRestoredByClearingIt) {
