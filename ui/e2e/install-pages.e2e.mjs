@@ -123,7 +123,8 @@ test('the Installed page shows the active pack and history; restore and uninstal
 test('the snapshots section renames, refuses 81 characters and deletes', async () => {
   await withPages(async (page, host) => {
     if (!(await serves(host, 'install_apply'))) return;
-    // Two installs, two snapshots; the newer one is the applied pack's restore point.
+    // Two installs of one pack, two snapshots; the first stays the applied pack's
+    // restore point (the second holds the pack's own look).
     await simulateApply(page, host, builtIn.id);
     await page.getByRole('button', { name: 'Done' }).click();
     await simulateApply(page, host, builtIn.id);
@@ -134,9 +135,9 @@ test('the snapshots section renames, refuses 81 characters and deletes', async (
     await rows.nth(1).waitFor();
     assert.equal(await rows.count(), 2);
 
-    // The older snapshot is not the applied pack's restore point, so it can go.
-    const older = rows.nth(1);
-    await older.getByRole('button', { name: 'Rename' }).click();
+    // The newer snapshot is not the applied pack's restore point, so it can go.
+    const newer = rows.nth(0);
+    await newer.getByRole('button', { name: 'Rename' }).click();
     const field = page.getByRole('textbox', { name: 'Snapshot label' });
     await field.fill('x'.repeat(81));
     await page.getByRole('button', { name: 'Save' }).click();
@@ -147,9 +148,9 @@ test('the snapshots section renames, refuses 81 characters and deletes', async (
     await page.getByRole('dialog', { name: 'Rename snapshot' }).waitFor({ state: 'detached' });
     await rows.getByText('Evening setup', { exact: true }).waitFor();
     const listed = await ok(host, 'snapshots_list');
-    assert.equal(listed[1].label, 'Evening setup');
+    assert.equal(listed[0].label, 'Evening setup');
 
-    await rows.nth(1).getByRole('button', { name: 'Delete snapshot' }).click();
+    await rows.nth(0).getByRole('button', { name: 'Delete snapshot' }).click();
     await page.getByText('Snapshot deleted').waitFor();
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="snapshot-row"]').length === 1);
     assert.equal((await ok(host, 'snapshots_list')).length, 1);
@@ -176,10 +177,7 @@ test('the desktop-layer page at 2560×1440 places a top-right widget by the anch
       assert.ok(Math.abs(box.width - w) < 1, `width ${box.width}`);
       assert.ok(Math.abs(box.x - (2560 - w - widget.position.x * s)) < 1, `left ${box.x}`);
       assert.ok(Math.abs(box.y - widget.position.y * s) < 1, `top ${box.y}`);
-      assert.equal(
-        await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
-        'rgba(0, 0, 0, 0)',
-      );
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgba(0, 0, 0, 0)');
       await page.waitForTimeout(300);
       await screenshot(page, 'desktop-layer-2560.png');
       assertNoPageErrors(page);

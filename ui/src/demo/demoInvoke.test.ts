@@ -131,6 +131,19 @@ describe('demo favourites and installs', () => {
     });
   });
 
+  it('keeps the restore point from before a pack when the pack is applied again', async () => {
+    const first = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
+    await new Promise((resolve) => setTimeout(resolve, 2));
+    const second = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
+    expect(second.snapshotId).not.toBe(first.snapshotId);
+    expect(((await demoInvoke('installed_state')) as InstalledState).snapshot?.id).toBe(first.snapshotId);
+    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toMatchObject({
+      snapshotId: first.snapshotId,
+      status: 'restored',
+    });
+    expect(((await demoInvoke('installed_state')) as InstalledState).pack).toBeNull();
+  });
+
   it('renames a snapshot under the label rule and deletes it', async () => {
     await demoInvoke('install_apply', { packId: 'beta' });
     await demoInvoke('install_apply', { packId: 'gamma' });
@@ -155,7 +168,12 @@ describe('demo favourites and installs', () => {
 
   it('finds every pack compatible with a browser preview, all of it preview-only', async () => {
     const report = (await demoInvoke('install_compatibility', { packId: 'gamma' })) as CompatibilityReport;
-    expect(report).toMatchObject({ platformLabel: 'Your browser', compatible: true, applicableCount: 0, previewOnlyCount: 3 });
+    expect(report).toMatchObject({
+      platformLabel: 'Your browser',
+      compatible: true,
+      applicableCount: 0,
+      previewOnlyCount: 3,
+    });
     expect(report.issues).toEqual([
       {
         severity: 'note',

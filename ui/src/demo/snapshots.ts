@@ -2,13 +2,7 @@
 // (when automatic snapshots are on) and a history entry, and restoring or
 // uninstalling puts the previously applied pack back.
 
-import type {
-  AppErrorPayload,
-  HistoryEntry,
-  InstallOutcome,
-  RestoreOutcome,
-  SnapshotSummary,
-} from '../frame/types';
+import type { AppErrorPayload, HistoryEntry, InstallOutcome, RestoreOutcome, SnapshotSummary } from '../frame/types';
 import type { PackSeed } from './catalogue';
 import { demoEmit } from './events';
 import { demoApplyOutcome, demoInstallPlan } from './install';
@@ -54,13 +48,25 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function demoApply(pack: PackSeed): Promise<InstallOutcome> {
   const { manifest } = pack;
   const started = Date.now();
-  const report = async (phase: string, message: string, current = 0, total = 0, operationTitle: string | null = null) => {
+  const report = async (
+    phase: string,
+    message: string,
+    current = 0,
+    total = 0,
+    operationTitle: string | null = null,
+  ) => {
     demoEmit(progressEvent, { packId: manifest.id, phase, current, total, message, operationTitle });
     await sleep(demoStepDelay.ms);
   };
   await report('validating', 'Checking the pack');
   await report('checkingCompatibility', 'Checking compatibility');
   const settings = loadSettings();
+  // Applying the applied pack again keeps the restore point from before it came:
+  // the new snapshot holds the pack's own look.
+  const earlierRestorePoint = loadInstalledSnapshotId();
+  const keepsRestorePoint =
+    loadInstalled() === manifest.id &&
+    loadSnapshotList().some((entry) => entry.id === earlierRestorePoint && entry.restoreStatus === 'notRestored');
   let snapshotId: string | null = null;
   if (settings.automaticSnapshots) {
     await report('preparingSnapshot', 'Saving your current setup');
@@ -92,7 +98,7 @@ export async function demoApply(pack: PackSeed): Promise<InstallOutcome> {
   }
   await report('completed', 'Done');
   storeInstalled(manifest.id);
-  writeStored('installedSnapshot', snapshotId);
+  writeStored('installedSnapshot', keepsRestorePoint ? earlierRestorePoint : snapshotId);
   const outcome = { ...demoApplyOutcome(pack), snapshotId, durationMs: Date.now() - started };
   const entry: HistoryEntry = {
     id: `demo-history-${started}`,
@@ -138,7 +144,11 @@ export function demoRestore(snapshotId: unknown): RestoreOutcome {
 export function demoRestoreLatest(): RestoreOutcome {
   const latest = loadSnapshotList().find((snapshot) => snapshot.restoreStatus === 'notRestored');
   if (!latest) {
-    fail('notFound', 'There is no previous setup to restore.', 'A snapshot is saved automatically each time you apply a pack.');
+    fail(
+      'notFound',
+      'There is no previous setup to restore.',
+      'A snapshot is saved automatically each time you apply a pack.',
+    );
   }
   return restore(latest);
 }
