@@ -141,6 +141,18 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
   }
 }
 
+// An SVG's content is judged as it is read: an export ended there keeps the
+// archive begun at the destination, closed with what was written.
+TEST_F(PackExport, AFileFoundUnsafeWhileWritingEndsTheExportWithAReadableArchive) {
+  testing::write_file(pack_.folder / "shared/wallpapers/active.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg"><script>alert(1)</script></svg>)");
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+  const ZipArchive archive = open_archive(destination_);
+  EXPECT_EQ(archive.entries().front().name, "manifest.json");
+}
+
 TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {
   testing::TestState test;
   const ExportResult result =
