@@ -73,9 +73,9 @@ Result<std::string> read_chosen_file(const fs::path& file) {
 }
 
 // A file stored over an earlier one of the same name replaces it whole or not at all.
-Result<void> write_asset_file(const fs::path& target, std::string_view bytes) {
+Result<void> write_asset_file(const fs::path& target, std::string_view bytes, const fs::path& scratch) {
   TRY_VOID(create_folder_tree(target.parent_path()));
-  return replace_file_contents(target, bytes);
+  return replace_file_contents(target, bytes, scratch);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ Result<std::optional<CreatorAsset>> import_creator_asset(AppState& state, Dialog
   const std::string bytes = TRY(read_chosen_file(answer.path));
   if (entry.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(entry.path, bytes));
 
-  TRY_VOID(write_asset_file(project / fs::path(entry.path), bytes));
+  TRY_VOID(write_asset_file(project / fs::path(entry.path), bytes, creator_scratch_folder(state.paths)));
   log_info(state.logger, LogScope::Creator, fmt::format("Added {} to a project.", stored_name));
   return std::optional<CreatorAsset>(CreatorAsset{entry.path, stored_name, entry.kind, size, format_byte_size(size),
                                                   disk_path_text(project, entry.path)});

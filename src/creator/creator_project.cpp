@@ -90,6 +90,8 @@ bool is_plain_folder_name(std::string_view id) {
   return !id.empty() && id != "." && id != ".." && id.find_first_of(kSeparators) == std::string_view::npos;
 }
 
+fs::path creator_scratch_folder(const AppPaths& paths) { return paths.temp / "creator-writes"; }
+
 Result<fs::path> project_folder(const AppPaths& paths, std::string_view project_id) {
   if (!is_plain_folder_name(project_id)) return fail(project_not_found_error());
   return paths.created / fs::path(std::string(project_id));

@@ -43,6 +43,11 @@ AppError project_not_found_error();
 /// not "." or "..", and without '/', '\' or ':'.
 bool is_plain_folder_name(std::string_view id);
 
+/// Where a project's files are written before they are renamed into place: a
+/// sub-folder of temp (cleared at every start), so a write cut off by a crash
+/// leaves nothing in the project's folder, every file of which the pack holds.
+std::filesystem::path creator_scratch_folder(const AppPaths& paths);
+
 /// The folder of a project: packs/created joined with the id. Fails with
 /// project_not_found_error when the id is not a plain folder name, so no id can
 /// reach the created-packs folder itself or anything outside it.

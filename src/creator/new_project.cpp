@@ -5,6 +5,7 @@
 #include "core/create_folder.h"
 #include "core/utf8_text.h"
 #include "core/replace_file.h"
+#include "creator/creator_project.h"
 #include "creator/created_pack_registration.h"
 #include "json/writer.h"
 #include "logging/app_logger.h"
@@ -171,7 +172,8 @@ Result<CreatorProject> create_creator_project(AppState& state, std::string_view 
   const fs::path folder = state.paths.created / id;
   TRY_VOID(create_folder_tree(folder));
   const PackManifest manifest = TRY(starter_manifest(id, trimmed));
-  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
+  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest),
+                              creator_scratch_folder(state.paths)));
   const std::string now = current_timestamp(*state.clock);
   TRY_VOID(insert_project_row(state, id, trimmed, now, manifest, folder));
   log_info(state.logger, LogScope::Creator, fmt::format("Created the project \"{}\".", trimmed));

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/replace_file.h"
+#include "creator/creator_project.h"
 #include "creator/created_pack_registration.h"
 #include "manifest/manifest_reader.h"
 #include "manifest/manifest_writer.h"
@@ -52,7 +53,8 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
   const std::string manifest_json = TRY(storable_manifest_json(manifest));
   TRY_VOID(check_pack_id_is_ours(state, manifest.id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
-  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest)));
+  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest),
+                              creator_scratch_folder(state.paths)));
 
   const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(folder), *state.clock);
   TRY_VOID(store_validation_report(state, manifest.id, ValidationSubject::CreatorSave, report));

@@ -77,15 +77,17 @@ TEST_F(InstalledPack, AReinstallKeepsTheRestorePointFromBeforeThePackCame) {
     const char* name;
     const char* version;
     bool sandboxed;
+    std::vector<std::string> components;
     const char* earlier_status;
     bool keeps_earlier;
   };
   const Case cases[] = {
-      {"the same install", "1.0.0", true, "notRestored", true},
-      {"after a failed restore", "1.0.0", true, "failed", true},
-      {"another version", "1.1.0", true, "notRestored", false},
-      {"another mode", "1.0.0", false, "notRestored", false},
-      {"the earlier one restored", "1.0.0", true, "restored", false},
+      {"the same install", "1.0.0", true, {"w"}, "notRestored", true},
+      {"after a failed restore", "1.0.0", true, {"w"}, "failed", true},
+      {"another version", "1.1.0", true, {"w"}, "notRestored", false},
+      {"another mode", "1.0.0", false, {"w"}, "notRestored", false},
+      {"the pack edited since", "1.0.0", true, {"w", "wallpaper"}, "notRestored", false},
+      {"the earlier one restored", "1.0.0", true, {"w"}, "restored", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +99,7 @@ TEST_F(InstalledPack, AReinstallKeepsTheRestorePointFromBeforeThePackCame) {
       ASSERT_TRUE(status && status->bind_all(c.earlier_status, earlier.id).run());
     }
     ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", earlier.id, records_for({"w"}), true));
-    ASSERT_TRUE(record_installed_pack(test_.state(), "a", c.version, "snap-second", records_for({"w"}), c.sandboxed));
+    ASSERT_TRUE(record_installed_pack(test_.state(), "a", c.version, "snap-second", records_for(c.components), c.sandboxed));
     const auto rows = applied_rows(test_.state());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].snapshot_id, std::optional<std::string>(c.keeps_earlier ? earlier.id : "snap-second"));

@@ -150,25 +150,30 @@ describe('CreatorEditorPage', () => {
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });
 
-  it('keeps what was typed while the project was read again after an export', async () => {
+  it.each([
+    ['the export ran', 'creator_export'],
+    ['the project was read again after it', 'creator_get'],
+  ])('keeps what was typed while %s', async (_case, held) => {
     let reads = 0;
-    let finishRead = () => {};
+    let release = () => {};
+    const holdIf = <T,>(command: string, answer: T) =>
+      command === held ? new Promise<T>((resolve) => (release = () => resolve(answer))) : answer;
     installFakeBridge(
       byCommand({
-        creator_get: () => {
-          if (++reads === 1) return project();
-          return new Promise((resolve) => (finishRead = () => resolve({ ...project(), lastExportName: 'p1.lumekit' })));
-        },
-        creator_export: () => ({ message: 'Exported Neon' }),
+        creator_get: () =>
+          ++reads === 1 ? project() : holdIf('creator_get', { ...project(), lastExportName: 'p1.lumekit' }),
+        creator_export: () => holdIf('creator_export', { message: 'Exported Neon' }),
       }),
     );
     await renderEditor();
     fireEvent.click(screen.getByRole('button', { name: 'Export' }));
     fireEvent.click(await screen.findByRole('button', { name: 'Export .lumekit' }));
-    await waitFor(() => expect(reads).toBe(2));
+    await waitFor(() => expect(reads === 2 || held === 'creator_export').toBe(true));
     fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
     fireEvent.change(screen.getByRole('textbox', { name: 'Name' }), { target: { value: 'Neon 2' } });
-    await act(async () => finishRead());
+    await act(async () => release());
+    await waitFor(() => expect(reads).toBe(2));
+    await act(async () => {});
     expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });

@@ -66,20 +66,23 @@ export function CreatorEditorPage() {
   projectRef.current = project;
   dirtyRef.current = dirty;
 
-  const load = useCallback(async () => {
-    if (!projectId) return;
-    const editsBefore = editsRef.current;
-    try {
-      const loaded = await commandApi.creator.get(projectId);
-      // Adding files and exporting never change the manifest: edits made while
-      // the project was read again stay on screen.
-      if (editsRef.current === editsBefore) setProject(loaded);
-      else setProject((working) => (working ? { ...loaded, manifest: working.manifest } : loaded));
-      setStored(loaded.manifest);
-    } catch (error) {
-      toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
-    }
-  }, [projectId, toast]);
+  /** Reads the stored project; edits made since `editsBefore` stay on screen. */
+  const load = useCallback(
+    async (editsBefore = editsRef.current) => {
+      if (!projectId) return;
+      try {
+        const loaded = await commandApi.creator.get(projectId);
+        // Adding files and exporting never change the manifest: edits made while
+        // they ran, or while the project was read again, stay on screen.
+        if (editsRef.current === editsBefore) setProject(loaded);
+        else setProject((working) => (working ? { ...loaded, manifest: working.manifest } : loaded));
+        setStored(loaded.manifest);
+      } catch (error) {
+        toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
+      }
+    },
+    [projectId, toast],
+  );
 
   useEffect(() => {
     void load();
@@ -125,8 +128,9 @@ export function CreatorEditorPage() {
   const runChange = useCallback(
     async (change: () => Promise<void>): Promise<boolean> => {
       if (dirtyRef.current && !(await save())) return false;
+      const editsBefore = editsRef.current;
       await change();
-      await load();
+      await load(editsBefore);
       return true;
     },
     [save, load],
