@@ -81,14 +81,14 @@ std::optional<std::string> set_aside_pack_id(const std::string& name) {
 std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported) {
   std::vector<std::string> brought_back;
   std::error_code error;
-  std::vector<fs::path> set_aside;
+  // Listed first, then moved: the listing is not changed while it is read.
+  std::vector<std::pair<fs::path, std::string>> set_aside;
   for (fs::directory_iterator walk(imported, error), end; !error && walk != end; walk.increment(error)) {
     std::error_code status_error;
     if (!walk->is_directory(status_error) || walk->is_symlink(status_error)) continue;
-    if (set_aside_pack_id(walk->path().filename().string())) set_aside.push_back(walk->path());
+    if (auto id = set_aside_pack_id(walk->path().filename().string())) set_aside.emplace_back(walk->path(), *id);
   }
-  for (const fs::path& folder : set_aside) {
-    const std::string id = *set_aside_pack_id(folder.filename().string());
+  for (const auto& [folder, id] : set_aside) {
     const fs::path place = imported / id;
     std::error_code place_error;
     const bool place_taken = fs::exists(fs::symlink_status(place, place_error));

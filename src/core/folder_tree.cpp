@@ -52,9 +52,10 @@ void clear_directory_contents(const fs::path& folder) {
   }
 }
 
-void empty_directory(const fs::path& folder) {
+void empty_directory(const fs::path& folder, const std::optional<fs::path>& except) {
   for (const auto& entry : list_directory(folder)) {
     std::error_code error;
+    if (except && fs::equivalent(entry.path(), *except, error)) continue;
     // remove_all looks at the entry itself, so a link is deleted, not followed.
     fs::remove_all(entry.path(), error);
   }

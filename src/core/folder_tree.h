@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tamber {
@@ -22,7 +23,8 @@ std::uint64_t directory_size(const std::filesystem::path& folder);
 void clear_directory_contents(const std::filesystem::path& folder);
 
 /// Deletes everything in `folder` (folders with their contents, files, links),
-/// keeping the folder itself.
-void empty_directory(const std::filesystem::path& folder);
+/// keeping the folder itself and the entry that is the same file as `except`.
+void empty_directory(const std::filesystem::path& folder,
+                     const std::optional<std::filesystem::path>& except = std::nullopt);
 
 }  // namespace tamber

@@ -30,10 +30,8 @@ Result<void> write_all(int fd, std::string_view bytes, const fs::path& path) {
   return {};
 }
 
-enum class Renamed { Yes, OtherFileSystem };
-
 // Writes `bytes` to a new file in `folder` and renames it over `path`.
-Result<Renamed> write_and_rename(const fs::path& path, std::string_view bytes, const fs::path& folder) {
+Result<void> write_and_rename(const fs::path& path, std::string_view bytes, const fs::path& folder) {
   // A hidden name that no listing by extension picks up while it is being written.
   std::string partial = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(partial.data());
@@ -47,15 +45,11 @@ Result<Renamed> write_and_rename(const fs::path& path, std::string_view bytes, c
   auto written = write_all(fd, bytes, path);
   if (written && ::fsync(fd) != 0) written = fail(app_error_from_io(last_errno(), path.string()));
   if (::close(fd) != 0 && written) written = fail(app_error_from_io(last_errno(), path.string()));
-  bool other_file_system = false;
   if (written && ::rename(partial.c_str(), path.c_str()) != 0) {
-    other_file_system = errno == EXDEV;
     written = fail(app_error_from_io(last_errno(), path.string()));
   }
   if (!written) ::unlink(partial.c_str());
-  if (other_file_system) return Renamed::OtherFileSystem;
-  if (!written) return fail(std::move(written).error());
-  return Renamed::Yes;
+  return written;
 }
 
 fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -63,20 +57,13 @@ fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.
 }  // namespace
 
 Result<void> replace_file_contents(const fs::path& path, std::string_view bytes) {
-  const Renamed renamed = TRY(write_and_rename(path, bytes, folder_of(path)));
-  if (renamed == Renamed::OtherFileSystem) {
-    return fail(app_error_from_io(std::error_code(EXDEV, std::generic_category()), path.string()));
-  }
-  return {};
+  return write_and_rename(path, bytes, folder_of(path));
 }
 
 Result<void> replace_file_contents(const fs::path& path, std::string_view bytes, const fs::path& scratch) {
   std::error_code error;
   fs::create_directories(scratch, error);
-  if (!error) {
-    auto renamed = write_and_rename(path, bytes, scratch);
-    if (renamed && *renamed == Renamed::Yes) return {};
-  }
+  if (!error && write_and_rename(path, bytes, scratch)) return {};
   // The scratch folder cannot take the file, or lies on another file system.
   return replace_file_contents(path, bytes);
 }

@@ -40,11 +40,12 @@ Result<bool> pack_id_belongs_elsewhere(Database& db, std::string_view pack_id) {
   return origin && *origin != pack_origin_text(PackOrigin::Created);
 }
 
-AppError pack_id_taken_error(std::string_view pack_id) {
-  return with_error_hint(
+Result<void> check_pack_id_is_the_projects(Database& db, std::string_view pack_id) {
+  if (!TRY(pack_id_belongs_elsewhere(db, pack_id))) return {};
+  return fail(with_error_hint(
       new_app_error(ErrorCode::Conflict,
                     fmt::format("The id \"{}\" already belongs to another pack in your library.", pack_id)),
-      "Create a new project if you need a different id.");
+      "Create a new project if you need a different id."));
 }
 
 Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
@@ -56,7 +57,7 @@ Result<void> register_created_pack(AppState& state, const PackManifest& manifest
   const CreatorSummary creator{manifest.author.id, manifest.author.name, manifest.author.bio, manifest.author.url, now, 0};
 
   auto db = state.db.lock();
-  if (TRY(pack_id_belongs_elsewhere(*db, manifest.id))) return fail(pack_id_taken_error(manifest.id));
+  TRY_VOID(check_pack_id_is_the_projects(*db, manifest.id));
   TRY_VOID(upsert_creator(*db, creator));
   return upsert_pack(*db, manifest, listing, PackOrigin::Created, project_folder, derive_validation_state(report));
 }

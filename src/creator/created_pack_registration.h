@@ -27,7 +27,8 @@ Result<bool> catalogue_has_pack(Database& db, std::string_view pack_id);
 /// lock the caller holds.
 Result<bool> pack_id_belongs_elsewhere(Database& db, std::string_view pack_id);
 
-/// The conflict a project meets when its id belongs to another pack.
-AppError pack_id_taken_error(std::string_view pack_id);
+/// Refuses (conflict) a project's id that belongs to a bundled or imported
+/// pack. Runs on a connection whose lock the caller holds.
+Result<void> check_pack_id_is_the_projects(Database& db, std::string_view pack_id);
 
 }  // namespace tamber

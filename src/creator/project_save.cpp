@@ -37,8 +37,7 @@ Result<std::string> storable_manifest_json(const PackManifest& manifest) {
 // reports or validation state: it is refused before anything is written.
 Result<void> check_pack_id_is_ours(AppState& state, std::string_view pack_id) {
   auto db = state.db.lock();
-  if (TRY(pack_id_belongs_elsewhere(*db, pack_id))) return fail(pack_id_taken_error(pack_id));
-  return {};
+  return check_pack_id_is_the_projects(*db, pack_id);
 }
 
 }  // namespace

@@ -21,14 +21,13 @@ std::string component_ids_json(const std::vector<OperationRecord>& records) {
 // edited in between changes other things, whose undo only its new snapshot holds.
 Result<std::optional<std::string>> restore_point_to_keep(Database& db, std::string_view pack_id,
                                                          std::string_view pack_version, bool sandboxed,
-                                                         std::string_view components_json,
-                                                         const std::optional<std::string>& snapshot_id) {
+                                                         std::string_view components_json) {
   auto select = TRY(db.prepare(
       "SELECT installed_packs.snapshot_id FROM installed_packs JOIN snapshots ON snapshots.id = installed_packs.snapshot_id "
       "WHERE installed_packs.pack_id = ?1 AND installed_packs.pack_version = ?2 AND installed_packs.sandboxed = ?3 "
       "AND installed_packs.components_json = ?4 AND snapshots.restore_status IN ('notRestored', 'failed')"));
   select.bind_all(pack_id, pack_version, sandboxed, components_json);
-  if (!TRY(select.step())) return snapshot_id;
+  if (!TRY(select.step())) return std::optional<std::string>();
   return std::optional<std::string>(TRY(select.column_text(0)));
 }
 
@@ -36,7 +35,7 @@ Result<void> replace_applied_pack(Database& db, std::string_view pack_id, std::s
                                   std::string_view pack_version, std::optional<std::string> snapshot_id,
                                   std::string_view components_json, bool sandboxed) {
   auto transaction = TRY(db.begin());
-  snapshot_id = TRY(restore_point_to_keep(db, pack_id, pack_version, sandboxed, components_json, snapshot_id));
+  if (auto kept = TRY(restore_point_to_keep(db, pack_id, pack_version, sandboxed, components_json))) snapshot_id = kept;
   TRY_VOID(db.execute("DELETE FROM installed_packs"));
   auto insert = TRY(db.prepare(
       "INSERT INTO installed_packs (pack_id, installed_at, pack_version, snapshot_id, status, components_json, "

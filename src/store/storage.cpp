@@ -57,17 +57,10 @@ void write_storage_info_json(JsonWriter& writer, const StorageInfo& info) {
   writer.end_object();
 }
 
-void clear_caches(const AppPaths& paths, const DesktopWallpaper& shown) {
+void clear_caches(const AppPaths& paths, const Result<std::optional<std::filesystem::path>>& shown) {
   empty_directory(paths.cache);
   empty_directory(paths.thumbnails);
-  if (shown.known) {
-    for (const auto& entry : list_directory(paths.wallpapers)) {
-      std::error_code error;
-      if (shown.image && std::filesystem::equivalent(entry.path(), *shown.image, error)) continue;
-      // remove_all looks at the entry itself, so a link is deleted, not followed.
-      std::filesystem::remove_all(entry.path(), error);
-    }
-  }
+  if (shown) empty_directory(paths.wallpapers, *shown);
   clear_directory_contents(paths.temp);
 }
 

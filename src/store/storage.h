@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "json/codec.h"
 #include "json/writer.h"
 #include "store/app_paths.h"
@@ -38,18 +39,13 @@ struct JsonCodec<StorageInfo> {
   static void write(JsonWriter& writer, const StorageInfo& info) { write_storage_info_json(writer, info); }
 };
 
-/// The desktop's wallpaper as the system names it, or unknown when it cannot say.
-struct DesktopWallpaper {
-  bool known = true;
-  std::optional<std::filesystem::path> image;
-};
-
 /// Empties cache, thumbnails and wallpapers (the folders stay) and removes the
-/// sub-folders of temp. Failures are ignored. A rendered wallpaper the desktop
-/// shows stays: the system keeps its path, and the next snapshot copies it as
-/// the wallpaper to go back to. While the desktop's wallpaper is unknown, every
-/// rendered wallpaper stays.
-void clear_caches(const AppPaths& paths, const DesktopWallpaper& shown = {});
+/// sub-folders of temp. Failures are ignored. The rendered wallpaper the desktop
+/// shows (`shown`, as the platform names it) stays: the system keeps its path,
+/// and the next snapshot copies it as the wallpaper to go back to. While the
+/// desktop's wallpaper is unknown (an error), every rendered wallpaper stays.
+void clear_caches(const AppPaths& paths,
+                  const Result<std::optional<std::filesystem::path>>& shown = std::optional<std::filesystem::path>());
 
 struct AppDirectory {
   std::string_view key;

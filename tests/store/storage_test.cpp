@@ -73,16 +73,16 @@ TEST_F(Storage, ClearingCachesKeepsTheWallpaperTheDesktopShows) {
   testing::write_file(paths_.wallpapers / "shown.bmp", "shown");
   testing::write_file(paths_.wallpapers / "other.bmp", "other");
   testing::write_file(dir_ / "elsewhere.bmp", "elsewhere");
-  clear_caches(paths_, DesktopWallpaper{true, paths_.wallpapers / "." / "shown.bmp"});
+  clear_caches(paths_, std::optional(paths_.wallpapers / "." / "shown.bmp"));
   EXPECT_TRUE(fs::exists(paths_.wallpapers / "shown.bmp"));
   EXPECT_FALSE(fs::exists(paths_.wallpapers / "other.bmp"));
 
   // A desktop showing an image from elsewhere keeps nothing here; one the
   // system cannot name keeps every rendered wallpaper.
-  clear_caches(paths_, DesktopWallpaper{true, dir_ / "elsewhere.bmp"});
+  clear_caches(paths_, std::optional(dir_ / "elsewhere.bmp"));
   EXPECT_TRUE(fs::is_empty(paths_.wallpapers));
   testing::write_file(paths_.wallpapers / "kept.bmp", "kept");
-  clear_caches(paths_, DesktopWallpaper{false, std::nullopt});
+  clear_caches(paths_, fail(new_app_error(ErrorCode::Filesystem, "Windows could not say.")));
   EXPECT_TRUE(fs::exists(paths_.wallpapers / "kept.bmp"));
   EXPECT_TRUE(fs::exists(dir_ / "elsewhere.bmp"));
 }

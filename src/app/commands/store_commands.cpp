@@ -75,8 +75,7 @@ std::vector<CommandSpec> store_commands() {
   }));
   specs.push_back(make_command("cache_clear", UsesState::Yes, [](CommandContext& context) -> Result<StorageInfo> {
     AppState& state = context.state();
-    const auto shown = state.platform->current_wallpaper();
-    clear_caches(state.paths, DesktopWallpaper{shown.has_value(), shown.value_or(std::nullopt)});
+    clear_caches(state.paths, state.platform->current_wallpaper());
     log_info(state.logger, LogScope::Filesystem, "Cleared cached thumbnails and rendered wallpapers.");
     return compute_storage_info(state.paths);
   }));
