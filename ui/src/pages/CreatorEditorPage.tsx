@@ -66,22 +66,35 @@ export function CreatorEditorPage() {
   projectRef.current = project;
   dirtyRef.current = dirty;
 
+  /**
+   * The stored project replaces the working copy, unless the user has edited
+   * since `editsBefore`: those edits are not in what was stored, so they stay on
+   * screen, still unsaved. Answers whether the working copy is the stored one.
+   */
+  const adoptStored = useCallback((stored: CreatorProject, editsBefore: number) => {
+    if (editsRef.current === editsBefore) {
+      setProject(stored);
+      return true;
+    }
+    setProject((working) => (working ? { ...stored, manifest: working.manifest } : stored));
+    return false;
+  }, []);
+
   /** Reads the stored project; edits made since `editsBefore` stay on screen. */
   const load = useCallback(
     async (editsBefore = editsRef.current) => {
       if (!projectId) return;
       try {
         const loaded = await commandApi.creator.get(projectId);
-        // Adding files and exporting never change the manifest: edits made while
-        // they ran, or while the project was read again, stay on screen.
-        if (editsRef.current === editsBefore) setProject(loaded);
-        else setProject((working) => (working ? { ...loaded, manifest: working.manifest } : loaded));
+        // Adding files and exporting never change the manifest, so edits made
+        // while they ran, or while the project was read again, can stay.
+        adoptStored(loaded, editsBefore);
         setStored(loaded.manifest);
       } catch (error) {
         toast({ tone: 'danger', title: 'Could not load project', description: errorMessage(error) });
       }
     },
-    [projectId, toast],
+    [adoptStored, projectId, toast],
   );
 
   useEffect(() => {
@@ -102,14 +115,7 @@ export function CreatorEditorPage() {
     setSaving(true);
     try {
       const saved = await commandApi.creator.save(current.id, current.manifest);
-      if (editsRef.current === editsSent) {
-        setProject(saved);
-        setDirty(false);
-      } else {
-        // Edits made while the save ran are not in what was stored: they stay on
-        // screen and still unsaved.
-        setProject((working) => (working ? { ...saved, manifest: working.manifest } : saved));
-      }
+      if (adoptStored(saved, editsSent)) setDirty(false);
       setStored(saved.manifest);
       if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
       else toast({ tone: 'warning', title: 'Saved', description: 'Saved with validation issues to fix.' });
@@ -120,7 +126,7 @@ export function CreatorEditorPage() {
     } finally {
       setSaving(false);
     }
-  }, [toast]);
+  }, [adoptStored, toast]);
 
   // Adding or removing files and exporting reload the stored project, which would
   // replace the working copy: unsaved edits are saved first, and nothing runs if
