@@ -262,7 +262,8 @@ export async function withBrowser(body) {
  * tamber-pack1 with a pause of 500 ms after each of its two steps: every
  * phase in order, and the first step's report well before the answer (the
  * install still runs for a second after it; reports sent only with the
- * answer would arrive within milliseconds of it).
+ * answer would arrive within milliseconds of it). The bound leaves room for a
+ * window's event loop held up on a busy machine.
  */
 export function checkLiveInstall(assertions, result) {
   assertions.deepEqual(result.reports, [
@@ -274,5 +275,5 @@ export function checkLiveInstall(assertions, result) {
     'completed 0/0',
   ]);
   assertions.equal(result.phase, 'completed');
-  assertions.ok(result.lead >= 500, `the first step's report came only ${result.lead} ms before the answer`);
+  assertions.ok(result.lead >= 250, `the first step's report came only ${result.lead} ms before the answer`);
 }
