@@ -253,6 +253,72 @@ TEST_F(ApplyOverHeadlessHost, ABuiltInPackWithGeneratedArtworkInstallsAndShowsAs
   EXPECT_EQ(answer.at("history").at(0).at("message"), outcome.at("message"));
 }
 
+// Pages send calls over many connections at once while an install reports to
+// an open stream. Each connection works on a pack of its own, so every answer
+// it gets is known: a change one call makes shows in the next call's answer.
+TEST_F(ApplyOverHeadlessHost, CallsFromManyConnectionsAtOnceEachSeeTheirOwnChanges) {
+  constexpr int kPages = 4;
+  constexpr int kRounds = 6;
+  for (int page = 0; page < kPages; ++page) {
+    const std::string id = "burst-" + std::to_string(page);
+    testing::store_installable_pack(test_.state(), id, "Burst " + std::to_string(page), {testing::widget_component()});
+  }
+  testing::store_installable_pack(test_.state(), "aurora", "Aurora", {testing::widget_component()});
+  start();
+  PageStream stream(server_->port());
+  ASSERT_TRUE(stream.opened());
+
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  const auto expect = [&](bool holds, std::string what) {
+    if (holds) return;
+    std::lock_guard lock(mutex);
+    failures.push_back(std::move(what));
+  };
+  const auto json_of = [](const httplib::Result& reply) {
+    return reply ? parse_json_value(reply->body).value_or(Json()) : Json();
+  };
+  std::vector<std::thread> pages;
+  for (int page = 0; page < kPages; ++page) {
+    pages.emplace_back([&, page] {
+      const std::string id = "burst-" + std::to_string(page);
+      const std::string pack = R"({"packId":")" + id + R"("})";
+      for (int round = 0; round < kRounds; ++round) {
+        const bool favourite = round % 2 == 0;
+        const auto toggled = post("catalog_toggle_favorite", pack);
+        expect(toggled && toggled->status == 200 && json_of(toggled) == favourite,
+               id + " toggle " + std::to_string(round));
+        const Json found = json_of(post("catalog_search", R"({"query":{}})"));
+        const auto mine =
+            std::ranges::find_if(found, [&](const Json& summary) { return summary.value("id", "") == id; });
+        expect(mine != found.end() && mine->value("favorite", !favourite) == favourite,
+               id + " search after toggle " + std::to_string(round));
+        const Json detail = json_of(post("catalog_pack", pack));
+        expect(detail.is_object() && detail.at("summary").value("favorite", !favourite) == favourite,
+               id + " detail after toggle " + std::to_string(round));
+      }
+      const auto deleted = post("pack_delete", pack);
+      expect(deleted && deleted->status == 200, id + " delete: " + (deleted ? deleted->body : "no answer"));
+      const auto gone = post("catalog_pack", pack);
+      expect(gone && gone->status == 400 && json_of(gone).value("code", "") == "notFound", id + " still there");
+      const Json favourites = json_of(post("catalog_search", R"({"query":{"onlyFavorites":true}})"));
+      for (const Json& summary : favourites) expect(summary.value("id", "") != id, id + " still a favourite");
+    });
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    const auto applied = post("install_apply", R"({"packId":"aurora"})");
+    expect(applied && applied->status == 200, "install " + std::to_string(round));
+  }
+  for (auto& page : pages) page.join();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  const Json left = json_of(post("catalog_search", R"({"query":{}})"));
+  ASSERT_TRUE(left.is_array());
+  EXPECT_EQ(left.size(), 1u);
+  ASSERT_TRUE(stream.wait_for([&](const std::vector<Json>& reports, std::uint64_t) {
+    return reports.size() == static_cast<std::size_t>(kRounds) * 5;
+  }));
+}
+
 class ApplyCommands : public testing::CommandTest {};
 
 TEST_F(ApplyCommands, InstallApplySendsEachReportAsAnEvent) {
