@@ -129,6 +129,38 @@ TEST_F(PackImport, RefusesTheHostileArchiveCorpusAndLeavesNothingBehind) {
   }
 }
 
+// A file and a folder of the same path fail as if the entries were written one
+// by one in directory order, however many workers extract them: the same
+// archive always answers the same failure.
+TEST_F(PackImport, AFileWhereAFolderGoesFailsByDirectoryOrder) {
+  struct Case {
+    const char* name;
+    std::vector<TestZipEntry> entries;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"file first",
+       {zip_entry("manifest.json", kManifestText), zip_entry("shared/q.png", "file"),
+        zip_entry("shared/q.png/r.png", "inside")},
+       "A file this operation created already exists."},
+      {"folder first",
+       {zip_entry("manifest.json", kManifestText), zip_entry("shared/q.png/r.png", "inside"),
+        zip_entry("shared/q.png", "file")},
+       "A file operation did not complete."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path archive = hostile(c.entries);
+    for (int run = 0; run < 20; ++run) {
+      auto imported = import_pack_archive(test_.state(), archive);
+      ASSERT_FALSE(imported);
+      EXPECT_EQ(imported.error().code, ErrorCode::Filesystem);
+      ASSERT_EQ(imported.error().message, c.message) << "run " << run;
+      expect_nothing_left();
+    }
+  }
+}
+
 TEST_F(PackImport, RefusesBadFilesBeforeReadingThem) {
   const fs::path empty = work_ / "empty.lumekit";
   testing::write_file(empty, "");
