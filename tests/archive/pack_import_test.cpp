@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+
 #include <fmt/format.h>
 
 #include "archive/archive_limits.h"
@@ -346,12 +351,48 @@ TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsBroughtBackOrDrop
   testing::write_file(imported / ".done.replaced-2/shared/old.png", "earlier copy");
   testing::write_file(imported / "done/shared/new.png", "new copy");
   testing::write_file(imported / "other/shared/a.png", "untouched");
+  // A copy from another file system that was cut short: the earlier copy of
+  // its pack comes back, the part copy goes.
+  testing::write_file(imported / ".lost.incoming-3/shared/half.png", "half");
 
   EXPECT_EQ(settle_set_aside_pack_folders(imported), std::vector<std::string>{"lost"});
   EXPECT_EQ(testing::read_file(imported / "lost/shared/old.png"), "earlier copy");
   EXPECT_EQ(testing::read_file(imported / "done/shared/new.png"), "new copy");
   EXPECT_EQ(testing::read_file(imported / "other/shared/a.png"), "untouched");
   EXPECT_EQ(list_directory(imported).size(), 3U);
+  EXPECT_FALSE(fs::exists(imported / "lost/shared/half.png"));
+}
+
+// When the extracted folder sits on another file system the rename fails and
+// the folder is copied: under a hidden name first, then renamed into place.
+TEST_F(PackImport, AFolderFromAnotherFileSystemIsCopiedBesideItsPlaceThenRenamedIn) {
+  const fs::path other_root = "/dev/shm";
+  std::error_code error;
+  if (!fs::is_directory(other_root, error)) GTEST_SKIP() << "no second file system to copy from";
+  struct stat here {}, there {};
+  if (::stat(test_.paths().imported.parent_path().c_str(), &here) != 0 || ::stat(other_root.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "the data folder and " << other_root << " share one file system";
+  }
+  std::string pattern = (other_root / "tamber-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path other = pattern;
+  const auto remove_other = std::unique_ptr<const fs::path, void (*)(const fs::path*)>(
+      &other, [](const fs::path* folder) { std::error_code ignored; fs::remove_all(*folder, ignored); });
+  testing::write_file(other / "extracted/manifest.json", "{}");
+  testing::write_file(other / "extracted/shared/new.png", "new copy");
+  const fs::path place = test_.paths().imported / "moved";
+  testing::write_file(place / "shared/old.png", "earlier copy");
+  SequenceIdSource ids;
+
+  auto placed = place_pack_folder(other / "extracted", place, ids);
+  ASSERT_TRUE(placed) << debug_string(placed.error());
+  EXPECT_EQ(*placed, Replaced::Yes);
+  EXPECT_EQ(testing::read_file(place / "shared/new.png"), "new copy");
+  EXPECT_FALSE(fs::exists(place / "shared/old.png"));
+  const auto left = list_directory(test_.paths().imported);
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left.front().path().filename(), "moved");
 }
 
 }  // namespace
