@@ -45,7 +45,9 @@ class InflateDecoder final : public ZipEntryReader {
     if (!ready_) return zip_fail(ZipErrorKind::Io, "zlib could not start");
     if (ended_ || out.empty()) return std::size_t{0};
     stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size(), 1U << 30));
+    // zlib counts in 32 bits, so a larger buffer is filled only in part.
+    const std::size_t room = std::min<std::size_t>(out.size(), 1U << 30);
+    stream_.avail_out = static_cast<uInt>(room);
     while (stream_.avail_out > 0) {
       if (stream_.avail_in == 0 && !input_done_) {
         auto chunk = input_.next();
@@ -67,7 +69,7 @@ class InflateDecoder final : public ZipEntryReader {
         return zip_fail(ZipErrorKind::Io, fmt::format("damaged deflate data: {}", stream_.msg ? stream_.msg : "error"));
       }
     }
-    return out.size() - stream_.avail_out;
+    return room - stream_.avail_out;
   }
 
  private:

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <cerrno>
 #include <system_error>
 
@@ -141,6 +143,21 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
   return {};
 }
 
+// Whether one entry's path is a folder on the way to another's ("a.png" and
+// "a.png/b.png"). Such entries fail by the order in which they are written,
+// so they are written one by one.
+bool paths_nest(const std::vector<ImportEntry>& entries) {
+  std::unordered_set<std::string_view> folders;
+  for (const ImportEntry& entry : entries) {
+    const std::string_view path = entry.pack_path;
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+      folders.insert(path.substr(0, slash));
+    }
+  }
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const ImportEntry& entry) { return folders.contains(entry.pack_path); });
+}
+
 }  // namespace
 
 // Entries are taken in list order by several workers. Once one fails no new
@@ -149,7 +166,8 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
 // Whatever was written lies below `root`, which the caller removes on failure.
 Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<ImportEntry>& entries,
                                   const fs::path& root) {
-  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t workers =
+      paths_nest(entries) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::mutex mutex;
   std::size_t next = 0;
   std::optional<std::pair<std::size_t, AppError>> first_failure;

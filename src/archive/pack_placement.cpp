@@ -16,15 +16,6 @@ void remove_quietly(const fs::path& folder) {
   fs::remove_all(folder, ignored);
 }
 
-Result<void> move_or_copy(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (!error) return {};
-  auto copied = copy_folder_tree(from, to);
-  if (!copied) remove_quietly(to);
-  return copied;
-}
-
 }  // namespace
 
 Result<void> copy_folder_tree(const fs::path& source, const fs::path& destination) {
@@ -56,24 +47,47 @@ Result<void> copy_folder_tree(const fs::path& source, const fs::path& destinatio
       if (error) return fail(app_error_from_io(error, fmt::format("copying to {}", copy.string())));
     }
   }
+  // A walk that could not go on ends at once; what it did not reach is missing.
+  if (error) return fail(app_error_from_io(error, fmt::format("reading {}", source.string())));
   return {};
 }
 
 namespace {
 
+// Hidden folders beside a pack's place: ".<id>.replaced-<unique>" holds the
+// earlier copy while a new one moves in, ".<id>.incoming-<unique>" a copy
+// being made from another file system.
 constexpr std::string_view kSetAsideMark = ".replaced-";
+constexpr std::string_view kIncomingMark = ".incoming-";
 
-fs::path set_aside_name(const fs::path& place, IdSource& ids) {
-  return place.parent_path() / fmt::format(".{}{}{}", place.filename().string(), kSetAsideMark, ids.new_id());
+fs::path hidden_name(const fs::path& place, std::string_view mark, IdSource& ids) {
+  return place.parent_path() / fmt::format(".{}{}{}", place.filename().string(), mark, ids.new_id());
 }
 
-// The pack id of a folder named ".<id>.replaced-<unique>", or nothing.
-std::optional<std::string> set_aside_pack_id(const std::string& name) {
-  const std::size_t mark = name.rfind(kSetAsideMark);
-  if (name.size() < 2 || name.front() != '.' || mark == std::string::npos || mark <= 1) return std::nullopt;
-  std::string id = name.substr(1, mark - 1);
+// The pack id of a folder named ".<id><mark><unique>", or nothing.
+std::optional<std::string> hidden_pack_id(const std::string& name, std::string_view mark) {
+  const std::size_t at = name.rfind(mark);
+  if (name.size() < 2 || name.front() != '.' || at == std::string::npos || at <= 1) return std::nullopt;
+  std::string id = name.substr(1, at - 1);
   if (id == "." || id == "..") return std::nullopt;
   return id;
+}
+
+// Moves `from` to `to`: a rename, or, when that fails (another file system),
+// a copy made under a hidden name beside `to` and renamed into place, so `to`
+// never holds a part copy, whenever the process stops.
+Result<void> move_or_copy(const fs::path& from, const fs::path& to, IdSource& ids) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (!error) return {};
+  const fs::path incoming = hidden_name(to, kIncomingMark, ids);
+  Result<void> copied = copy_folder_tree(from, incoming);
+  if (copied) {
+    fs::rename(incoming, to, error);
+    if (error) copied = fail(app_error_from_io(error, fmt::format("moving {} into place", to.string())));
+  }
+  if (!copied) remove_quietly(incoming);
+  return copied;
 }
 
 }  // namespace
@@ -83,11 +97,19 @@ std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported)
   std::error_code error;
   // Listed first, then moved: the listing is not changed while it is read.
   std::vector<std::pair<fs::path, std::string>> set_aside;
+  std::vector<fs::path> incoming;
   for (fs::directory_iterator walk(imported, error), end; !error && walk != end; walk.increment(error)) {
     std::error_code status_error;
     if (!walk->is_directory(status_error) || walk->is_symlink(status_error)) continue;
-    if (auto id = set_aside_pack_id(walk->path().filename().string())) set_aside.emplace_back(walk->path(), *id);
+    const std::string name = walk->path().filename().string();
+    if (hidden_pack_id(name, kIncomingMark)) {
+      // A copy cut short: never complete, so never wanted.
+      incoming.push_back(walk->path());
+    } else if (auto id = hidden_pack_id(name, kSetAsideMark)) {
+      set_aside.emplace_back(walk->path(), *id);
+    }
   }
+  for (const fs::path& folder : incoming) remove_quietly(folder);
   for (const auto& [folder, id] : set_aside) {
     const fs::path place = imported / id;
     std::error_code place_error;
@@ -110,15 +132,15 @@ Result<Replaced> place_pack_folder(const fs::path& extracted, const fs::path& pl
   const bool existed = fs::exists(fs::symlink_status(place, error));
   TRY_VOID(create_folder_tree(place.parent_path()));
   if (!existed) {
-    TRY_VOID(move_or_copy(extracted, place));
+    TRY_VOID(move_or_copy(extracted, place, ids));
     return Replaced::No;
   }
   // The earlier copy waits beside its place (same file system, so a rename)
   // until the new one is complete; a failure brings it back.
-  const fs::path aside = set_aside_name(place, ids);
+  const fs::path aside = hidden_name(place, kSetAsideMark, ids);
   fs::rename(place, aside, error);
   if (error) return fail(app_error_from_io(error, fmt::format("moving aside {}", place.string())));
-  if (auto moved = move_or_copy(extracted, place); !moved) {
+  if (auto moved = move_or_copy(extracted, place, ids); !moved) {
     remove_quietly(place);
     std::error_code restore_error;
     fs::rename(aside, place, restore_error);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+
 #include <fmt/format.h>
 
 #include "archive/archive_limits.h"
@@ -126,6 +131,38 @@ TEST_F(PackImport, RefusesTheHostileArchiveCorpusAndLeavesNothingBehind) {
     EXPECT_FALSE(fs::exists(test_.paths().temp.parent_path() / "evil.png"));
     EXPECT_FALSE(fs::exists(test_.paths().root / "evil.png"));
     EXPECT_FALSE(fs::exists("/tmp/evil.png"));
+  }
+}
+
+// A file and a folder of the same path fail as if the entries were written one
+// by one in directory order, however many workers extract them: the same
+// archive always answers the same failure.
+TEST_F(PackImport, AFileWhereAFolderGoesFailsByDirectoryOrder) {
+  struct Case {
+    const char* name;
+    std::vector<TestZipEntry> entries;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"file first",
+       {zip_entry("manifest.json", kManifestText), zip_entry("shared/q.png", "file"),
+        zip_entry("shared/q.png/r.png", "inside")},
+       "A file this operation created already exists."},
+      {"folder first",
+       {zip_entry("manifest.json", kManifestText), zip_entry("shared/q.png/r.png", "inside"),
+        zip_entry("shared/q.png", "file")},
+       "A file operation did not complete."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path archive = hostile(c.entries);
+    for (int run = 0; run < 20; ++run) {
+      auto imported = import_pack_archive(test_.state(), archive);
+      ASSERT_FALSE(imported);
+      EXPECT_EQ(imported.error().code, ErrorCode::Filesystem);
+      ASSERT_EQ(imported.error().message, c.message) << "run " << run;
+      expect_nothing_left();
+    }
   }
 }
 
@@ -314,12 +351,48 @@ TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsBroughtBackOrDrop
   testing::write_file(imported / ".done.replaced-2/shared/old.png", "earlier copy");
   testing::write_file(imported / "done/shared/new.png", "new copy");
   testing::write_file(imported / "other/shared/a.png", "untouched");
+  // A copy from another file system that was cut short: the earlier copy of
+  // its pack comes back, the part copy goes.
+  testing::write_file(imported / ".lost.incoming-3/shared/half.png", "half");
 
   EXPECT_EQ(settle_set_aside_pack_folders(imported), std::vector<std::string>{"lost"});
   EXPECT_EQ(testing::read_file(imported / "lost/shared/old.png"), "earlier copy");
   EXPECT_EQ(testing::read_file(imported / "done/shared/new.png"), "new copy");
   EXPECT_EQ(testing::read_file(imported / "other/shared/a.png"), "untouched");
   EXPECT_EQ(list_directory(imported).size(), 3U);
+  EXPECT_FALSE(fs::exists(imported / "lost/shared/half.png"));
+}
+
+// When the extracted folder sits on another file system the rename fails and
+// the folder is copied: under a hidden name first, then renamed into place.
+TEST_F(PackImport, AFolderFromAnotherFileSystemIsCopiedBesideItsPlaceThenRenamedIn) {
+  const fs::path other_root = "/dev/shm";
+  std::error_code error;
+  if (!fs::is_directory(other_root, error)) GTEST_SKIP() << "no second file system to copy from";
+  struct stat here {}, there {};
+  if (::stat(test_.paths().imported.parent_path().c_str(), &here) != 0 || ::stat(other_root.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "the data folder and " << other_root << " share one file system";
+  }
+  std::string pattern = (other_root / "tamber-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path other = pattern;
+  const auto remove_other = std::unique_ptr<const fs::path, void (*)(const fs::path*)>(
+      &other, [](const fs::path* folder) { std::error_code ignored; fs::remove_all(*folder, ignored); });
+  testing::write_file(other / "extracted/manifest.json", "{}");
+  testing::write_file(other / "extracted/shared/new.png", "new copy");
+  const fs::path place = test_.paths().imported / "moved";
+  testing::write_file(place / "shared/old.png", "earlier copy");
+  SequenceIdSource ids;
+
+  auto placed = place_pack_folder(other / "extracted", place, ids);
+  ASSERT_TRUE(placed) << debug_string(placed.error());
+  EXPECT_EQ(*placed, Replaced::Yes);
+  EXPECT_EQ(testing::read_file(place / "shared/new.png"), "new copy");
+  EXPECT_FALSE(fs::exists(place / "shared/old.png"));
+  const auto left = list_directory(test_.paths().imported);
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left.front().path().filename(), "moved");
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 #include <zlib.h>
 
@@ -148,6 +152,22 @@ TEST(ZipReader, NamesWithoutTheUtf8FlagAreReadAsCodePage437WhenNotUtf8) {
   EXPECT_EQ(decode_zip_entry_name("caf\x82.txt", 0), "caf\xC3\xA9.txt");
   EXPECT_EQ(decode_zip_entry_name("caf\xC3\xA9.txt", 0), "caf\xC3\xA9.txt");
   EXPECT_EQ(decode_zip_entry_name("caf\x82.txt", 0x0800), "caf\xEF\xBF\xBD.txt");
+}
+
+// A read answers only the bytes it wrote, also into a buffer larger than zlib
+// can count (reserved, never touched beyond what the entry fills).
+TEST(ZipReader, AReadIntoAHugeBufferAnswersOnlyTheBytesWritten) {
+  const std::size_t size = (std::size_t{1} << 30) + 16;
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  const ZipArchive archive = open_bytes(build_test_zip({zip_entry("a.txt", "hello world")}));
+  auto reader = archive.open_entry(0);
+  ASSERT_TRUE(reader);
+  auto got = (*reader)->read(std::span<char>(static_cast<char*>(memory), size));
+  ASSERT_TRUE(got) << got.error().text;
+  EXPECT_EQ(*got, 11U);
+  EXPECT_EQ(std::string_view(static_cast<const char*>(memory), 11), "hello world");
+  ::munmap(memory, size);
 }
 
 TEST(ZipReader, AnEntryThatFailsItsChecksumIsAReadFailure) {
