@@ -343,7 +343,9 @@ TEST_F(ApplyPack, RollsBackFromMemoryWhenUndoRecordsCannotBeStored) {
 }
 
 // A failed re-install of the applied pack once cleared its applied row,
-// although the first install's changes stayed.
+// although the first install's changes stayed; later its rollback cleared the
+// row and wrote it back, so a crash in between (here: the row cannot be
+// written again) left the pack's look without its record and restore point.
 TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   const PackRecord pack = testing::store_installable_pack(
       state(), "aurora", "Aurora",
@@ -351,6 +353,11 @@ TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   const auto first = install("aurora");
   ASSERT_TRUE(first) << debug_string(first.error());
   const auto documents_after_first = testing::app_documents(state());
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
 
   // The cursor file has gone since: the re-install fails at its last step.
   std::filesystem::remove(*pack.install_dir + "/shared/cursors/arrow.cur");
