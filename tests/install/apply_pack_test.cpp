@@ -440,5 +440,43 @@ TEST_F(ApplyPack, RollsBackAPlatformChangeThatFailedPartWay) {
   EXPECT_EQ(accent_values(test_.win32()), before);
 }
 
+// The snapshot once said the install had ended before its rollback ran: a
+// crash in the middle of the rollback left the system part-way back and the
+// snapshot, the only record of what to put back, open to pruning.
+TEST_F(ApplyPack, TheSnapshotStaysInProgressWhileTheRollbackRuns) {
+  testing::set_system_changes(state(), true);
+  testing::store_installable_pack(state(), "earlier", "Earlier", {testing::accent_component("#f4f4f4", "earlier")});
+  ASSERT_TRUE(install("earlier"));
+  testing::store_installable_pack(state(), "aurora", "Aurora", {testing::accent_component("#101418")});
+  test_.win32().fail_call(win32::Win32Call::RegSetValue, win32::kErrorAccessDenied, 2);
+  std::vector<std::string> status_at_writes;
+  test_.win32().observe_calls([&](const win32::JournalEntry& call) {
+    if (call.call == win32::Win32Call::RegSetValue && call.result == win32::kErrorSuccess) {
+      status_at_writes.push_back(stored_snapshots(state()).back().status);
+    }
+  });
+  const auto outcome = install("aurora");
+  test_.win32().observe_calls({});
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
+  // Two writes of the install, then the three of its rollback.
+  EXPECT_EQ(status_at_writes, std::vector<std::string>(5, "inProgress"));
+  EXPECT_EQ(stored_snapshots(state()).back().status, "complete");
+}
+
+// Nor did it stay in progress when the install could not record its end:
+// its changes stayed on the system with only the snapshot to undo them.
+TEST_F(ApplyPack, TheSnapshotStaysInProgressWhenTheInstallCannotBeRecorded) {
+  testing::store_installable_pack(state(), "aurora", "Aurora", {testing::widget_component()});
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  const auto outcome = install("aurora");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(stored_snapshots(state()).back().status, "inProgress");
+}
+
 }  // namespace
 }  // namespace tamber
