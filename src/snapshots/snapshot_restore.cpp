@@ -173,8 +173,14 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
   outcome.message = outcome_message(record, outcome.status, outcome.restored.size());
   if (outcome.status != RestoreStatus::Failed && applied_row == AppliedPackRow::Clear) {
     auto db = state.db.lock();
-    auto remove = TRY(db->prepare("DELETE FROM installed_packs WHERE pack_id = ?1"));
-    TRY_VOID(remove.bind_all(record.pack_id).run());
+    // An install cut off before its end (its snapshot still in progress)
+    // recorded no row: a row of the same pack recorded before the snapshot was
+    // taken is an earlier install's, whose look this restore brings back.
+    auto remove = TRY(db->prepare(
+        "DELETE FROM installed_packs WHERE pack_id = ?1 AND NOT EXISTS (SELECT 1 FROM snapshots "
+        "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "
+        "AND installed_packs.snapshot_id IS NOT ?2 AND installed_packs.installed_at <= snapshots.created_at)"));
+    TRY_VOID(remove.bind_all(record.pack_id, record.id).run());
   }
   log_info(state.logger, LogScope::Restore, outcome.message);
   return outcome;

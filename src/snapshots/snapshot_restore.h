@@ -33,7 +33,8 @@ struct JsonCodec<RestoreOutcome> {
 
 /// What a restore does to the applied-pack row of the snapshot's pack. A
 /// rollback of a failed re-install keeps it: the setup it puts back is that
-/// pack's own, which stays applied with its restore point.
+/// pack's own, which stays applied with its restore point. Clear also keeps a
+/// row recorded before the snapshot of an install cut off before its end.
 enum class AppliedPackRow { Clear, Keep };
 
 /// Restores the record through the state's platform object. Fails only when the

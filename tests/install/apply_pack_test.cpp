@@ -4,6 +4,8 @@
 
 #include "install/install_history.h"
 #include "install/uninstall_pack.h"
+#include "snapshots/snapshot_queries.h"
+#include "snapshots/snapshot_restore.h"
 #include "support/installable_packs.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
@@ -476,6 +478,33 @@ TEST_F(ApplyPack, TheSnapshotStaysInProgressWhenTheInstallCannotBeRecorded) {
   const auto outcome = install("aurora");
   ASSERT_FALSE(outcome);
   EXPECT_EQ(stored_snapshots(state()).back().status, "inProgress");
+}
+
+// An install of the applied pack cut off before its end (here: it could not
+// record it) is undone by restoring the latest snapshot, which once also
+// cleared the pack's row although it brought the pack's earlier look back.
+TEST_F(ApplyPack, RestoringACutOffReinstallKeepsThePackApplied) {
+  testing::store_installable_pack(state(), "aurora", "Aurora",
+                                  {testing::typography_component(), testing::widget_component(),
+                                   testing::cursor_component()});
+  const auto first = install("aurora");
+  ASSERT_TRUE(first) << debug_string(first.error());
+  const auto documents_after_first = testing::app_documents(state());
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  ASSERT_FALSE(install("aurora"));
+
+  const auto latest = load_latest_unrestored_snapshot(state());
+  ASSERT_TRUE(latest) << debug_string(latest.error());
+  ASSERT_NE(latest->id, first->snapshot_id);
+  const auto restored = restore_snapshot(state(), *latest);
+  ASSERT_TRUE(restored) << debug_string(restored.error());
+  EXPECT_EQ(restored->status, RestoreStatus::Restored);
+  EXPECT_EQ(testing::app_documents(state()), documents_after_first);
+  EXPECT_EQ(applied_pack(state()), (std::pair{std::string("aurora"), first->snapshot_id}));
 }
 
 }  // namespace
