@@ -251,7 +251,8 @@ TEST(RegistryEngine, DeletingFailsWhenWindowsRefuses) {
     SCOPED_TRACE(c.name);
     SimulatedWin32 api;
     put_raw(api, u"Control Panel\\Cursors", u"Arrow", win32::kRegSz, testing::registry_text_bytes(u"pack"));
-    const WinRestore record{{{"Control Panel\\Cursors", "Arrow", RegVal::absent()}}, RegistryPostAction::RefreshCursors};
+    const WinRestore record{{{"Control Panel\\Cursors", "Arrow", RegVal::absent()}},
+                            RegistryPostAction::RefreshCursors};
     api.fail_call(c.call, win32::kErrorAccessDenied);
     auto written = write_back_registry(api, record);
     ASSERT_FALSE(written.has_value());

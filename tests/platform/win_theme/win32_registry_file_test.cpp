@@ -63,11 +63,15 @@ TEST(SimulatedRegistryFile, AChangeTheFileCannotTakeFailsAndIsUndone) {
   const Case cases[] = {
       {"new value",
        [&](SimulatedWin32& api) {
-         return on_cursors(api, [&](RegKey key) { return api.reg_set_value(key, u"Hand", kRegSz, registry_text_bytes(u"new")); });
+         return on_cursors(api, [&](RegKey key) {
+           return api.reg_set_value(key, u"Hand", kRegSz, registry_text_bytes(u"new"));
+         });
        }},
       {"replaced value",
        [&](SimulatedWin32& api) {
-         return on_cursors(api, [&](RegKey key) { return api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"new")); });
+         return on_cursors(api, [&](RegKey key) {
+           return api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"new"));
+         });
        }},
       {"deleted value",
        [&](SimulatedWin32& api) {
