@@ -107,6 +107,17 @@ Result<void> keep_undo_records(AppState& state, std::optional<SnapshotRecord>& s
   return store_snapshot_entries(state, snapshot->id, snapshot->entries);
 }
 
+// The install has ended: its changes are recorded as the applied pack, or
+// its rollback has run (or was not allowed to). Until then the snapshot stays
+// "in progress", so one cut off by a crash on the way, while the changes are
+// on the system and no record but the snapshot knows them, is never pruned.
+void finish_snapshot(AppState& state, const std::optional<SnapshotRecord>& snapshot) {
+  if (!snapshot) return;
+  if (auto finished = mark_snapshot_complete(state, snapshot->id); !finished) {
+    log_app_error(state.logger, LogScope::Snapshot, finished.error());
+  }
+}
+
 // Runs the steps in plan order; the first failure stops them and is answered.
 std::optional<AppError> run_steps(AppState& state, const ProgressSink& sink, const InstallPlan& plan,
                                   std::optional<SnapshotRecord>& snapshot, InstallAttempt& attempt,
@@ -234,20 +245,17 @@ Result<InstallOutcome> apply_pack(AppState& state, const ProgressSink& sink, std
 
   const std::optional<AppError> failure = run_steps(state, sink, plan, snapshot, attempt, after_step);
   attempt.duration_ms = milliseconds_since(start);
-  if (snapshot) {
-    // Every undo record is stored; a crash from here on needs nothing more of it.
-    if (auto finished = mark_snapshot_complete(state, snapshot->id); !finished) {
-      log_app_error(state.logger, LogScope::Snapshot, finished.error());
-    }
-  }
   if (failure) {
-    return fail(rollback_install(state, sink, snapshot, attempt, *failure,
-                                 settings.rollback_on_failure ? RollbackOnFailure::Yes : RollbackOnFailure::No));
+    AppError answer = rollback_install(state, sink, snapshot, attempt, *failure,
+                                       settings.rollback_on_failure ? RollbackOnFailure::Yes : RollbackOnFailure::No);
+    finish_snapshot(state, snapshot);
+    return fail(std::move(answer));
   }
 
   const std::string summary = summary_sentence(attempt.pack_name, attempt.sandboxed, attempt.records);
   TRY_VOID(record_installed_pack(state, pack_id, attempt.pack_version, attempt.snapshot_id, attempt.records,
                                  attempt.sandboxed));
+  finish_snapshot(state, snapshot);
   TRY_VOID(record_install_history(state, attempt, InstallResult::Completed, summary));
   report_install_result(sink, pack_id, InstallPhase::Completed, summary);
   log_info(state.logger, LogScope::Install, summary);

@@ -114,15 +114,4 @@ std::optional<InstalledPackRow> load_installed_pack_row(AppState& state, std::st
 
 std::optional<InstalledPackRow> load_applied_pack_row(AppState& state) { return load_row_where(state, "LIMIT 1"); }
 
-Result<void> reinstate_installed_pack_row(AppState& state, const InstalledPackRow& row) {
-  auto db = state.db.lock();
-  // Only into an empty table: at most one pack is applied at a time.
-  auto insert = TRY(db->prepare(
-      "INSERT INTO installed_packs (pack_id, installed_at, pack_version, snapshot_id, status, components_json, "
-      "sandboxed) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7 WHERE NOT EXISTS (SELECT 1 FROM installed_packs)"));
-  insert.bind_all(row.pack_id, row.installed_at, row.pack_version, row.snapshot_id, row.status, row.components_json,
-                  row.sandboxed);
-  return insert.run();
-}
-
 }  // namespace tamber

@@ -46,7 +46,4 @@ std::optional<InstalledPackRow> load_installed_pack_row(AppState& state, std::st
 /// applied or the row cannot be read. Takes the database lock.
 std::optional<InstalledPackRow> load_applied_pack_row(AppState& state);
 
-/// Writes the row back when no pack is applied now. Takes the database lock.
-Result<void> reinstate_installed_pack_row(AppState& state, const InstalledPackRow& row);
-
 }  // namespace tamber

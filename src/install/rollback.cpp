@@ -80,16 +80,11 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
   report_install_progress(sink, attempt.pack_id, InstallPhase::RollingBack, "Undoing the changes made so far…");
   attempt.log.push_back("Rolling back.");
   // A failed re-install of the applied pack puts back the setup of its first
-  // install, which stays applied: its row (and restore point) must survive the
-  // restore, which clears the row of the snapshot's pack.
-  const std::optional<InstalledPackRow> applied_before = load_installed_pack_row(state, attempt.pack_id);
-  auto restored = restore_snapshot(state, *snapshot);
+  // install, which stays applied: its row (and restore point) is never taken
+  // away, not even for a moment a crash could fall into.
+  const bool applied_before = load_installed_pack_row(state, attempt.pack_id).has_value();
+  auto restored = restore_snapshot(state, *snapshot, applied_before ? AppliedPackRow::Keep : AppliedPackRow::Clear);
   if (!restored) return restored.error();
-  if (applied_before) {
-    if (auto reinstated = reinstate_installed_pack_row(state, *applied_before); !reinstated) {
-      log_app_error(state.logger, LogScope::Rollback, reinstated.error());
-    }
-  }
 
   for (OperationRecord& record : attempt.records) {
     if (record.status == OperationStatus::Applied) record.status = OperationStatus::Reverted;

@@ -127,12 +127,13 @@ void JsonCodec<RestoreOutcome>::write(JsonWriter& writer, const RestoreOutcome& 
   writer.end_object();
 }
 
-Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record) {
+Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record, AppliedPackRow applied_row) {
   ThemePlatformForSnapshots platform(*state.platform);
-  return restore_snapshot(state, platform, record);
+  return restore_snapshot(state, platform, record, applied_row);
 }
 
-Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record) {
+Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record,
+                                        AppliedPackRow applied_row) {
   if (!record.entries_readable) {
     write_log_entry(state.logger, LogLevel::Warn, LogScope::Restore,
                     fmt::format("The saved changes of snapshot {} could not be read, so none were put back.",
@@ -170,10 +171,16 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
     TRY_VOID(update.bind_all(restore_status_text(outcome.status), now, record.id).run());
   }
   outcome.message = outcome_message(record, outcome.status, outcome.restored.size());
-  if (outcome.status != RestoreStatus::Failed) {
+  if (outcome.status != RestoreStatus::Failed && applied_row == AppliedPackRow::Clear) {
     auto db = state.db.lock();
-    auto remove = TRY(db->prepare("DELETE FROM installed_packs WHERE pack_id = ?1"));
-    TRY_VOID(remove.bind_all(record.pack_id).run());
+    // An install cut off before its end (its snapshot still in progress)
+    // recorded no row: a row of the same pack recorded before the snapshot was
+    // taken is an earlier install's, whose look this restore brings back.
+    auto remove = TRY(db->prepare(
+        "DELETE FROM installed_packs WHERE pack_id = ?1 AND NOT EXISTS (SELECT 1 FROM snapshots "
+        "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "
+        "AND installed_packs.snapshot_id IS NOT ?2 AND installed_packs.installed_at <= snapshots.created_at)"));
+    TRY_VOID(remove.bind_all(record.pack_id, record.id).run());
   }
   log_info(state.logger, LogScope::Restore, outcome.message);
   return outcome;

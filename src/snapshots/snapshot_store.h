@@ -5,9 +5,9 @@
 // create_snapshot (SnapshotProgress::InProgress); after every step that adds
 // undo entries (and before a platform change writes anything),
 // store_snapshot_entries or append_snapshot_entries (each call stores the whole
-// list, so a crash loses nothing already applied); at the end
-// mark_snapshot_complete; when the install succeeded and was recorded,
-// prune_snapshots.
+// list, so a crash loses nothing already applied); mark_snapshot_complete
+// once the install has ended (recorded as applied, or rolled back); then,
+// when it succeeded, prune_snapshots.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include "install/install_history.h"
 #include "install/uninstall_pack.h"
+#include "snapshots/snapshot_queries.h"
+#include "snapshots/snapshot_restore.h"
 #include "support/installable_packs.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
@@ -343,7 +345,9 @@ TEST_F(ApplyPack, RollsBackFromMemoryWhenUndoRecordsCannotBeStored) {
 }
 
 // A failed re-install of the applied pack once cleared its applied row,
-// although the first install's changes stayed.
+// although the first install's changes stayed; later its rollback cleared the
+// row and wrote it back, so a crash in between (here: the row cannot be
+// written again) left the pack's look without its record and restore point.
 TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   const PackRecord pack = testing::store_installable_pack(
       state(), "aurora", "Aurora",
@@ -351,6 +355,11 @@ TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   const auto first = install("aurora");
   ASSERT_TRUE(first) << debug_string(first.error());
   const auto documents_after_first = testing::app_documents(state());
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
 
   // The cursor file has gone since: the re-install fails at its last step.
   std::filesystem::remove(*pack.install_dir + "/shared/cursors/arrow.cur");
@@ -431,6 +440,71 @@ TEST_F(ApplyPack, RollsBackAPlatformChangeThatFailedPartWay) {
             "Aurora could not be applied because a Windows personalization setting could not be written. No changes "
             "were kept.");
   EXPECT_EQ(accent_values(test_.win32()), before);
+}
+
+// The snapshot once said the install had ended before its rollback ran: a
+// crash in the middle of the rollback left the system part-way back and the
+// snapshot, the only record of what to put back, open to pruning.
+TEST_F(ApplyPack, TheSnapshotStaysInProgressWhileTheRollbackRuns) {
+  testing::set_system_changes(state(), true);
+  testing::store_installable_pack(state(), "earlier", "Earlier", {testing::accent_component("#f4f4f4", "earlier")});
+  ASSERT_TRUE(install("earlier"));
+  testing::store_installable_pack(state(), "aurora", "Aurora", {testing::accent_component("#101418")});
+  test_.win32().fail_call(win32::Win32Call::RegSetValue, win32::kErrorAccessDenied, 2);
+  std::vector<std::string> status_at_writes;
+  test_.win32().observe_calls([&](const win32::JournalEntry& call) {
+    if (call.call == win32::Win32Call::RegSetValue && call.result == win32::kErrorSuccess) {
+      status_at_writes.push_back(stored_snapshots(state()).back().status);
+    }
+  });
+  const auto outcome = install("aurora");
+  test_.win32().observe_calls({});
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
+  // Two writes of the install, then the three of its rollback.
+  EXPECT_EQ(status_at_writes, std::vector<std::string>(5, "inProgress"));
+  EXPECT_EQ(stored_snapshots(state()).back().status, "complete");
+}
+
+// Nor did it stay in progress when the install could not record its end:
+// its changes stayed on the system with only the snapshot to undo them.
+TEST_F(ApplyPack, TheSnapshotStaysInProgressWhenTheInstallCannotBeRecorded) {
+  testing::store_installable_pack(state(), "aurora", "Aurora", {testing::widget_component()});
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  const auto outcome = install("aurora");
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(stored_snapshots(state()).back().status, "inProgress");
+}
+
+// An install of the applied pack cut off before its end (here: it could not
+// record it) is undone by restoring the latest snapshot, which once also
+// cleared the pack's row although it brought the pack's earlier look back.
+TEST_F(ApplyPack, RestoringACutOffReinstallKeepsThePackApplied) {
+  testing::store_installable_pack(state(), "aurora", "Aurora",
+                                  {testing::typography_component(), testing::widget_component(),
+                                   testing::cursor_component()});
+  const auto first = install("aurora");
+  ASSERT_TRUE(first) << debug_string(first.error());
+  const auto documents_after_first = testing::app_documents(state());
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  ASSERT_FALSE(install("aurora"));
+
+  const auto latest = load_latest_unrestored_snapshot(state());
+  ASSERT_TRUE(latest) << debug_string(latest.error());
+  ASSERT_NE(latest->id, first->snapshot_id);
+  const auto restored = restore_snapshot(state(), *latest);
+  ASSERT_TRUE(restored) << debug_string(restored.error());
+  EXPECT_EQ(restored->status, RestoreStatus::Restored);
+  EXPECT_EQ(testing::app_documents(state()), documents_after_first);
+  EXPECT_EQ(applied_pack(state()), (std::pair{std::string("aurora"), first->snapshot_id}));
 }
 
 }  // namespace

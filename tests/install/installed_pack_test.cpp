@@ -144,21 +144,15 @@ TEST_F(InstalledPack, AListingThatDoesNotReadStillCountsInTheColumn) {
   EXPECT_EQ(*select->column_text(1), "not json");
 }
 
-TEST_F(InstalledPack, AKeptRowGoesBackOnlyIntoAnEmptyTable) {
+TEST_F(InstalledPack, LoadsTheRowOfThePackOnlyWhileItIsApplied) {
   ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", "snap-a", records_for({"w"}), true));
   const auto row = load_installed_pack_row(test_.state(), "a");
   ASSERT_TRUE(row);
+  EXPECT_EQ(row->snapshot_id, "snap-a");
   EXPECT_EQ(load_installed_pack_row(test_.state(), "b"), std::nullopt);
-  {
-    auto db = test_.state().db.lock();
-    ASSERT_TRUE(db->execute("DELETE FROM installed_packs"));
-  }
-  ASSERT_TRUE(reinstate_installed_pack_row(test_.state(), *row));
-  EXPECT_EQ(load_installed_pack_row(test_.state(), "a"), row);
   ASSERT_TRUE(record_installed_pack(test_.state(), "b", "1.0.0", std::nullopt, {}, true));
-  ASSERT_TRUE(reinstate_installed_pack_row(test_.state(), *row));
+  EXPECT_EQ(load_installed_pack_row(test_.state(), "a"), std::nullopt);
   EXPECT_EQ(applied_rows(test_.state()).size(), 1u);
-  EXPECT_EQ(applied_rows(test_.state())[0].pack_id, "b");
 }
 
 }  // namespace

@@ -89,6 +89,18 @@ std::vector<std::uint8_t> data_of(const RegVal& value) {
   return {};
 }
 
+AppError not_opened(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
+  return with_error_detail(
+      new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be opened."),
+      fmt::format("{}: {}", write.path, api.error_text(status)));
+}
+
+AppError not_written(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
+  return with_error_detail(
+      new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be written."),
+      fmt::format("{}\\{}: {}", write.path, write.name, api.error_text(status)));
+}
+
 ThemeRestore restore_record(ThemeAspect aspect, std::string summary, std::vector<RegWrite> captures,
                             RegistryPostAction post) {
   return ThemeRestore{
@@ -126,25 +138,29 @@ Result<void> write_registry_value(win32::Win32Api& api, const RegWrite& write) {
   const std::u16string name = utf8_to_utf16(write.name);
   win32::RegKey key = 0;
   if (write.value.kind == RegValKind::Absent) {
-    if (api.reg_open_key(path, win32::kKeySetValue, key) != win32::kErrorSuccess) return {};
+    // A key or value that is already missing is what was asked for. Any other
+    // refusal leaves the value in place, which is no undo.
+    if (const std::uint32_t status = api.reg_open_key(path, win32::kKeySetValue, key);
+        status != win32::kErrorSuccess) {
+      if (status == win32::kErrorFileNotFound) return {};
+      return fail(not_opened(api, write, status));
+    }
     const OpenKey closer(api, key);
-    // A value that is already missing is what was asked for.
-    api.reg_delete_value(key, name);
+    if (const std::uint32_t status = api.reg_delete_value(key, name);
+        status != win32::kErrorSuccess && status != win32::kErrorFileNotFound) {
+      return fail(not_written(api, write, status));
+    }
     return {};
   }
   if (const std::uint32_t status = api.reg_create_key(path, win32::kKeyAllAccess, key);
       status != win32::kErrorSuccess) {
-    return fail(with_error_detail(
-        new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be opened."),
-        fmt::format("{}: {}", write.path, api.error_text(status))));
+    return fail(not_opened(api, write, status));
   }
   const OpenKey closer(api, key);
   const std::vector<std::uint8_t> data = data_of(write.value);
   if (const std::uint32_t status = api.reg_set_value(key, name, type_of(write.value.kind), data);
       status != win32::kErrorSuccess) {
-    return fail(with_error_detail(
-        new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be written."),
-        fmt::format("{}\\{}: {}", write.path, write.name, api.error_text(status))));
+    return fail(not_written(api, write, status));
   }
   return {};
 }

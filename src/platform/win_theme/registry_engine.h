@@ -21,7 +21,8 @@ RegVal capture_registry_value(win32::Win32Api& api, std::string_view path, std::
 
 /// Sets the value (creating missing keys) or, for absent, deletes it. Fails
 /// with Filesystem "A Windows personalization setting could not be opened."
-/// or "... could not be written."; deleting never fails.
+/// or "... could not be written."; a value or key already missing is no
+/// failure of a deletion, any other refusal is.
 Result<void> write_registry_value(win32::Win32Api& api, const RegWrite& write);
 
 /// Tells Windows to reload what the values changed. Never fails.

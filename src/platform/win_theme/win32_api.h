@@ -28,6 +28,7 @@ inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorBadPathname = 161;
 inline constexpr std::uint32_t kErrorMoreData = 234;
+inline constexpr std::uint32_t kErrorRegistryIoFailed = 1016;
 
 // Registry value types.
 inline constexpr std::uint32_t kRegNone = 0;

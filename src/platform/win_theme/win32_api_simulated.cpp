@@ -102,19 +102,27 @@ std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint
   }
   if (is_bad_key_path(path)) return record(Win32Call::RegCreateKey, subject_of(path), kErrorBadPathname);
   Key* node = root_.get();
-  bool created = false;
+  // The first key created, so that a change the file cannot keep is taken back.
+  Key* first_created_in = nullptr;
+  std::u16string first_created;
   for (const auto part : split_path(path)) {
     auto& slot = node->subkeys[fold(part)];
     if (!slot) {
       slot = std::make_unique<Key>();
       slot->name = std::u16string(part);
-      created = true;
+      if (first_created_in == nullptr) {
+        first_created_in = node;
+        first_created = fold(part);
+      }
     }
     node = slot.get();
   }
+  if (first_created_in != nullptr && !save()) {
+    first_created_in->subkeys.erase(first_created);
+    return record(Win32Call::RegCreateKey, subject_of(path), kErrorRegistryIoFailed);
+  }
   key = next_handle_++;
   handles_.emplace(key, Handle{node, access, folded_path(path)});
-  if (created) save();
   return record(Win32Call::RegCreateKey, subject_of(path), kErrorSuccess);
 }
 
@@ -164,10 +172,22 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
     const bool next_is_zero = stored.size() % 2 == 0 || stored.back() == 0;
     if (!last_is_zero && next_is_zero) stored.insert(stored.end(), {0, 0});
   }
-  auto& slot = handle->second.key->values[fold(name)];
+  auto& values = handle->second.key->values;
+  const std::u16string folded = fold(name);
+  std::optional<Key::NamedValue> previous;
+  if (const auto found = values.find(folded); found != values.end()) previous = found->second;
+  auto& slot = values[folded];
   if (slot.name.empty()) slot.name = std::u16string(name);
   slot.value = SimulatedValue{type, std::move(stored)};
-  save();
+  if (!save()) {
+    // A value the file cannot keep is not set: after a restart it would be gone.
+    if (previous) {
+      slot = std::move(*previous);
+    } else {
+      values.erase(folded);
+    }
+    return record(Win32Call::RegSetValue, subject, kErrorRegistryIoFailed);
+  }
   return record(Win32Call::RegSetValue, subject, kErrorSuccess);
 }
 
@@ -182,10 +202,15 @@ std::uint32_t SimulatedWin32::reg_delete_value(RegKey key, std::u16string_view n
   if ((handle->second.access & kKeySetValue) == 0) {
     return record(Win32Call::RegDeleteValue, subject, kErrorAccessDenied);
   }
-  if (handle->second.key->values.erase(fold(name)) == 0) {
-    return record(Win32Call::RegDeleteValue, subject, kErrorFileNotFound);
+  auto& values = handle->second.key->values;
+  const auto found = values.find(fold(name));
+  if (found == values.end()) return record(Win32Call::RegDeleteValue, subject, kErrorFileNotFound);
+  Key::NamedValue removed = std::move(found->second);
+  values.erase(found);
+  if (!save()) {
+    values.emplace(fold(name), std::move(removed));
+    return record(Win32Call::RegDeleteValue, subject, kErrorRegistryIoFailed);
   }
-  save();
   return record(Win32Call::RegDeleteValue, subject, kErrorSuccess);
 }
 
@@ -257,14 +282,21 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
     const std::u16string_view path = up_to_zero(text);
     // The session's wallpaper changes at once; only SPIF_UPDATEINIFILE keeps
     // it in the user's registry for the next sign-in.
+    const std::optional<std::u16string> previous_session = session_wallpaper_;
     session_wallpaper_ = std::u16string(path);
     if ((flags & kSpifUpdateIniFile) != 0) {
       Key* node = root_.get();
+      Key* first_created_in = nullptr;
+      std::u16string first_created;
       for (const auto part : split_path(kDesktopKey)) {
         auto& slot = node->subkeys[fold(part)];
         if (!slot) {
           slot = std::make_unique<Key>();
           slot->name = std::u16string(part);
+          if (first_created_in == nullptr) {
+            first_created_in = node;
+            first_created = fold(part);
+          }
         }
         node = slot.get();
       }
@@ -275,10 +307,24 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
       }
       data.push_back(0);
       data.push_back(0);
-      auto& slot = node->values[fold(kWallpaperValue)];
+      const std::u16string folded = fold(kWallpaperValue);
+      std::optional<Key::NamedValue> previous;
+      if (const auto found = node->values.find(folded); found != node->values.end()) previous = found->second;
+      auto& slot = node->values[folded];
       if (slot.name.empty()) slot.name = std::u16string(kWallpaperValue);
       slot.value = SimulatedValue{kRegSz, std::move(data)};
-      save();
+      if (!save()) {
+        if (previous) {
+          slot = std::move(*previous);
+        } else {
+          node->values.erase(folded);
+        }
+        if (first_created_in != nullptr) first_created_in->subkeys.erase(first_created);
+        session_wallpaper_ = previous_session;
+        last_error_ = kErrorRegistryIoFailed;
+        record(Win32Call::SystemParametersInfo, std::move(subject), last_error_);
+        return false;
+      }
     }
   } else if (action != kSpiSetCursors) {
     last_error_ = kErrorInvalidParameter;
@@ -320,6 +366,8 @@ std::string SimulatedWin32::error_text(std::uint32_t error) {
     case kErrorInvalidHandle: return "The handle is invalid.";
     case kErrorInvalidParameter: return "The parameter is incorrect.";
     case kErrorMoreData: return "More data is available.";
+    case kErrorRegistryIoFailed:
+      return "An I/O operation initiated by the registry failed unrecoverably.";
     default: return fmt::format("Windows error {}.", error);
   }
 }

@@ -4,7 +4,9 @@
 // created with, values keep their raw type and bytes, and failures answer the
 // Windows error numbers. With a file, the registry lives in that JSON document
 // (normally <data root>/sandbox/windows-registry.json) and is saved after every
-// change. Tests can make chosen calls fail and read the journal of every call.
+// change; a change the file cannot take is undone and fails with
+// ERROR_REGISTRY_IO_FAILED. Tests can make chosen calls fail and read the
+// journal of every call.
 #pragma once
 
 #include <deque>
@@ -130,7 +132,8 @@ class SimulatedWin32 final : public Win32Api {
   std::u16string key_path_of(RegKey key) const;
   std::uint32_t record(Win32Call call, std::string subject, std::uint32_t result);
   Key* find_key(std::u16string_view path, std::uint32_t& error) const;
-  void save() const;
+  /// Whether the registry is in its file now (always, without a file).
+  bool save() const;
   void load();
 
   mutable std::mutex mutex_;

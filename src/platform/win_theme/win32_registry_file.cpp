@@ -138,8 +138,8 @@ void SimulatedWin32::load() {
   if (read_document(*document, *loaded)) root_ = std::move(loaded);
 }
 
-void SimulatedWin32::save() const {
-  if (!file_) return;
+bool SimulatedWin32::save() const {
+  if (!file_) return true;
   std::string text;
   JsonWriter writer(text, JsonStyle::Pretty);
   writer.begin_object();
@@ -152,15 +152,24 @@ void SimulatedWin32::save() const {
   // Written beside the file and renamed over it, so a crash never leaves half a registry.
   std::filesystem::path partial = *file_;
   partial += ".partial";
-  std::error_code ignored;
-  std::filesystem::create_directories(file_->parent_path(), ignored);
+  std::error_code error;
+  std::filesystem::create_directories(file_->parent_path(), error);
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    if (!out) return false;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) return;
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(partial, error);
+      return false;
+    }
   }
-  std::filesystem::rename(partial, *file_, ignored);
+  std::filesystem::rename(partial, *file_, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tamber::win32

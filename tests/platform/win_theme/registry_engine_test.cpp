@@ -232,5 +232,38 @@ TEST(RegistryEngine, DeletingAMissingValueOrKeyIsNoFailure) {
   EXPECT_TRUE(write_back_registry(api, record).has_value());
 }
 
+// Windows refusing to delete a value the change created was once taken for
+// success: the restore said the setting was back while the pack's value stayed.
+TEST(RegistryEngine, DeletingFailsWhenWindowsRefuses) {
+  struct Case {
+    const char* name;
+    Win32Call call;
+    const char* message;
+    const char* detail;
+  };
+  constexpr Case kCases[] = {
+      {"key", Win32Call::RegOpenKey, "A Windows personalization setting could not be opened.",
+       "Control Panel\\Cursors: Access is denied."},
+      {"value", Win32Call::RegDeleteValue, "A Windows personalization setting could not be written.",
+       "Control Panel\\Cursors\\Arrow: Access is denied."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SimulatedWin32 api;
+    put_raw(api, u"Control Panel\\Cursors", u"Arrow", win32::kRegSz, testing::registry_text_bytes(u"pack"));
+    const WinRestore record{{{"Control Panel\\Cursors", "Arrow", RegVal::absent()}},
+                            RegistryPostAction::RefreshCursors};
+    api.fail_call(c.call, win32::kErrorAccessDenied);
+    auto written = write_back_registry(api, record);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().code, ErrorCode::Filesystem);
+    EXPECT_EQ(written.error().message, c.message);
+    EXPECT_EQ(written.error().log_detail, c.detail);
+    EXPECT_TRUE(api.registry_value("Control Panel\\Cursors", "Arrow").has_value());
+    EXPECT_EQ(count_calls(api, Win32Call::SystemParametersInfo), 0u);
+    EXPECT_EQ(api.open_key_count(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace tamber

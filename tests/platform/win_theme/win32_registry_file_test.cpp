@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 #include "platform/win_theme/win32_api_simulated.h"
 #include "support/registry_bytes.h"
 #include "support/temp_dir.h"
@@ -39,6 +42,83 @@ TEST(SimulatedRegistryFile, DamagedFileStartsEmpty) {
     testing::write_file(dir / "r.json", content);
     SimulatedWin32 api(dir / "r.json");
     EXPECT_FALSE(api.registry_key_exists("A"));
+  }
+}
+
+// A change the file could not take was once answered as done: it held for
+// the session and was gone after a restart, so a restore that said it had
+// put a setting back left the pack's value to return.
+TEST(SimulatedRegistryFile, AChangeTheFileCannotTakeFailsAndIsUndone) {
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t(SimulatedWin32&)> change;
+  };
+  const auto on_cursors = [](SimulatedWin32& api, auto call) {
+    RegKey key = 0;
+    EXPECT_EQ(api.reg_open_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
+    const std::uint32_t result = call(key);
+    api.reg_close_key(key);
+    return result;
+  };
+  const Case cases[] = {
+      {"new value",
+       [&](SimulatedWin32& api) {
+         return on_cursors(api, [&](RegKey key) {
+           return api.reg_set_value(key, u"Hand", kRegSz, registry_text_bytes(u"new"));
+         });
+       }},
+      {"replaced value",
+       [&](SimulatedWin32& api) {
+         return on_cursors(api, [&](RegKey key) {
+           return api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"new"));
+         });
+       }},
+      {"deleted value",
+       [&](SimulatedWin32& api) {
+         return on_cursors(api, [&](RegKey key) { return api.reg_delete_value(key, u"Arrow"); });
+       }},
+      {"new key",
+       [](SimulatedWin32& api) {
+         RegKey key = 0;
+         return api.reg_create_key(u"Control Panel\\Cursors\\New\\Deeper", kKeyAllAccess, key);
+       }},
+      {"wallpaper",
+       [](SimulatedWin32& api) {
+         std::u16string path = u"C:\\new.png";
+         path.push_back(u'\0');
+         if (api.system_parameters_info(kSpiSetDeskWallpaper, 0, path, kSpifUpdateIniFile | kSpifSendChange)) {
+           return kErrorSuccess;
+         }
+         return api.get_last_error();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const auto file = dir / "windows-registry.json";
+    SimulatedWin32 api(file);
+    RegKey key = 0;
+    ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
+    ASSERT_EQ(api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"old")), kErrorSuccess);
+    api.reg_close_key(key);
+    const std::string saved = testing::read_file(file);
+    // The file can no longer be written (as on a full disk).
+    std::filesystem::create_directory(dir / "windows-registry.json.partial");
+
+    EXPECT_EQ(c.change(api), kErrorRegistryIoFailed);
+    EXPECT_EQ(testing::read_file(file), saved);
+    const SimulatedWin32 restarted(file);
+    for (const SimulatedWin32* registry : {static_cast<const SimulatedWin32*>(&api), &restarted}) {
+      EXPECT_EQ(registry->registry_value("Control Panel\\Cursors", "Arrow"),
+                (SimulatedValue{kRegSz, registry_text_bytes(u"old")}));
+      EXPECT_FALSE(registry->registry_value("Control Panel\\Cursors", "Hand"));
+      EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Cursors\\New"));
+      EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Desktop"));
+    }
+    std::array<char16_t, 261> wallpaper{};
+    EXPECT_TRUE(api.system_parameters_info(kSpiGetDeskWallpaper, 261, wallpaper, 0));
+    EXPECT_EQ(wallpaper[0], u'\0');
+    EXPECT_EQ(api.open_key_count(), 0u);
   }
 }
 
