@@ -164,23 +164,26 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
   // pack stays recorded as applied with its restore point.
   outcome.status = record.entries_readable ? choose_status(outcome.restored.size(), outcome.failed.size())
                                            : RestoreStatus::Failed;
+  outcome.message = outcome_message(record, outcome.status, outcome.restored.size());
   {
+    // The restore's status and the end of the pack's applied record are one
+    // change: a crash never shows a restored snapshot beside a pack still applied.
     const std::string now = current_timestamp(*state.clock);
     auto db = state.db.lock();
+    auto transaction = TRY(db->begin());
     auto update = TRY(db->prepare("UPDATE snapshots SET restore_status = ?1, restored_at = ?2 WHERE id = ?3"));
     TRY_VOID(update.bind_all(restore_status_text(outcome.status), now, record.id).run());
-  }
-  outcome.message = outcome_message(record, outcome.status, outcome.restored.size());
-  if (outcome.status != RestoreStatus::Failed && applied_row == AppliedPackRow::Clear) {
-    auto db = state.db.lock();
-    // An install cut off before its end (its snapshot still in progress)
-    // recorded no row: a row of the same pack recorded before the snapshot was
-    // taken is an earlier install's, whose look this restore brings back.
-    auto remove = TRY(db->prepare(
-        "DELETE FROM installed_packs WHERE pack_id = ?1 AND NOT EXISTS (SELECT 1 FROM snapshots "
-        "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "
-        "AND installed_packs.snapshot_id IS NOT ?2 AND installed_packs.installed_at <= snapshots.created_at)"));
-    TRY_VOID(remove.bind_all(record.pack_id, record.id).run());
+    if (outcome.status != RestoreStatus::Failed && applied_row == AppliedPackRow::Clear) {
+      // An install cut off before its end (its snapshot still in progress)
+      // recorded no row: a row of the same pack recorded before the snapshot
+      // was taken is an earlier install's, whose look this restore brings back.
+      auto remove = TRY(db->prepare(
+          "DELETE FROM installed_packs WHERE pack_id = ?1 AND NOT EXISTS (SELECT 1 FROM snapshots "
+          "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "
+          "AND installed_packs.snapshot_id IS NOT ?2 AND installed_packs.installed_at <= snapshots.created_at)"));
+      TRY_VOID(remove.bind_all(record.pack_id, record.id).run());
+    }
+    TRY_VOID(transaction.commit());
   }
   log_info(state.logger, LogScope::Restore, outcome.message);
   return outcome;

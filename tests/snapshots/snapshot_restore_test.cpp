@@ -170,6 +170,21 @@ TEST_F(SnapshotRestore, NothingPutBackKeepsTheAppliedPack) {
   EXPECT_EQ(load_snapshot(state(), record.id)->restore_status, RestoreStatus::Failed);
 }
 
+// The restore's status and the end of the applied record are written
+// together: when the second cannot be written, neither is.
+TEST_F(SnapshotRestore, AnAppliedRecordThatCannotBeEndedLeavesTheSnapshotUnrestored) {
+  const SnapshotRecord record = stored({theme_change("Accent colour")});
+  testing::record_applied_pack(state(), "aurora", record.id);
+  {
+    auto db = state().db.lock();
+    ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE DELETE ON installed_packs "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+  }
+  EXPECT_FALSE(restore_snapshot(state(), platform_, record));
+  EXPECT_TRUE(testing::pack_is_applied(state(), "aurora"));
+  EXPECT_EQ(load_snapshot(state(), record.id)->restore_status, RestoreStatus::NotRestored);
+}
+
 TEST_F(SnapshotRestore, UnreadableEntriesRestoreNothingAndSaySoWithAWarning) {
   const SnapshotRecord record = stored({});
   {
