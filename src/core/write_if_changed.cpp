@@ -44,12 +44,24 @@ Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, st
   if (file_holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
 
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
-  FileHandle file(open_file(path, "wb"));
-  if (!file) return fail(app_error_from_io(last_errno(), path.string()));
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return fail(app_error_from_io(last_errno(), path.string()));
+  // Written beside the file and renamed over it (MoveFileEx on Windows), so a
+  // write cut off part way never leaves a reader, or the system that names the
+  // file, half of it.
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  std::error_code error;
+  {
+    FileHandle file(open_file(partial, "wb"));
+    if (!file) return fail(app_error_from_io(last_errno(), path.string()));
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (!written || std::fclose(file.release()) != 0) error = last_errno();
   }
-  if (std::fclose(file.release()) != 0) return fail(app_error_from_io(last_errno(), path.string()));
+  if (!error) std::filesystem::rename(partial, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    return fail(app_error_from_io(error, path.string()));
+  }
   return WriteOutcome::Written;
 }
 

@@ -16,7 +16,9 @@ enum class WriteOutcome { Unchanged, Written };
 bool file_holds_exactly(const std::filesystem::path& path, std::string_view bytes);
 
 /// Compares the whole current content with `bytes`; when they differ, or the file
-/// cannot be read, creates the parent folders and writes the file. File errors are
+/// cannot be read, creates the parent folders and writes the file whole: the
+/// bytes go to "<name>.partial" beside it, which is renamed over it, so the file
+/// holds its old content or the new one, never a part. File errors are
 /// converted by app_error_from_io.
 Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes);
 

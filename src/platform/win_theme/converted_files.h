@@ -6,9 +6,7 @@
 #pragma once
 
 #include <filesystem>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,11 +24,5 @@ std::optional<std::filesystem::path> converted_file_path(const std::filesystem::
                                                          std::string_view pack_id,
                                                          const std::filesystem::path& source,
                                                          std::string_view extension);
-
-/// Writes a converted file whole (creating its folder): the bytes go to a
-/// hidden file beside it, which is then renamed over it, so a file a setting
-/// already names is never left half-written by a failed or cut-off write.
-/// A file that already holds exactly these bytes is left alone.
-bool write_converted_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 }  // namespace tamber

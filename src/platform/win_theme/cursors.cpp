@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/write_if_changed.h"
 #include "imaging/decode.h"
 #include "imaging/encode.h"
 #include "imaging/resize.h"
@@ -50,7 +51,9 @@ std::optional<std::filesystem::path> convert_cursor(const std::filesystem::path&
   const Image square = resize_lanczos3(to_rgba(*image), kCursorSide, kCursorSide);
   const CursorHotspot hotspot = cursor_hotspot(file.slot);
   const std::vector<std::uint8_t> bytes = build_cursor_file(square, hotspot.x, hotspot.y);
-  if (!write_converted_file(*target, bytes)) return std::nullopt;
+  if (!write_file_if_changed(*target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    return std::nullopt;
+  }
   return target;
 }
 

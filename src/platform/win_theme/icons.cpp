@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/write_if_changed.h"
 #include "imaging/decode.h"
 #include "imaging/encode.h"
 #include "imaging/resize.h"
@@ -47,7 +48,9 @@ std::optional<std::filesystem::path> convert_icon(const std::filesystem::path& r
   }
   auto bytes = encode_ico(*image);
   if (!bytes) return std::nullopt;
-  if (!write_converted_file(*target, *bytes)) return std::nullopt;
+  if (!write_file_if_changed(*target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
+    return std::nullopt;
+  }
   return target;
 }
 

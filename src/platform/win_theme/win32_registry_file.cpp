@@ -3,13 +3,11 @@
 // type, data as hexadecimal bytes). A file that cannot be read as such leaves
 // the registry empty; it is written whole, through a temporary file, after
 // every change.
-#include <fstream>
-#include <system_error>
-
 #include <unicode/uchar.h>
 
 #include "core/read_file.h"
 #include "core/utf.h"
+#include "core/write_if_changed.h"
 #include "json/value.h"
 #include "json/writer.h"
 #include "platform/win_theme/detail/simulated_registry.h"
@@ -149,27 +147,8 @@ bool SimulatedWin32::save() const {
   writer.end_array();
   writer.end_object();
   text.push_back('\n');
-  // Written beside the file and renamed over it, so a crash never leaves half a registry.
-  std::filesystem::path partial = *file_;
-  partial += ".partial";
-  std::error_code error;
-  std::filesystem::create_directories(file_->parent_path(), error);
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(partial, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(partial, *file_, error);
-  if (error) {
-    std::filesystem::remove(partial, error);
-    return false;
-  }
-  return true;
+  // Written whole, so a crash never leaves half a registry.
+  return write_file_if_changed(*file_, text).has_value();
 }
 
 }  // namespace tamber::win32
