@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "core/unicode_case.h"
-#include "install/installed_pack.h"
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_restore.h"
 #include "store/app_state.h"
@@ -79,11 +78,10 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
 
   report_install_progress(sink, attempt.pack_id, InstallPhase::RollingBack, "Undoing the changes made so far…");
   attempt.log.push_back("Rolling back.");
-  // A failed re-install of the applied pack puts back the setup of its first
-  // install, which stays applied: its row (and restore point) is never taken
-  // away, not even for a moment a crash could fall into.
-  const bool applied_before = load_installed_pack_row(state, attempt.pack_id).has_value();
-  auto restored = restore_snapshot(state, *snapshot, applied_before ? AppliedPackRow::Keep : AppliedPackRow::Clear);
+  // The snapshot is still in progress, so a failed re-install of the applied
+  // pack keeps that pack's row (and restore point): the setup it puts back is
+  // the pack's own, which stays applied.
+  auto restored = restore_snapshot(state, *snapshot);
   if (!restored) return restored.error();
 
   for (OperationRecord& record : attempt.records) {

@@ -127,13 +127,12 @@ void JsonCodec<RestoreOutcome>::write(JsonWriter& writer, const RestoreOutcome& 
   writer.end_object();
 }
 
-Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record, AppliedPackRow applied_row) {
+Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record) {
   ThemePlatformForSnapshots platform(*state.platform);
-  return restore_snapshot(state, platform, record, applied_row);
+  return restore_snapshot(state, platform, record);
 }
 
-Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record,
-                                        AppliedPackRow applied_row) {
+Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record) {
   if (!record.entries_readable) {
     write_log_entry(state.logger, LogLevel::Warn, LogScope::Restore,
                     fmt::format("The saved changes of snapshot {} could not be read, so none were put back.",
@@ -173,10 +172,11 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
     auto transaction = TRY(db->begin());
     auto update = TRY(db->prepare("UPDATE snapshots SET restore_status = ?1, restored_at = ?2 WHERE id = ?3"));
     TRY_VOID(update.bind_all(restore_status_text(outcome.status), now, record.id).run());
-    if (outcome.status != RestoreStatus::Failed && applied_row == AppliedPackRow::Clear) {
-      // An install cut off before its end (its snapshot still in progress)
-      // recorded no row: a row of the same pack recorded before the snapshot
-      // was taken is an earlier install's, whose look this restore brings back.
+    if (outcome.status != RestoreStatus::Failed) {
+      // An install that has not ended (its snapshot still in progress: being
+      // rolled back, or cut off) recorded no row: a row of the same pack
+      // recorded before the snapshot was taken is an earlier install's, whose
+      // look this restore brings back.
       auto remove = TRY(db->prepare(
           "DELETE FROM installed_packs WHERE pack_id = ?1 AND NOT EXISTS (SELECT 1 FROM snapshots "
           "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "

@@ -31,17 +31,13 @@ struct JsonCodec<RestoreOutcome> {
   static void write(JsonWriter& writer, const RestoreOutcome& outcome);
 };
 
-/// What a restore does to the applied-pack row of the snapshot's pack. A
-/// rollback of a failed re-install keeps it: the setup it puts back is that
-/// pack's own, which stays applied with its restore point. Clear also keeps a
-/// row recorded before the snapshot of an install cut off before its end.
-enum class AppliedPackRow { Clear, Keep };
-
 /// Restores the record through the state's platform object. Fails only when the
-/// final bookkeeping (the restore status, the applied-pack row) cannot be written.
-Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record,
-                                        AppliedPackRow applied_row = AppliedPackRow::Clear);
-Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record,
-                                        AppliedPackRow applied_row = AppliedPackRow::Clear);
+/// final bookkeeping (the restore status, the applied-pack row) cannot be
+/// written. The row of the snapshot's pack is cleared, except a row recorded
+/// before the snapshot of an install that has not ended (a rollback, or an
+/// install cut off by a crash): that install's pack was applied already, and
+/// the setup the restore puts back is its own.
+Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record);
+Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record);
 
 }  // namespace tamber
