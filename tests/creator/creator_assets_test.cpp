@@ -1,14 +1,12 @@
 #include "creator/creator_assets.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "core/folder_tree.h"
 #include "support/creator_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tamber {
@@ -90,17 +88,14 @@ TEST_F(CreatorAssets, AFileThatCannotBeStoredLeavesTheEarlierOneOfItsNameWhole) 
   const fs::path stored = folder_of("studio") / "shared/wallpapers/a.png";
   ASSERT_EQ(import("wallpapers", outside_file("a.png", std::string(100, 'o'))).outcome, CommandReply::Outcome::Resolved);
   const fs::path larger = outside_file("a.png", std::string(65536, 'n'));
-  // The write of the new file stops at 4 KiB, as on a full disk.
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   host_.queue_dialog_answer(DialogAnswer::chosen(larger));
-  const CommandReply reply = call("creator_import_asset", {{"projectId", "studio"}, {"category", "wallpapers"}});
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, previous_handler);
+  CommandReply reply;
+  {
+    // The write of the new file stops at 4 KiB, as on a full disk.
+    const testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    reply = call("creator_import_asset", {{"projectId", "studio"}, {"category", "wallpapers"}});
+  }
 
   EXPECT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
   EXPECT_EQ(testing::read_file(stored), std::string(100, 'o'));

@@ -327,12 +327,7 @@ TEST_F(ApplyPack, StoresEachStepsUndoRecordsBeforeTheNext) {
 TEST_F(ApplyPack, RollsBackFromMemoryWhenUndoRecordsCannotBeStored) {
   testing::store_installable_pack(state(), "aurora", "Aurora", {testing::cursor_component()});
   const auto documents_before = testing::app_documents(state());
-  {
-    auto db = state().db.lock();
-    ASSERT_TRUE(
-        db->execute("CREATE TRIGGER no_entries BEFORE UPDATE OF entries_json ON snapshots "
-                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-  }
+  testing::break_table_writes(state(), "UPDATE OF entries_json ON snapshots");
   const auto outcome = install("aurora");
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
@@ -355,11 +350,7 @@ TEST_F(ApplyPack, AFailedReinstallKeepsThePackApplied) {
   const auto first = install("aurora");
   ASSERT_TRUE(first) << debug_string(first.error());
   const auto documents_after_first = testing::app_documents(state());
-  {
-    auto db = state().db.lock();
-    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
-                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-  }
+  testing::break_table_writes(state(), "INSERT ON installed_packs");
 
   // The cursor file has gone since: the re-install fails at its last step.
   std::filesystem::remove(*pack.install_dir + "/shared/cursors/arrow.cur");
@@ -470,11 +461,7 @@ TEST_F(ApplyPack, TheSnapshotStaysInProgressWhileTheRollbackRuns) {
 // its changes stayed on the system with only the snapshot to undo them.
 TEST_F(ApplyPack, TheSnapshotStaysInProgressWhenTheInstallCannotBeRecorded) {
   testing::store_installable_pack(state(), "aurora", "Aurora", {testing::widget_component()});
-  {
-    auto db = state().db.lock();
-    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
-                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-  }
+  testing::break_table_writes(state(), "INSERT ON installed_packs");
   const auto outcome = install("aurora");
   ASSERT_FALSE(outcome);
   EXPECT_EQ(stored_snapshots(state()).back().status, "inProgress");
@@ -490,11 +477,7 @@ TEST_F(ApplyPack, RestoringACutOffReinstallKeepsThePackApplied) {
   const auto first = install("aurora");
   ASSERT_TRUE(first) << debug_string(first.error());
   const auto documents_after_first = testing::app_documents(state());
-  {
-    auto db = state().db.lock();
-    ASSERT_TRUE(db->execute("CREATE TRIGGER no_applied_row BEFORE INSERT ON installed_packs "
-                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-  }
+  testing::break_table_writes(state(), "INSERT ON installed_packs");
   ASSERT_FALSE(install("aurora"));
 
   const auto latest = load_latest_unrestored_snapshot(state());

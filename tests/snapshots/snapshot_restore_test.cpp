@@ -7,6 +7,7 @@
 
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_store.h"
+#include "support/installable_packs.h"
 #include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
@@ -175,11 +176,7 @@ TEST_F(SnapshotRestore, NothingPutBackKeepsTheAppliedPack) {
 TEST_F(SnapshotRestore, AnAppliedRecordThatCannotBeEndedLeavesTheSnapshotUnrestored) {
   const SnapshotRecord record = stored({theme_change("Accent colour")});
   testing::record_applied_pack(state(), "aurora", record.id);
-  {
-    auto db = state().db.lock();
-    ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE DELETE ON installed_packs "
-                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
-  }
+  testing::break_table_writes(state(), "DELETE ON installed_packs");
   EXPECT_FALSE(restore_snapshot(state(), platform_, record));
   EXPECT_TRUE(testing::pack_is_applied(state(), "aurora"));
   EXPECT_EQ(load_snapshot(state(), record.id)->restore_status, RestoreStatus::NotRestored);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "manifest/labels.h"
 #include "store/settings_store.h"
@@ -150,6 +151,15 @@ void break_document_writes(AppState& state, std::string_view key) {
                     event, key));
     ASSERT_TRUE(made) << debug_string(made.error());
   }
+}
+
+void break_table_writes(AppState& state, std::string_view writes) {
+  std::string name = "fail_" + std::string(writes);
+  std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  auto db = state.db.lock();
+  auto made = db->execute(fmt::format(
+      "CREATE TRIGGER {} BEFORE {} BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;", name, writes));
+  ASSERT_TRUE(made) << debug_string(made.error());
 }
 
 std::vector<std::string> RecordedProgress::lines() const {

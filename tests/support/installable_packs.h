@@ -39,6 +39,9 @@ void set_install_switches(AppState& state, bool automatic_snapshots, bool rollba
 
 /// Makes every write of the document `key` fail, as a full disk would.
 void break_document_writes(AppState& state, std::string_view key);
+/// Makes the database refuse `writes` ("INSERT ON installed_packs", "UPDATE OF
+/// entries_json ON snapshots"), as a full disk would.
+void break_table_writes(AppState& state, std::string_view writes);
 
 struct RecordedProgress {
   std::vector<InstallProgress> reports;

@@ -1,43 +1,19 @@
 #include "platform/win_theme/converted_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <functional>
 
 #include "imaging/encode.h"
 #include "platform/win_theme/win32_api_simulated.h"
 #include "platform/win_theme/windows_theme_platform.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tamber {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files may grow to `bytes` at most while it lives: a longer write fails part
-// way, as on a full disk (the signal the kernel would send is ignored).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_handler_ = SIG_DFL;
-};
 
 void write_png(const fs::path& file, std::uint8_t shade) {
   const Image image{64, 64, PixelFormat::Rgba, std::vector<std::uint8_t>(64 * 64 * 4, shade)};
@@ -89,7 +65,8 @@ TEST(ConvertedFiles, AWriteCutOffKeepsTheFileASettingNames) {
     // The pack's image has changed since; writing its conversion fails.
     write_png(png, 0x20);
     {
-      const FileSizeLimit limit(16);
+      const testing::FileSizeLimit limit(16);
+      ASSERT_TRUE(limit.active());
       EXPECT_FALSE(c.apply(platform, png));
     }
     EXPECT_TRUE(testing::read_file(converted) == first) << "the converted file was rewritten in place";
