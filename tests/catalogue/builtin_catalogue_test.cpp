@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "catalogue/builtin_catalogue_document.h"
 #include "json/codec.h"
@@ -163,6 +164,25 @@ TEST(BuiltinCatalogue, HasTheThirteenPacksWithTheirFigures) {
     EXPECT_EQ(listing.version_history.front().date, listing.updated_at);
     EXPECT_EQ(listing.version_history.back().date, listing.published_at);
   }
+}
+
+// The weather widget prints its unit as given after the degree sign: one
+// built-in widget once said "celsius", and showed "21°celsius".
+TEST(BuiltinCatalogue, WeatherWidgetsGiveTheirUnitAsCOrF) {
+  const SeedFile seed = builtin_seed_file();
+  std::size_t weather_widgets = 0;
+  for (const PackSeed& pack : seed.packs) {
+    for (const PackComponent& component : pack.manifest.components) {
+      if (!component.widget || component.widget->type != WidgetType::Weather) continue;
+      ++weather_widgets;
+      SCOPED_TRACE(pack.manifest.id + "/" + component.id);
+      const nlohmann::json& settings = component.widget->settings.get();
+      // Absent, the widget shows its default, "C".
+      const nlohmann::json unit = settings.contains("unit") ? settings["unit"] : nlohmann::json("C");
+      EXPECT_TRUE(unit == "C" || unit == "F") << unit.dump();
+    }
+  }
+  EXPECT_GT(weather_widgets, 0u);
 }
 
 TEST(BuiltinCatalogue, RefusesADocumentWithoutPacks) {
