@@ -19,7 +19,10 @@ std::string_view progress_text(SnapshotProgress progress) {
   return progress == SnapshotProgress::InProgress ? "inProgress" : "complete";
 }
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// Lower case only, as new ids are drawn: on a file system that ignores case an
+// upper-case id names the same folder as a stored one, while every check in the
+// database (the restore point's among them) compares ids exactly.
+bool is_lower_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
 
@@ -27,7 +30,7 @@ bool is_snapshot_id(std::string_view id) {
   if (id.size() != 36) return false;
   for (std::size_t i = 0; i < id.size(); ++i) {
     const bool dash_place = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash_place ? id[i] != '-' : !is_hex_digit(id[i])) return false;
+    if (dash_place ? id[i] != '-' : !is_lower_hex_digit(id[i])) return false;
   }
   return true;
 }

@@ -186,6 +186,9 @@ TEST_F(SnapshotStore, SnapshotIdsAreOneSegmentOfTheCreatedForm) {
   EXPECT_FALSE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2/.."));
   EXPECT_FALSE(is_snapshot_id("9f1c2b3a.0d4e-4f5a-8b6c-7d8e9fa0b1c2"));
   EXPECT_FALSE(is_snapshot_id(".."));
+  // Upper case names the same folder where case is ignored, but no stored row.
+  EXPECT_FALSE(is_snapshot_id("9F1C2B3A-0D4E-4F5A-8B6C-7D8E9FA0B1C2"));
+  EXPECT_FALSE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1cF"));
 }
 
 class SnapshotCapture : public SnapshotStore {

@@ -79,6 +79,34 @@ TEST_F(SnapshotCommands, DeleteTakesOnlyASnapshotIdAndRemovesNothingElse) {
   EXPECT_EQ(answer("snapshots_list"), Json::array());
 }
 
+// Ids are drawn in lower case. An upper-case id once passed as a snapshot id
+// and, where the file system ignores case (here: a folder of that name stands
+// for the restore point's), deleted the folder the restore-point check had
+// not matched.
+TEST_F(SnapshotCommands, AnUpperCaseIdNamesNoSnapshot) {
+  const auto record = create_snapshot(state(), "9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2", testing::new_snapshot("aurora"));
+  ASSERT_TRUE(record) << debug_string(record.error());
+  testing::record_applied_pack(state(), "aurora", record->id);
+  const std::string upper = "9F1C2B3A-0D4E-4F5A-8B6C-7D8E9FA0B1C2";
+  testing::write_file(test_.paths().snapshots / upper / "previous-wallpaper.png", "png");
+
+  const Json id = {{"snapshotId", upper}};
+  expect_error(call("snapshot_get", id), "notFound", "That snapshot no longer exists.");
+  expect_error(call("snapshot_plan", id), "notFound", "That snapshot no longer exists.");
+  expect_error(call("snapshot_rename", {{"snapshotId", upper}, {"label", "New"}}), "notFound",
+               "That snapshot no longer exists.");
+  expect_error(call("snapshot_restore", id), "notFound", "That snapshot no longer exists.");
+  // As for any id that names no snapshot, deleting it changes nothing.
+  EXPECT_EQ(answer("snapshot_delete", id), Json());
+
+  EXPECT_TRUE(fs::exists(test_.paths().snapshots / upper / "previous-wallpaper.png"));
+  EXPECT_TRUE(fs::exists(test_.paths().snapshots / record->id));
+  const Json kept = answer("snapshot_get", {{"snapshotId", record->id}});
+  EXPECT_EQ(kept["label"], "Before Pack aurora");
+  EXPECT_EQ(kept["restoreStatus"], "notRestored");
+  EXPECT_TRUE(testing::pack_is_applied(state(), "aurora"));
+}
+
 TEST_F(SnapshotCommands, RenameChecksTheLabelAndStoresItTrimmed) {
   const SnapshotRecord record = stored();
   EXPECT_EQ(answer("snapshot_rename", {{"snapshotId", record.id}, {"label", "  a"}})["label"], "a");
