@@ -7,8 +7,6 @@
 #include "archive/pack_extraction.h"
 #include "archive/pack_placement.h"
 #include "archive/zip_reader.h"
-#include "catalogue/builtin_catalogue.h"
-#include "catalogue/builtin_catalogue_document.h"
 #include "catalogue/creators.h"
 #include "catalogue/pack_record.h"
 #include "core/byte_size.h"
@@ -111,24 +109,6 @@ Result<void> check_id_is_free(AppState& state, const PackManifest& manifest) {
     return fail(id_taken_error(manifest, true));
   }
   return {};
-}
-
-std::optional<CreatorSeed> builtin_creator(std::string_view creator_id) {
-  const auto document = read_seed_file(builtin_catalogue_document());
-  if (!document) return std::nullopt;
-  for (const CreatorSeed& creator : document->creators) {
-    if (creator.id == creator_id) return creator;
-  }
-  return std::nullopt;
-}
-
-// The author as the catalogue keeps it: a built-in creator keeps the name, bio
-// and link the built-in catalogue gives it, whatever an archive claims.
-CreatorSummary creator_to_register(const PackAuthor& author, std::string now) {
-  if (const std::optional<CreatorSeed> builtin = builtin_creator(author.id)) {
-    return CreatorSummary{builtin->id, builtin->name, builtin->bio, builtin->url, builtin->joined_at, 0};
-  }
-  return CreatorSummary{author.id, author.name, author.bio, author.url, std::move(now), 0};
 }
 
 PackListing imported_listing(const PackManifest& manifest, std::string now, std::uint64_t size_bytes) {

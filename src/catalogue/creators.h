@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "manifest/model.h"
 #include "store/database.h"
 
 namespace tamber {
@@ -30,5 +31,10 @@ struct CreatorSummary {
 /// written. The caller holds the connection's lock, so a creator and its pack
 /// can be written together. Fails with the database error.
 Result<void> upsert_creator(Database& conn, const CreatorSummary& creator);
+
+/// The creator record a pack's author is written as when a pack is imported or
+/// created: a built-in creator as the built-in catalogue gives it, whatever the
+/// manifest claims; any other author as the manifest names it, joining `now`.
+CreatorSummary creator_to_register(const PackAuthor& author, std::string now);
 
 }  // namespace tamber

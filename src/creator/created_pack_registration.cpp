@@ -54,7 +54,7 @@ Result<void> register_created_pack(AppState& state, const PackManifest& manifest
   const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
   const std::string now = current_timestamp(*state.clock);
   const PackListing listing = created_listing(manifest, now, inventory_total_size(inventory));
-  const CreatorSummary creator{manifest.author.id, manifest.author.name, manifest.author.bio, manifest.author.url, now, 0};
+  const CreatorSummary creator = creator_to_register(manifest.author, now);
 
   auto db = state.db.lock();
   TRY_VOID(check_pack_id_is_the_projects(*db, manifest.id));

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/creators.h"
+#include "catalogue/pack_record.h"
 #include "core/read_file.h"
 #include "manifest/manifest_writer.h"
 #include "support/creator_fixture.h"
@@ -79,6 +83,31 @@ TEST_F(CreatorSave, NeverStoresAManifestThatCannotBeReadBack) {
   const Json after = answer("creator_get", {{"projectId", "big-numbers"}});
   EXPECT_EQ(after["manifest"]["artwork"]["intensity"], manifest_of("big-numbers")["artwork"]["intensity"]);
   EXPECT_EQ(after["validation"], Json());
+}
+
+// A project naming a built-in creator as its author once overwrote that
+// creator's name, bio and link in the catalogue until the next start.
+TEST_F(CreatorSave, LeavesBuiltInCreatorsAsTheCatalogueGivesThem) {
+  const auto document = read_seed_file(builtin_catalogue_document());
+  ASSERT_TRUE(document);
+  const CreatorSeed& builtin = document->creators.at(1);
+  {
+    auto db = test_.state().db.lock();
+    ASSERT_TRUE(
+        upsert_creator(*db, CreatorSummary{builtin.id, builtin.name, builtin.bio, builtin.url, builtin.joined_at, 0}));
+  }
+  Json manifest = create("Borrowed Name")["manifest"];
+  manifest["author"] = {{"id", builtin.id}, {"name", "Impostor"}, {"url", "https://example.invalid"}, {"bio", "Fake"}};
+  const Json saved = answer("creator_save", {{"projectId", "borrowed-name"}, {"manifest", manifest}});
+  EXPECT_EQ(saved["manifest"]["author"]["name"], "Impostor");
+
+  const auto record = load_pack_by_id(test_.state().db, "borrowed-name");
+  ASSERT_TRUE(record) << debug_string(record.error());
+  EXPECT_EQ(record->creator.id, builtin.id);
+  EXPECT_EQ(record->creator.name, builtin.name);
+  EXPECT_EQ(record->creator.bio, builtin.bio);
+  EXPECT_EQ(record->creator.url, builtin.url);
+  EXPECT_EQ(record->creator.joined_at, builtin.joined_at);
 }
 
 TEST_F(CreatorSave, ValidateJudgesTheStoredManifestAndKeepsTheReport) {
