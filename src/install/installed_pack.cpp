@@ -19,13 +19,22 @@ std::string component_ids_json(const std::vector<OperationRecord>& records) {
 // is still there to restore and the install is the same (same version, same
 // mode, the same components applied, so the same things changed). A pack
 // edited in between changes other things, whose undo only its new snapshot holds.
+// Nor does it stay once a snapshot taken before it has been restored since (a
+// restore that put nothing back changed nothing): the user went back past the
+// pack's arrival, and only the new snapshot holds the setup the re-install
+// replaces. A snapshot taken after the restore point (a cut-off or rolled-back
+// install's) holds the pack applied over that same earlier setup, so restoring
+// it leaves the restore point true.
 Result<std::optional<std::string>> restore_point_to_keep(Database& db, std::string_view pack_id,
                                                          std::string_view pack_version, bool sandboxed,
                                                          std::string_view components_json) {
   auto select = TRY(db.prepare(
-      "SELECT installed_packs.snapshot_id FROM installed_packs JOIN snapshots ON snapshots.id = installed_packs.snapshot_id "
+      "SELECT installed_packs.snapshot_id FROM installed_packs JOIN snapshots AS kept "
+      "ON kept.id = installed_packs.snapshot_id "
       "WHERE installed_packs.pack_id = ?1 AND installed_packs.pack_version = ?2 AND installed_packs.sandboxed = ?3 "
-      "AND installed_packs.components_json = ?4 AND snapshots.restore_status IN ('notRestored', 'failed')"));
+      "AND installed_packs.components_json = ?4 AND kept.restore_status IN ('notRestored', 'failed') "
+      "AND NOT EXISTS (SELECT 1 FROM snapshots AS earlier WHERE earlier.created_at < kept.created_at "
+      "AND earlier.restored_at >= kept.created_at AND earlier.restore_status IN ('restored', 'partiallyRestored'))"));
   select.bind_all(pack_id, pack_version, sandboxed, components_json);
   if (!TRY(select.step())) return std::optional<std::string>();
   return std::optional<std::string>(TRY(select.column_text(0)));

@@ -390,6 +390,43 @@ std::vector<std::optional<win32::SimulatedValue>> accent_values(win32::Simulated
           api.registry_value("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", "AppsUseLightTheme")};
 }
 
+// Restoring the snapshot from before another pack undoes that pack too; the
+// applied pack's re-install once kept its old restore point all the same, so
+// uninstalling it brought back the other pack the user had undone.
+TEST_F(ApplyPack, UninstallAfterGoingBackPastAnotherPackKeepsThatPackUndone) {
+  testing::set_system_changes(state(), true);
+  testing::store_installable_pack(state(), "neon-terminal", "Neon Terminal",
+                                  {testing::widget_component("system-monitor"),
+                                   testing::widget_component("scratch-pad"), testing::accent_component("#0a1a0a")});
+  testing::store_installable_pack(state(), "orbital-night", "Orbital Night",
+                                  {testing::widget_component("orbit-clock"), testing::accent_component("#0b0d1a")});
+  const auto step = [&] { test_.clock().advance(std::chrono::seconds(1)); };
+
+  const auto neon = install("neon-terminal");
+  ASSERT_TRUE(neon) << debug_string(neon.error());
+  step();
+  ASSERT_TRUE(install("orbital-night"));
+  step();
+  const auto before_neon = load_snapshot(state(), *neon->snapshot_id);
+  ASSERT_TRUE(before_neon) << debug_string(before_neon.error());
+  ASSERT_TRUE(restore_snapshot(state(), *before_neon));
+  step();
+
+  const auto documents_before = testing::app_documents(state());
+  const auto registry_before = accent_values(test_.win32());
+  const auto again = install("orbital-night");
+  ASSERT_TRUE(again) << debug_string(again.error());
+  EXPECT_EQ(applied_pack(state()), (std::pair{std::string("orbital-night"), again->snapshot_id}));
+  step();
+
+  const auto undone = uninstall_pack(state(), "orbital-night");
+  ASSERT_TRUE(undone) << debug_string(undone.error());
+  EXPECT_EQ(undone->status, RestoreStatus::Restored);
+  EXPECT_EQ(testing::app_documents(state()), documents_before);
+  EXPECT_EQ(accent_values(test_.win32()), registry_before);
+  EXPECT_EQ(applied_pack(state()), std::nullopt);
+}
+
 // Recorded as "no wallpaper", a wallpaper Windows could not name would have
 // been cleared by the rollback or a later uninstall.
 TEST_F(ApplyPack, AWallpaperWindowsCannotNameStopsTheInstallBeforeAnyChange) {

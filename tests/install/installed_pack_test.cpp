@@ -109,6 +109,48 @@ TEST_F(InstalledPack, AReinstallKeepsTheRestorePointFromBeforeThePackCame) {
   EXPECT_EQ(applied_rows(test_.state())[0].snapshot_id, std::optional<std::string>("snap-b"));
 }
 
+// Going back past the restore point (restoring a snapshot taken before it)
+// undoes what it would restore; the re-install's own snapshot then holds the
+// setup to go back to. The restore point is the test clock's moment.
+TEST_F(InstalledPack, AReinstallAfterGoingBackPastTheRestorePointTakesItsOwnSnapshot) {
+  struct Case {
+    const char* name;
+    const char* other_created;
+    const char* other_restored;
+    const char* other_status;
+    bool keeps_earlier;
+  };
+  const Case cases[] = {
+      {"an earlier snapshot restored since", "2026-12-13T17:00:00.000Z", "2026-12-13T18:00:00.000Z", "restored", false},
+      {"an earlier one partly restored since", "2026-12-13T17:00:00.000Z", "2026-12-13T18:00:00.000Z",
+       "partiallyRestored", false},
+      {"an earlier one whose restore put nothing back", "2026-12-13T17:00:00.000Z", "2026-12-13T18:00:00.000Z",
+       "failed", true},
+      {"an earlier one restored before", "2026-12-13T17:00:00.000Z", "2026-12-13T17:30:00.000Z", "restored", true},
+      {"a later one restored since", "2026-12-13T18:00:00.000Z", "2026-12-13T18:30:00.000Z", "restored", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto db = test_.state().db.lock();
+      ASSERT_TRUE(db->execute("DELETE FROM installed_packs; DELETE FROM snapshots"));
+    }
+    const SnapshotRecord earlier = testing::store_snapshot(test_.state(), testing::new_snapshot("a"));
+    const SnapshotRecord other = testing::store_snapshot(test_.state(), testing::new_snapshot("b"));
+    {
+      auto db = test_.state().db.lock();
+      auto times = db->prepare(
+          "UPDATE snapshots SET created_at = ?1, restored_at = ?2, restore_status = ?3 WHERE id = ?4");
+      ASSERT_TRUE(times && times->bind_all(c.other_created, c.other_restored, c.other_status, other.id).run());
+    }
+    ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", earlier.id, records_for({"w"}), true));
+    ASSERT_TRUE(record_installed_pack(test_.state(), "a", "1.0.0", "snap-second", records_for({"w"}), true));
+    const auto rows = applied_rows(test_.state());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].snapshot_id, std::optional<std::string>(c.keeps_earlier ? earlier.id : "snap-second"));
+  }
+}
+
 // The two statements once ran apart: a failed insert left no applied pack,
 // and the previous restore point open to pruning.
 TEST_F(InstalledPack, AFailedInsertKeepsThePreviousAppliedPack) {
