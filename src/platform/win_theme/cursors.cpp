@@ -40,11 +40,32 @@ constexpr std::array<RoleEntry, 14> kRoles{{
 
 constexpr std::uint32_t kCursorSide = 32;
 
+bool needs_conversion(const std::filesystem::path& file) {
+  const std::string extension = lower_extension(file);
+  return extension != "cur" && extension != "ani";
+}
+
+// The hotspot is written into the file, so one image bound to two roles with
+// different hotspots makes two files.
+ConvertedSource conversion_of(const ThemeFile<CursorRole>& file) {
+  const CursorHotspot hotspot = cursor_hotspot(file.slot);
+  return {file.path, fmt::format("hotspot {},{}", hotspot.x, hotspot.y)};
+}
+
+ConvertedFileNames converted_names(const std::filesystem::path& root, std::string_view pack_id,
+                                   std::span<const ThemeFile<CursorRole>> files) {
+  std::vector<ConvertedSource> sources;
+  for (const ThemeFile<CursorRole>& file : files) {
+    if (needs_conversion(file.path)) sources.push_back(conversion_of(file));
+  }
+  return ConvertedFileNames(root, "cursors", pack_id, sources, "cur");
+}
+
 // Converts an image into a cursor file in the library; nothing when it cannot
 // be decoded or written (the binding is then skipped, as Windows could not use it).
-std::optional<std::filesystem::path> convert_cursor(const std::filesystem::path& root, std::string_view pack_id,
+std::optional<std::filesystem::path> convert_cursor(const ConvertedFileNames& names,
                                                     const ThemeFile<CursorRole>& file) {
-  const auto target = converted_file_path(root, "cursors", pack_id, file.path, "cur");
+  const auto target = names.path_of(conversion_of(file));
   if (!target) return std::nullopt;
   auto image = decode_image_file(file.path);
   if (!image) return std::nullopt;
@@ -70,13 +91,13 @@ ThemeChangeResult WindowsThemePlatform::apply_cursors(std::string_view pack_id,
     return std::unexpected(
         ThemeChangeFailure{new_app_error(ErrorCode::Filesystem, "This cursor set has no cursor files."), std::nullopt});
   }
+  const ConvertedFileNames names = converted_names(converted_root_, pack_id, files);
   std::vector<RegWrite> writes;
   for (const ThemeFile<CursorRole>& file : files) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.path, error)) continue;
-    const std::string extension = lower_extension(file.path);
     std::optional<std::filesystem::path> cursor = file.path;
-    if (extension != "cur" && extension != "ani") cursor = convert_cursor(converted_root_, pack_id, file);
+    if (needs_conversion(file.path)) cursor = convert_cursor(names, file);
     if (!cursor) continue;
     writes.push_back({std::string(kCursorsKey), std::string(cursor_role_value_name(file.slot)),
                       RegVal::expand_sz(path_text(*cursor))});

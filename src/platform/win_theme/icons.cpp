@@ -36,9 +36,20 @@ DesktopIconTarget target_of(const SlotEntry& entry) {
           std::string(entry.name)};
 }
 
-std::optional<std::filesystem::path> convert_icon(const std::filesystem::path& root, std::string_view pack_id,
-                                                  const ThemeFile<IconSlot>& file) {
-  const auto target = converted_file_path(root, "icons", pack_id, file.path, "ico");
+// An .ico is Windows' own format and is named as it is, unopened.
+bool needs_conversion(const std::filesystem::path& file) { return lower_extension(file) != "ico"; }
+
+ConvertedFileNames converted_names(const std::filesystem::path& root, std::string_view pack_id,
+                                   std::span<const ThemeFile<IconSlot>> files) {
+  std::vector<ConvertedSource> sources;
+  for (const ThemeFile<IconSlot>& file : files) {
+    if (desktop_icon_target(file.slot) && needs_conversion(file.path)) sources.push_back({file.path, ""});
+  }
+  return ConvertedFileNames(root, "icons", pack_id, sources, "ico");
+}
+
+std::optional<std::filesystem::path> convert_icon(const ConvertedFileNames& names, const ThemeFile<IconSlot>& file) {
+  const auto target = names.path_of({file.path, ""});
   if (!target) return std::nullopt;
   auto image = decode_image_file(file.path);
   if (!image) return std::nullopt;
@@ -72,13 +83,13 @@ std::vector<DesktopIconTarget> desktop_icon_targets() {
 ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id,
                                                     std::span<const ThemeFile<IconSlot>> files,
                                                     const BeforeThemeWrites& before_writes) const {
+  const ConvertedFileNames names = converted_names(converted_root_, pack_id, files);
   std::vector<RegWrite> writes;
   for (const ThemeFile<IconSlot>& file : files) {
     auto target = desktop_icon_target(file.slot);
     if (!target) continue;
-    // An .ico is Windows' own format and is named as it is, unopened.
     std::optional<std::filesystem::path> icon = file.path;
-    if (lower_extension(file.path) != "ico") icon = convert_icon(converted_root_, pack_id, file);
+    if (needs_conversion(file.path)) icon = convert_icon(names, file);
     if (!icon) continue;
     writes.push_back({std::move(target->path), std::move(target->name), RegVal::expand_sz(path_text(*icon) + ",0")});
   }
