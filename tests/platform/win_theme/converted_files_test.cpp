@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <functional>
+#include <variant>
 
 #include "core/utf8_text.h"
 #include "imaging/encode.h"
+#include "platform/win_theme/cursors.h"
+#include "platform/win_theme/icons.h"
 #include "platform/win_theme/win32_api_simulated.h"
 #include "platform/win_theme/windows_theme_platform.h"
 #include "support/file_size_limit.h"
@@ -79,115 +82,89 @@ TEST(ConvertedFiles, AWriteCutOffKeepsTheFileASettingNames) {
   }
 }
 
-// The registry value a change wrote, as a path: a cursor file, or an icon
-// file followed by ",0".
-fs::path named_file(const win32::SimulatedWin32& api, std::string_view key, std::string_view name) {
-  const auto value = api.registry_value(key, name);
+using Slot = std::variant<CursorRole, IconSlot>;
+
+// The file the registry value of a cursor role or icon slot names.
+fs::path named_file(const win32::SimulatedWin32& api, const Slot& slot) {
+  const auto value = std::holds_alternative<CursorRole>(slot)
+                         ? api.registry_value("Control Panel\\Cursors",
+                                              cursor_role_value_name(std::get<CursorRole>(slot)))
+                         : api.registry_value(desktop_icon_target(std::get<IconSlot>(slot))->path,
+                                              desktop_icon_target(std::get<IconSlot>(slot))->name);
   if (!value) return {};
   std::u16string text(value->data.size() / 2, u'\0');
   std::memcpy(text.data(), value->data.data(), text.size() * 2);
   while (!text.empty() && text.back() == u'\0') text.pop_back();
-  if (text.ends_with(u",0")) text.resize(text.size() - 2);
+  if (text.ends_with(u",0")) text.resize(text.size() - 2);  // an icon's index
   return fs::path(text);
 }
 
-constexpr std::string_view kCursors = "Control Panel\\Cursors";
-constexpr std::string_view kThisPc =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\CLSID\\{20D04FE0-3AEA-1069-A2D8-08002B30309D}"
-    "\\DefaultIcon";
-constexpr std::string_view kNetwork =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\CLSID\\{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}"
-    "\\DefaultIcon";
-
 struct Binding {
-  const char* image;  // below the pack folder
-  std::uint8_t shade;
-  std::string_view key;
-  std::string_view value;
-  std::function<bool(const WindowsThemePlatform&, const fs::path&)> apply;  // binds this image alone
+  fs::path image;
+  Slot slot;
 };
 
-bool apply_cursor(const WindowsThemePlatform& platform, CursorRole role, const std::vector<fs::path>& images) {
-  std::vector<ThemeFile<CursorRole>> files;
-  for (const fs::path& image : images) files.push_back({role, image});
-  return platform.apply_cursors("pack-1", files).has_value();
+// Applies the bindings as one change (cursors and icons each in one call)
+// converting into `converted`; the file each binding's setting names.
+std::vector<fs::path> apply_as_one_change(const fs::path& converted, const std::vector<Binding>& bindings) {
+  win32::SimulatedWin32 api;
+  const WindowsThemePlatform platform(api, converted);
+  std::vector<ThemeFile<CursorRole>> cursors;
+  std::vector<ThemeFile<IconSlot>> icons;
+  for (const Binding& binding : bindings) {
+    if (const auto* role = std::get_if<CursorRole>(&binding.slot)) cursors.push_back({*role, binding.image});
+    if (const auto* slot = std::get_if<IconSlot>(&binding.slot)) icons.push_back({*slot, binding.image});
+  }
+  if (!cursors.empty()) {
+    EXPECT_TRUE(platform.apply_cursors("pack-1", cursors).has_value());
+  }
+  if (!icons.empty()) {
+    EXPECT_TRUE(platform.apply_icons("pack-1", icons).has_value());
+  }
+  std::vector<fs::path> named;
+  for (const Binding& binding : bindings) named.push_back(named_file(api, binding.slot));
+  return named;
 }
 
 // Converted files were once named by the image's file name alone, so images
 // of one name in two folders (or one image under two hotspots) became one
 // file: the Arrow pointer showed the Wait image with its hotspot.
 TEST(ConvertedFiles, EachBindingGetsAFileMadeFromItsOwnImage) {
+  struct PackImage {
+    const char* path;  // below the pack folder
+    std::uint8_t shade;
+    Slot slot;
+  };
   struct Case {
     const char* name;
-    std::vector<Binding> bindings;
-    std::function<bool(const WindowsThemePlatform&, const std::vector<fs::path>&)> apply_all;
-  };
-  const auto cursor = [](CursorRole role) {
-    return [role](const WindowsThemePlatform& platform, const fs::path& image) {
-      return apply_cursor(platform, role, {image});
-    };
-  };
-  const auto icon = [](IconSlot slot) {
-    return [slot](const WindowsThemePlatform& platform, const fs::path& image) {
-      const std::vector<ThemeFile<IconSlot>> files{{slot, image}};
-      return platform.apply_icons("pack-1", files).has_value();
-    };
+    PackImage first;
+    PackImage second;
   };
   const Case cases[] = {
-      {"cursors in two folders",
-       {{"cursors/a/arrow.png", 0x80, kCursors, "Arrow", cursor(CursorRole::Arrow)},
-        {"cursors/b/arrow.png", 0x20, kCursors, "Wait", cursor(CursorRole::Wait)}},
-       [](const WindowsThemePlatform& platform, const std::vector<fs::path>& images) {
-         const std::vector<ThemeFile<CursorRole>> files{{CursorRole::Arrow, images[0]}, {CursorRole::Wait, images[1]}};
-         return platform.apply_cursors("pack-1", files).has_value();
-       }},
-      {"names that differ only in case",
-       {{"cursors/a/Arrow.png", 0x80, kCursors, "Arrow", cursor(CursorRole::Arrow)},
-        {"cursors/b/arrow.PNG", 0x20, kCursors, "Hand", cursor(CursorRole::Hand)}},
-       [](const WindowsThemePlatform& platform, const std::vector<fs::path>& images) {
-         const std::vector<ThemeFile<CursorRole>> files{{CursorRole::Arrow, images[0]}, {CursorRole::Hand, images[1]}};
-         return platform.apply_cursors("pack-1", files).has_value();
-       }},
-      {"one image under two hotspots",
-       {{"cursors/arrow.png", 0x80, kCursors, "Arrow", cursor(CursorRole::Arrow)},
-        {"cursors/arrow.png", 0x80, kCursors, "Wait", cursor(CursorRole::Wait)}},
-       [](const WindowsThemePlatform& platform, const std::vector<fs::path>& images) {
-         const std::vector<ThemeFile<CursorRole>> files{{CursorRole::Arrow, images[0]}, {CursorRole::Wait, images[1]}};
-         return platform.apply_cursors("pack-1", files).has_value();
-       }},
-      {"icons in two folders",
-       {{"icons/a/pc.png", 0x80, kThisPc, "", icon(IconSlot::ThisPc)},
-        {"icons/b/pc.png", 0x20, kNetwork, "", icon(IconSlot::Network)}},
-       [](const WindowsThemePlatform& platform, const std::vector<fs::path>& images) {
-         const std::vector<ThemeFile<IconSlot>> files{{IconSlot::ThisPc, images[0]}, {IconSlot::Network, images[1]}};
-         return platform.apply_icons("pack-1", files).has_value();
-       }},
+      {"cursors in two folders", {"cursors/a/arrow.png", 0x80, CursorRole::Arrow},
+       {"cursors/b/arrow.png", 0x20, CursorRole::Wait}},
+      {"names that differ only in case", {"cursors/a/Arrow.png", 0x80, CursorRole::Arrow},
+       {"cursors/b/arrow.PNG", 0x20, CursorRole::Hand}},
+      {"one image under two hotspots", {"cursors/arrow.png", 0x80, CursorRole::Arrow},
+       {"cursors/arrow.png", 0x80, CursorRole::Wait}},
+      {"icons in two folders", {"icons/a/pc.png", 0x80, IconSlot::ThisPc}, {"icons/b/pc.png", 0x20, IconSlot::Network}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
-    std::vector<fs::path> images;
-    for (const Binding& binding : c.bindings) {
-      images.push_back(dir.path() / "pack" / binding.image);
-      write_png(images.back(), binding.shade);
+    std::vector<Binding> bindings;
+    for (const PackImage& image : {c.first, c.second}) {
+      bindings.push_back({dir.path() / "pack" / image.path, image.slot});
+      write_png(bindings.back().image, image.shade);
     }
-    win32::SimulatedWin32 api;
-    const WindowsThemePlatform platform(api, dir.path() / "converted");
-    ASSERT_TRUE(c.apply_all(platform, images));
-
-    std::vector<fs::path> files;
+    const std::vector<fs::path> files = apply_as_one_change(dir.path() / "converted", bindings);
     std::vector<fs::path> lone_files;
-    for (std::size_t i = 0; i < c.bindings.size(); ++i) {
-      const Binding& binding = c.bindings[i];
-      SCOPED_TRACE(binding.value);
-      files.push_back(named_file(api, binding.key, binding.value));
-      ASSERT_TRUE(fs::is_regular_file(files.back())) << files.back();
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(fs::is_regular_file(files[i])) << files[i];
       // What the binding converts to when it is the change's only one.
-      win32::SimulatedWin32 alone_api;
-      const WindowsThemePlatform alone(alone_api, dir.path() / ("alone-" + std::to_string(i)));
-      ASSERT_TRUE(binding.apply(alone, images[i]));
-      lone_files.push_back(named_file(alone_api, binding.key, binding.value));
-      EXPECT_TRUE(testing::read_file(files.back()) == testing::read_file(lone_files.back()));
+      lone_files.push_back(apply_as_one_change(dir.path() / ("alone-" + std::to_string(i)), {bindings[i]}).at(0));
+      EXPECT_TRUE(testing::read_file(files[i]) == testing::read_file(lone_files[i]));
     }
     // Two files also where the file system ignores case.
     EXPECT_NE(ascii_lowercase(files[0].filename().string()), ascii_lowercase(files[1].filename().string()));
@@ -204,15 +181,10 @@ TEST(ConvertedFiles, NamesStayPlainWhileNothingClashes) {
   const fs::path busy = dir.path() / "pack" / "cursors" / "b" / "busy.png";
   write_png(arrow, 0x80);
   write_png(busy, 0x20);
-  win32::SimulatedWin32 api;
-  const WindowsThemePlatform platform(api, dir.path() / "converted");
-  const std::vector<ThemeFile<CursorRole>> files{
-      {CursorRole::Arrow, arrow}, {CursorRole::Wait, busy}, {CursorRole::Help, arrow}};
-  ASSERT_TRUE(platform.apply_cursors("pack-1", files).has_value());
+  const std::vector<fs::path> files = apply_as_one_change(
+      dir.path() / "converted", {{arrow, CursorRole::Arrow}, {busy, CursorRole::Wait}, {arrow, CursorRole::Help}});
   const fs::path folder = dir.path() / "converted" / "cursors" / "pack-1";
-  EXPECT_EQ(named_file(api, kCursors, "Arrow"), folder / "arrow.cur");
-  EXPECT_EQ(named_file(api, kCursors, "Help"), folder / "arrow.cur");
-  EXPECT_EQ(named_file(api, kCursors, "Wait"), folder / "busy.cur");
+  EXPECT_EQ(files, (std::vector<fs::path>{folder / "arrow.cur", folder / "busy.cur", folder / "arrow.cur"}));
   EXPECT_EQ(files_in(folder).size(), 2u);
 }
 
