@@ -458,24 +458,25 @@ TEST_F(PackReimport, AKillAtAnyStepOfThePlacementLeavesOneWholeCopyTheCatalogueN
   }
 }
 
-TEST_F(PackReimport, ACatalogueThatCannotBeWrittenBringsTheEarlierCopyBack) {
-  ASSERT_TRUE(import_pack_archive(test_.state(), earlier_));
-  testing::break_table_writes(test_.state(), "UPDATE ON packs");
-  auto imported = import_pack_archive(test_.state(), later_);
-  ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error().code, ErrorCode::Database);
-  EXPECT_EQ(expect_one_whole_copy(test_.state()), "1.0.0");
-}
-
-// Once the catalogue names the new copy, the earlier one is gone for good,
-// even when the report that follows cannot be stored.
-TEST_F(PackReimport, AReportThatCannotBeStoredLeavesTheNewCopyItsRowNames) {
-  ASSERT_TRUE(import_pack_archive(test_.state(), earlier_));
-  testing::break_table_writes(test_.state(), "INSERT ON validation_reports");
-  auto imported = import_pack_archive(test_.state(), later_);
-  ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error().code, ErrorCode::Database);
-  EXPECT_EQ(expect_one_whole_copy(test_.state()), "2.0.0");
+// Until the catalogue names the new copy a failure brings the earlier one
+// back; after that the earlier one is gone for good, even when the report
+// that follows cannot be stored.
+TEST_F(PackReimport, AFailedRegistrationLeavesTheCopyTheCatalogueNames) {
+  struct Case {
+    const char* refused_writes;
+    const char* kept;
+  };
+  constexpr Case kCases[] = {{"UPDATE ON packs", "1.0.0"}, {"INSERT ON validation_reports", "2.0.0"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.refused_writes);
+    ASSERT_TRUE(import_pack_archive(test_.state(), earlier_));
+    testing::break_table_writes(test_.state(), c.refused_writes);
+    auto imported = import_pack_archive(test_.state(), later_);
+    testing::mend_table_writes(test_.state(), c.refused_writes);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().code, ErrorCode::Database);
+    EXPECT_EQ(expect_one_whole_copy(test_.state()), c.kept);
+  }
 }
 
 // When the extracted folder sits on another file system the rename fails and
