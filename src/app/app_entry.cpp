@@ -11,8 +11,9 @@
 
 #include "app/builtin_seeding.h"
 #include "app/command_queue.h"
-#include "archive/pack_placement.h"
+#include "archive/pack_import.h"
 #include "catalogue/builtin_catalogue_document.h"
+#include "creator/project_save.h"
 #include "logging/app_logger.h"
 #include "store/settings_store.h"
 
@@ -82,9 +83,14 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   BuiltinSeedingStart seeding = begin_builtin_seeding(paths.db, builtin_catalogue_document());
   auto state = TRY(open_app_state(paths, std::move(seams)));
   log_info(state->logger, LogScope::Startup, "Tamber starting.");
-  for (const std::string& id : settle_set_aside_pack_folders(state->paths.imported)) {
+  for (const std::string& id : settle_interrupted_imports(*state)) {
     write_log_entry(state->logger, LogLevel::Warn, LogScope::Import,
                     fmt::format("An import of \"{}\" was cut short; the earlier copy of the pack is back in place.", id));
+  }
+  for (const std::string& id : settle_interrupted_creator_saves(*state)) {
+    write_log_entry(state->logger, LogLevel::Warn, LogScope::Creator,
+                    fmt::format("A save of the project \"{}\" was cut short after it was recorded; it is now complete.",
+                                id));
   }
   // Nothing from here on can stop the start: seeding logs what goes wrong.
   seed_builtin_catalog(*state, seeding);

@@ -10,12 +10,14 @@
 #include "catalogue/pack_record.h"
 #include "core/byte_size.h"
 #include "core/create_folder.h"
+#include "core/staged_file.h"
 #include "core/utf8_text.h"
 #include "logging/app_logger.h"
 #include "manifest/manifest_writer.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 #include "safety/pack_path.h"
+#include "safety/path_within_root.h"
 #include "safety/svg_rule.h"
 #include "store/app_state.h"
 
@@ -94,6 +96,50 @@ Result<void> write_item(ZipWriter& writer, const ExportItem& item) {
   });
 }
 
+// Every rule a file's path, size and (for an SVG) content must pass; the
+// writer checks each file again as it reads it, since the folder may change.
+Result<void> check_pack_file(const WalkedFile& file) {
+  const PackEntry checked = TRY(check_pack_entry_path(file.relative));
+  TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
+  if (checked.kind != PackFileKind::VectorImage) return {};
+  const std::string bytes = TRY(zip_detail::read_file_bytes(file.path));
+  TRY_VOID(check_file_size_limit(checked.path, checked.kind, bytes.size()));
+  return check_svg_is_static(checked.path, bytes);
+}
+
+// The archive in `file`, finished; answers the number of entries.
+Result<std::uint64_t> write_archive(const fs::path& file, const std::vector<WalkedFile>& files,
+                                    const PackManifest& manifest, const Clock& clock) {
+  ZipWriter writer = TRY(ZipWriter::create(file, clock.now()));
+  TRY_VOID(writer.add(deflate_entry("manifest.json", serialize_pack_manifest_pretty(manifest), kDeflateLevel)));
+  std::uint64_t count = 1;
+  TRY_VOID(make_and_consume_in_order<ExportItem>(
+      files.size(), [&](std::size_t index) { return pack_file_entry(files[index]); },
+      [&](ExportItem& item) -> Result<void> {
+        TRY_VOID(write_item(writer, item));
+        ++count;
+        return {};
+      }));
+  TRY_VOID(writer.finish());
+  return count;
+}
+
+// An archive written into the folder it is made from would be met by the
+// walk of its own export and of every later one.
+bool destination_lies_in(const fs::path& pack_folder, const fs::path& destination) {
+  std::error_code error;
+  fs::path nearest = fs::absolute(destination, error).parent_path();
+  if (error) return false;
+  while (!fs::exists(nearest, error) && nearest.has_relative_path()) nearest = nearest.parent_path();
+  return ensure_path_within_root(pack_folder, nearest);
+}
+
+AppError inside_pack_folder_error() {
+  return with_error_hint(
+      new_app_error(ErrorCode::SafetyViolation, "A pack cannot be exported into its own folder."),
+      "Choose a folder outside the pack's folder, then export again.");
+}
+
 std::uint64_t file_size_or_zero(const fs::path& file) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(file, error);
@@ -123,27 +169,18 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
                                               fmt::format("\"{}\" could not be exported: {}", manifest.name, reason)),
                                 "Fix the problems listed in the validation report, then export again."));
   }
-  // A file the pack rules refuse is found before the destination is touched,
-  // so an archive exported there before is not lost to one that cannot be made.
+  if (destination_lies_in(pack_folder, destination)) return fail(inside_pack_folder_error());
+  // Every rule is checked before anything is written, and the archive is made
+  // beside the destination and renamed over it only when complete: an archive
+  // exported there before is never lost to one that cannot be made, or to a
+  // write cut off part way.
   const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
-  for (const WalkedFile& file : files) {
-    const PackEntry checked = TRY(check_pack_entry_path(file.relative));
-    TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
-  }
+  for (const WalkedFile& file : files) TRY_VOID(check_pack_file(file));
 
   if (destination.has_parent_path()) TRY_VOID(create_folder_tree(destination.parent_path()));
-  ZipWriter writer = TRY(ZipWriter::create(destination, clock.now()));
-  TRY_VOID(writer.add(deflate_entry("manifest.json", serialize_pack_manifest_pretty(manifest), kDeflateLevel)));
-  std::uint64_t count = 1;
-
-  TRY_VOID(make_and_consume_in_order<ExportItem>(
-      files.size(), [&](std::size_t index) { return pack_file_entry(files[index]); },
-      [&](ExportItem& item) -> Result<void> {
-        TRY_VOID(write_item(writer, item));
-        ++count;
-        return {};
-      }));
-  TRY_VOID(writer.finish());
+  StagedFile staged = TRY(StagedFile::create(destination));
+  const std::uint64_t count = TRY(write_archive(staged.path(), files, manifest, clock));
+  TRY_VOID(staged.commit());
   return ExportedArchive{count, file_size_or_zero(destination)};
 }
 

@@ -42,10 +42,11 @@ struct JsonCodec<ExportResult> {
   static void write(JsonWriter& writer, const ExportResult& result) { write_export_result_json(writer, result); }
 };
 
-/// Validates `manifest` against the folder, then writes the archive at
-/// `destination` (parents created, an existing file replaced). A file that
-/// breaks the pack rules ends the export with that rule's error, leaving the
-/// archive of the entries written before it. Touches no database and no log.
+/// Validates `manifest` against the folder and checks every file by the pack
+/// rules, then writes the archive beside `destination` (parents created) and
+/// renames it over it once complete. On any failure, and whenever the process
+/// stops part way, a file already at `destination` is left as it was. Refuses
+/// a destination inside the pack folder. Touches no database and no log.
 Result<ExportedArchive> export_pack_archive(const std::filesystem::path& pack_folder, const PackManifest& manifest,
                                             const std::filesystem::path& destination,
                                             const Clock& clock = system_clock());

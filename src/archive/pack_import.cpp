@@ -120,18 +120,16 @@ PackListing imported_listing(const PackManifest& manifest, std::string now, std:
   return listing;
 }
 
+// The creator and the pack rows, which name the copy at `place`.
 Result<void> register_pack(AppState& state, const PackManifest& manifest, const fs::path& place,
                            const ValidationReport& report, std::uint64_t size_bytes) {
   const PackListing listing = imported_listing(manifest, current_timestamp(*state.clock), size_bytes);
   const CreatorSummary creator = creator_to_register(manifest.author, current_timestamp(*state.clock));
-  {
-    auto db = state.db.lock();
-    TRY_VOID(upsert_creator(*db, creator));
-    const ValidationState validation_state =
-        report.warnings.empty() ? ValidationState::Valid : ValidationState::ValidWithWarnings;
-    TRY_VOID(upsert_pack(*db, manifest, listing, PackOrigin::Imported, place, validation_state));
-  }
-  return store_validation_report(state, manifest.id, ValidationSubject::Import, report);
+  auto db = state.db.lock();
+  TRY_VOID(upsert_creator(*db, creator));
+  const ValidationState validation_state =
+      report.warnings.empty() ? ValidationState::Valid : ValidationState::ValidWithWarnings;
+  return upsert_pack(*db, manifest, listing, PackOrigin::Imported, place, validation_state);
 }
 
 }  // namespace
@@ -155,7 +153,7 @@ Result<PackManifest> read_manifest_file(const fs::path& folder) {
   return parse_manifest_text(bytes);
 }
 
-Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archive_file) {
+Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archive_file, PlacementObserver observer) {
   TRY_VOID(check_archive_file(archive_file));
   const ZipArchive archive = TRY(open_archive(archive_file));
   const std::vector<ImportEntry> entries = TRY(check_archive_entries(archive));
@@ -175,17 +173,29 @@ Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archiv
   TRY_VOID(check_id_is_free(state, manifest));
 
   const fs::path place = state.paths.imported / manifest.id;
-  const Replaced replaced = TRY(place_pack_folder(folder.path(), place, *state.ids));
+  PlacedPack placed = TRY(place_pack_folder(folder.path(), place, *state.ids, std::move(observer)));
   const std::uint64_t size_bytes = inventory_total_size(inventory);
+  // Until the catalogue names the new copy, a failure brings the earlier one back.
   TRY_VOID(register_pack(state, manifest, place, report, size_bytes));
+  placed.keep();
+  TRY_VOID(store_validation_report(state, manifest.id, ValidationSubject::Import, report));
 
-  const bool replaced_existing = replaced == Replaced::Yes;
+  const bool replaced_existing = placed.replaced();
   std::string message = replaced_existing
                             ? fmt::format("\"{}\" {} replaced the copy already in your library.", manifest.name, manifest.version)
                             : fmt::format("\"{}\" {} was added to your library.", manifest.name, manifest.version);
   log_info(state.logger, LogScope::Import, message);
   return ImportResult{manifest.id,   manifest.name,           manifest.version, replaced_existing,
                       entries.size(), format_byte_size(size_bytes), report,           std::move(message)};
+}
+
+std::vector<std::string> settle_interrupted_imports(AppState& state) {
+  const auto describes = [&state](const std::string& pack_id, const fs::path& folder) {
+    const Result<PackRecord> record = load_pack_by_id(state.db, pack_id);
+    const Result<PackManifest> manifest = read_manifest_file(folder);
+    return record && manifest && record->manifest == *manifest;
+  };
+  return settle_set_aside_pack_folders(state.paths.imported, describes);
 }
 
 Result<std::optional<ImportResult>> pack_import(AppState& state, DialogService& dialogs) {

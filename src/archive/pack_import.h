@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "archive/pack_placement.h"
 #include "core/result.h"
 #include "host/host.h"
 #include "json/codec.h"
@@ -38,8 +40,16 @@ struct JsonCodec<ImportResult> {
 
 /// The whole import of one archive file. Refuses (code "conflict") an archive
 /// whose id belongs to a bundled or created pack, and leaves built-in creators
-/// as the built-in catalogue gives them.
-Result<ImportResult> import_pack_archive(AppState& state, const std::filesystem::path& archive_file);
+/// as the built-in catalogue gives them. An earlier copy of the pack is
+/// deleted only once the catalogue names the new one; `observer` hears each
+/// step of that replacement.
+Result<ImportResult> import_pack_archive(AppState& state, const std::filesystem::path& archive_file,
+                                         PlacementObserver observer = {});
+
+/// At start: settles the copies of packs that an import cut short left in the
+/// imported-packs folder, keeping the one the catalogue describes. Answers the
+/// ids whose earlier copy was brought back.
+std::vector<std::string> settle_interrupted_imports(AppState& state);
 
 /// The manifest.json of `folder`, parsed.
 Result<PackManifest> read_manifest_file(const std::filesystem::path& folder);

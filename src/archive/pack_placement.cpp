@@ -56,7 +56,7 @@ namespace {
 
 // Hidden folders beside a pack's place: ".<id>.replaced-<unique>" holds the
 // earlier copy while a new one moves in, ".<id>.incoming-<unique>" a copy
-// being made from another file system.
+// being made from another file system or one on its way out.
 constexpr std::string_view kSetAsideMark = ".replaced-";
 constexpr std::string_view kIncomingMark = ".incoming-";
 
@@ -90,9 +90,60 @@ Result<void> move_or_copy(const fs::path& from, const fs::path& to, IdSource& id
   return copied;
 }
 
+// The name under which a copy that must go waits for its deletion: a
+// start deletes it, like a copy cut short.
+fs::path discard_name(const fs::path& set_aside) {
+  std::string name = set_aside.filename().string();
+  name.replace(name.rfind(kSetAsideMark), kSetAsideMark.size(), kIncomingMark);
+  return set_aside.parent_path() / name;
+}
+
+// The set-aside copy back at its place. The copy standing there is renamed
+// away first, so the place never holds a part of either; whatever step fails,
+// a start finishes the work.
+bool put_back(const fs::path& set_aside, const fs::path& place) {
+  const fs::path discarded = discard_name(set_aside);
+  std::error_code error;
+  const bool taken = fs::exists(fs::symlink_status(place, error));
+  if (taken) {
+    fs::rename(place, discarded, error);
+    if (error) return false;
+  }
+  fs::rename(set_aside, place, error);
+  if (error) {
+    if (taken) fs::rename(discarded, place, error);
+    return false;
+  }
+  remove_quietly(discarded);
+  return true;
+}
+
 }  // namespace
 
-std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported) {
+PlacedPack::PlacedPack(fs::path place, std::optional<fs::path> set_aside, PlacementObserver observer)
+    : place_(std::move(place)),
+      set_aside_(std::move(set_aside)),
+      observer_(std::move(observer)),
+      replaced_(set_aside_.has_value()) {}
+
+PlacedPack::PlacedPack(PlacedPack&& other) noexcept
+    : place_(std::move(other.place_)),
+      set_aside_(std::exchange(other.set_aside_, std::nullopt)),
+      observer_(std::move(other.observer_)),
+      replaced_(other.replaced_) {}
+
+PlacedPack::~PlacedPack() {
+  if (set_aside_) (void)put_back(*set_aside_, place_);
+}
+
+void PlacedPack::keep() {
+  if (!set_aside_) return;
+  if (observer_) observer_(PlacementStep::CatalogueNamesNewCopy);
+  remove_quietly(*std::exchange(set_aside_, std::nullopt));
+  if (observer_) observer_(PlacementStep::EarlierCopyRemoved);
+}
+
+std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported, const CatalogueDescribes& describes) {
   std::vector<std::string> brought_back;
   std::error_code error;
   // Listed first, then moved: the listing is not changed while it is read.
@@ -103,7 +154,7 @@ std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported)
     if (!walk->is_directory(status_error) || walk->is_symlink(status_error)) continue;
     const std::string name = walk->path().filename().string();
     if (hidden_pack_id(name, kIncomingMark)) {
-      // A copy cut short: never complete, so never wanted.
+      // A copy cut short, or one on its way out: never wanted.
       incoming.push_back(walk->path());
     } else if (auto id = hidden_pack_id(name, kSetAsideMark)) {
       set_aside.emplace_back(walk->path(), *id);
@@ -115,39 +166,37 @@ std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported)
     std::error_code place_error;
     const bool place_taken = fs::exists(fs::symlink_status(place, place_error));
     if (place_error && place_error != std::errc::no_such_file_or_directory) continue;
-    if (place_taken) {
+    // The new copy is complete whenever it stands at the place (it arrives by
+    // a rename), so only the catalogue tells whether its import finished.
+    if (place_taken && !(describes(id, folder) && !describes(id, place))) {
       remove_quietly(folder);
       continue;
     }
     // A copy that cannot be moved back is kept for the next start.
-    std::error_code rename_error;
-    fs::rename(folder, place, rename_error);
-    if (!rename_error) brought_back.push_back(id);
+    if (put_back(folder, place)) brought_back.push_back(id);
   }
   return brought_back;
 }
 
-Result<Replaced> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids) {
+Result<PlacedPack> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids,
+                                     PlacementObserver observer) {
   std::error_code error;
   const bool existed = fs::exists(fs::symlink_status(place, error));
   TRY_VOID(create_folder_tree(place.parent_path()));
   if (!existed) {
     TRY_VOID(move_or_copy(extracted, place, ids));
-    return Replaced::No;
+    return PlacedPack(place, std::nullopt, std::move(observer));
   }
   // The earlier copy waits beside its place (same file system, so a rename)
-  // until the new one is complete; a failure brings it back.
+  // until the catalogue names the new one; a failure brings it back.
   const fs::path aside = hidden_name(place, kSetAsideMark, ids);
   fs::rename(place, aside, error);
   if (error) return fail(app_error_from_io(error, fmt::format("moving aside {}", place.string())));
-  if (auto moved = move_or_copy(extracted, place, ids); !moved) {
-    remove_quietly(place);
-    std::error_code restore_error;
-    fs::rename(aside, place, restore_error);
-    return fail(moved.error());
-  }
-  remove_quietly(aside);
-  return Replaced::Yes;
+  if (observer) observer(PlacementStep::EarlierCopySetAside);
+  PlacedPack placed(place, aside, observer);
+  TRY_VOID(move_or_copy(extracted, place, ids));
+  if (observer) observer(PlacementStep::NewCopyInPlace);
+  return placed;
 }
 
 }  // namespace tamber

@@ -1,9 +1,12 @@
 // Putting an extracted pack at its place in the imported-packs folder. An
-// earlier copy is moved aside first and deleted only once the new one is in
-// place; when the move in fails, the earlier copy is moved back.
+// earlier copy is moved aside first and deleted only once the catalogue names
+// the new one; when the move in or the registration fails, the earlier copy is
+// moved back, and a start settles what a crash left by the catalogue.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,18 +20,50 @@ namespace tamber {
 /// cannot go on, rather than answer a part copy.
 Result<void> copy_folder_tree(const std::filesystem::path& source, const std::filesystem::path& destination);
 
-enum class Replaced { Yes, No };
+/// The moments of a placement that replaces an earlier copy, in order, for
+/// tests that stop the process at each of them.
+enum class PlacementStep { EarlierCopySetAside, NewCopyInPlace, CatalogueNamesNewCopy, EarlierCopyRemoved };
+using PlacementObserver = std::function<void(PlacementStep)>;
+
+/// A pack folder moved into its place while the earlier copy, when there was
+/// one, waits set aside beside it: there is one complete copy at every moment,
+/// and the earlier one goes only once the catalogue names the new one.
+class PlacedPack {
+ public:
+  PlacedPack(std::filesystem::path place, std::optional<std::filesystem::path> set_aside, PlacementObserver observer);
+  PlacedPack(PlacedPack&& other) noexcept;
+  PlacedPack& operator=(PlacedPack&&) = delete;
+  /// Puts the earlier copy back unless `keep` was called.
+  ~PlacedPack();
+
+  /// Whether an earlier folder stood at the place.
+  bool replaced() const { return replaced_; }
+  /// The catalogue names the new copy: the earlier one is deleted.
+  void keep();
+
+ private:
+  std::filesystem::path place_;
+  std::optional<std::filesystem::path> set_aside_;
+  PlacementObserver observer_;
+  bool replaced_ = false;
+};
 
 /// Moves `extracted` to `place` (a rename, or, when the rename fails, a copy
-/// made beside `place` under a hidden name and renamed in whole). Answers
-/// whether an earlier folder stood there.
-Result<Replaced> place_pack_folder(const std::filesystem::path& extracted, const std::filesystem::path& place,
-                                   IdSource& ids);
+/// made beside `place` under a hidden name and renamed in whole). An earlier
+/// folder at `place` is set aside, not deleted: it comes back when the move
+/// fails, or when the answer is dropped without `keep`.
+Result<PlacedPack> place_pack_folder(const std::filesystem::path& extracted, const std::filesystem::path& place,
+                                     IdSource& ids, PlacementObserver observer = {});
+
+/// Whether the catalogue describes the copy of the pack in `folder`.
+using CatalogueDescribes = std::function<bool(const std::string& pack_id, const std::filesystem::path& folder)>;
 
 /// Settles what a placement cut short by a crash left in `imported`: a copy
-/// being made is deleted; an earlier copy set aside goes back to its place
-/// when nothing stands there, and is deleted when the new copy does. Answers
-/// the ids brought back.
-std::vector<std::string> settle_set_aside_pack_folders(const std::filesystem::path& imported);
+/// being made is deleted; of an earlier copy set aside and the copy at its
+/// place, the one the catalogue describes stays at the place and the other
+/// goes (the new one stays when the catalogue tells neither); a set-aside copy
+/// goes back when nothing stands at its place. Answers the ids brought back.
+std::vector<std::string> settle_set_aside_pack_folders(const std::filesystem::path& imported,
+                                                       const CatalogueDescribes& describes);
 
 }  // namespace tamber

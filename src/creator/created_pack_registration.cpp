@@ -48,18 +48,22 @@ Result<void> check_pack_id_is_the_projects(Database& db, std::string_view pack_i
       "Create a new project if you need a different id."));
 }
 
+Result<void> write_created_pack_rows(Database& db, const Clock& clock, const PackManifest& manifest,
+                                     const std::filesystem::path& project_folder, const PackInventory& inventory) {
+  const ValidationReport report = validate_manifest(manifest, inventory, clock);
+  const std::string now = current_timestamp(clock);
+  const PackListing listing = created_listing(manifest, now, inventory_total_size(inventory));
+  const CreatorSummary creator = creator_to_register(manifest.author, now);
+  TRY_VOID(check_pack_id_is_the_projects(db, manifest.id));
+  TRY_VOID(upsert_creator(db, creator));
+  return upsert_pack(db, manifest, listing, PackOrigin::Created, project_folder, derive_validation_state(report));
+}
+
 Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
                                    const std::filesystem::path& project_folder) {
   const PackInventory inventory = inventory_pack_folder(project_folder);
-  const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
-  const std::string now = current_timestamp(*state.clock);
-  const PackListing listing = created_listing(manifest, now, inventory_total_size(inventory));
-  const CreatorSummary creator = creator_to_register(manifest.author, now);
-
   auto db = state.db.lock();
-  TRY_VOID(check_pack_id_is_the_projects(*db, manifest.id));
-  TRY_VOID(upsert_creator(*db, creator));
-  return upsert_pack(*db, manifest, listing, PackOrigin::Created, project_folder, derive_validation_state(report));
+  return write_created_pack_rows(*db, *state.clock, manifest, project_folder, inventory);
 }
 
 }  // namespace tamber

@@ -6,6 +6,7 @@
 
 #include "core/result.h"
 #include "manifest/model.h"
+#include "safety/pack_inventory.h"
 #include "store/app_state.h"
 
 namespace tamber {
@@ -17,6 +18,11 @@ namespace tamber {
 /// pack's entry. Takes the lock itself.
 Result<void> register_created_pack(AppState& state, const PackManifest& manifest,
                                    const std::filesystem::path& project_folder);
+
+/// The same for a folder whose inventory the caller took, on a connection
+/// whose lock the caller holds (inside the caller's transaction, if any).
+Result<void> write_created_pack_rows(Database& db, const Clock& clock, const PackManifest& manifest,
+                                     const std::filesystem::path& project_folder, const PackInventory& inventory);
 
 /// Whether the catalogue has a pack of this id, of any origin. Runs on a
 /// connection whose lock the caller holds.

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "core/replace_file.h"
+#include "core/create_folder.h"
+#include "core/read_file.h"
+#include "core/staged_file.h"
+#include "core/write_if_changed.h"
 #include "creator/creator_project.h"
 #include "creator/created_pack_registration.h"
 #include "manifest/manifest_reader.h"
@@ -40,6 +43,38 @@ Result<void> check_pack_id_is_ours(AppState& state, std::string_view pack_id) {
   return check_pack_id_is_the_projects(*db, pack_id);
 }
 
+constexpr std::string_view kManifestFileName = "manifest.json";
+
+// The staged copies of `file` a save left beside it.
+std::vector<fs::path> staged_copies_of(const fs::path& file) {
+  std::vector<fs::path> copies;
+  std::error_code error;
+  for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code status_error;
+    if (entry->is_regular_file(status_error) && StagedFile::is_staged_copy_of(entry->path(), file)) {
+      copies.push_back(entry->path());
+    }
+  }
+  return copies;
+}
+
+// Whether the project's row holds the manifest of `file`: its save was
+// committed and only the rename into place is missing.
+bool saved_in_row(AppState& state, const std::string& project_id, const fs::path& file) {
+  const std::optional<std::string> text = read_whole_file(file);
+  if (!text) return false;
+  const auto manifest = parse_pack_manifest(*text);
+  if (!manifest) return false;
+  auto db = state.db.lock();
+  auto statement = db->prepare("SELECT manifest_json FROM created_projects WHERE id = ?1");
+  if (!statement) return false;
+  statement->bind_all(project_id);
+  const Result<bool> row = statement->step();
+  if (!row || !*row) return false;
+  const Result<std::string> stored = statement->column_text(0);
+  return stored && *stored == serialize_pack_manifest(*manifest);
+}
+
 }  // namespace
 
 Result<CreatorProject> save_creator_project(AppState& state, std::string_view project_id, const PackManifest& manifest) {
@@ -52,20 +87,64 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
   const std::string manifest_json = TRY(storable_manifest_json(manifest));
   TRY_VOID(check_pack_id_is_ours(state, manifest.id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
-  TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest),
-                              creator_scratch_folder(state.paths)));
+  TRY_VOID(create_folder_tree(folder));
 
-  const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(folder), *state.clock);
-  TRY_VOID(store_validation_report(state, manifest.id, ValidationSubject::CreatorSave, report));
+  // The file, the project's row and its catalogue entry change together: the
+  // new file waits beside the old one until the rows are committed, and is
+  // renamed into place after. A start finishes or drops a file left waiting
+  // (settle_interrupted_creator_saves).
+  const fs::path file = folder / kManifestFileName;
+  const std::string pretty = serialize_pack_manifest_pretty(manifest);
+  std::optional<StagedFile> staged;
+  if (!file_holds_exactly(file, pretty)) {
+    staged.emplace(TRY(StagedFile::create(file)));
+    TRY_VOID(staged->write(pretty));
+    TRY_VOID(staged->sync());
+  }
+  // The folder as it will be once the new file is in place.
+  PackInventory inventory = inventory_pack_folder(folder);
+  inventory[std::string(kManifestFileName)] = pretty.size();
+  const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
   {
     auto db = state.db.lock();
+    auto transaction = TRY(db->begin());
+    TRY_VOID(insert_validation_report(*db, *state.ids, *state.clock, manifest.id, ValidationSubject::CreatorSave,
+                                      report));
     auto statement =
         TRY(db->prepare("UPDATE created_projects SET name = ?1, manifest_json = ?2, updated_at = ?3 WHERE id = ?4"));
     statement.bind_all(manifest.name, manifest_json, current_timestamp(*state.clock), project_id);
     TRY_VOID(statement.run());
+    TRY_VOID(write_created_pack_rows(*db, *state.clock, manifest, folder, inventory));
+    TRY_VOID(transaction.commit());
   }
-  TRY_VOID(register_created_pack(state, manifest, folder));
+  // Replaces one name in a folder that already holds the staged file's own:
+  // nothing short of a failing disk stops it.
+  if (staged) TRY_VOID(staged->commit());
   return load_creator_project(state, project_id);
+}
+
+std::vector<std::string> settle_interrupted_creator_saves(AppState& state) {
+  std::vector<std::string> finished;
+  std::error_code error;
+  for (fs::directory_iterator project(state.paths.created, error), end; !error && project != end;
+       project.increment(error)) {
+    std::error_code status_error;
+    if (!project->is_directory(status_error) || project->is_symlink(status_error)) continue;
+    const fs::path file = project->path() / kManifestFileName;
+    for (const fs::path& waiting : staged_copies_of(file)) {
+      if (saved_in_row(state, project->path().filename().string(), waiting)) {
+        std::error_code rename_error;
+        fs::rename(waiting, file, rename_error);
+        if (!rename_error) {
+          finished.push_back(project->path().filename().string());
+          continue;
+        }
+      }
+      std::error_code ignored;
+      fs::remove(waiting, ignored);
+    }
+  }
+  return finished;
 }
 
 Result<ValidationReport> validate_creator_project(AppState& state, std::string_view project_id) {

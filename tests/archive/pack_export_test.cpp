@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -10,6 +13,8 @@
 #include "archive/zip_writer.h"
 #include "manifest/manifest_writer.h"
 #include "safety/pack_inventory.h"
+#include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/pack_folders.h"
 #include "support/temp_dir.h"
 #include "store/app_state.h"
@@ -141,16 +146,104 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
   }
 }
 
-// An SVG's content is judged as it is read: an export ended there keeps the
-// archive begun at the destination, closed with what was written.
-TEST_F(PackExport, AFileFoundUnsafeWhileWritingEndsTheExportWithAReadableArchive) {
-  testing::write_file(pack_.folder / "shared/wallpapers/active.svg",
+// An export that fails or is cut off never damages an archive exported to the
+// same place before: at most a hidden file beside it is left by a crash.
+class PackExportOverAnEarlierArchive : public PackExport {
+ protected:
+  PackExportOverAnEarlierArchive() {
+    auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    EXPECT_TRUE(earlier) << debug_string(earlier.error());
+    earlier_bytes_ = testing::read_file(destination_);
+    // The next export differs, so a destination it reached would show it.
+    testing::write_file(pack_.folder / "shared/wallpapers/added.png", photo_like_bytes(300 * 1024));
+  }
+
+  // What the destination's folder holds besides the earlier archive.
+  std::vector<std::string> left_beside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(destination_.parent_path())) {
+      if (entry.path() != destination_) names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::string earlier_bytes_;
+};
+
+TEST_F(PackExportOverAnEarlierArchive, AnActiveSvgAnywhereIsRefusedBeforeAnythingIsWritten) {
+  testing::write_file(pack_.folder / "shared/wallpapers/deep/active.svg",
                       R"(<svg xmlns="http://www.w3.org/2000/svg"><script>alert(1)</script></svg>)");
+  const fs::path fresh = work_ / "fresh/export-me.lumekit";
+  for (const fs::path& destination : {destination_, fresh}) {
+    SCOPED_TRACE(destination.string());
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination);
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+  }
+  EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
+  EXPECT_EQ(left_beside(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(fresh.parent_path()));
+}
+
+TEST_F(PackExportOverAnEarlierArchive, AFullDiskLeavesTheEarlierArchiveAndNoTemporaryFile) {
+  const std::uintmax_t earlier_size = fs::file_size(destination_);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{4096}, static_cast<rlim_t>(earlier_size / 2)}) {
+    SCOPED_TRACE(room);
+    Result<ExportedArchive> exported = ExportedArchive{};
+    {
+      testing::FileSizeLimit limit(room);
+      ASSERT_TRUE(limit.active());
+      exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    }
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().code, ErrorCode::Filesystem);
+    EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
+    EXPECT_EQ(left_beside(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlierArchive) {
+  const std::uintmax_t earlier_size = fs::file_size(destination_);
+  for (const rlim_t written : {rlim_t{1}, rlim_t{30}, static_cast<rlim_t>(earlier_size / 3),
+                               static_cast<rlim_t>(earlier_size - 1), static_cast<rlim_t>(earlier_size + 1024)}) {
+    SCOPED_TRACE(written);
+    const int status = testing::run_in_child([&] {
+      testing::kill_self_past_file_size(written);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
+    // At most the hidden file it was writing, which no export picks up.
+    for (const std::string& name : left_beside()) {
+      EXPECT_TRUE(name.starts_with(".export-me.lumekit.")) << name;
+      fs::remove(destination_.parent_path() / name);
+    }
+  }
+  // The next export, not cut off, replaces the archive whole.
   auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
-  ASSERT_FALSE(exported);
-  EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
-  const ZipArchive archive = open_archive(destination_);
-  EXPECT_EQ(archive.entries().front().name, "manifest.json");
+  ASSERT_TRUE(exported) << debug_string(exported.error());
+  EXPECT_NE(testing::read_file(destination_), earlier_bytes_);
+  EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
+  EXPECT_EQ(left_beside(), std::vector<std::string>{});
+}
+
+TEST_F(PackExport, RefusesADestinationInsideThePackFolder) {
+  for (const fs::path& inside : {pack_.folder / "export-me.lumekit", pack_.folder / "shared/not-yet/export-me.lumekit",
+                                 pack_.folder / "shared/../export-me.lumekit"}) {
+    SCOPED_TRACE(inside.string());
+    const PackInventory before = inventory_pack_folder(pack_.folder);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, inside);
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+    EXPECT_EQ(exported.error().message, "A pack cannot be exported into its own folder.");
+    EXPECT_EQ(exported.error().hint, std::optional<std::string>("Choose a folder outside the pack's folder, then export again."));
+    EXPECT_FALSE(fs::exists(pack_.folder / "shared/not-yet"));
+    EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
+    EXPECT_FALSE(fs::exists(inside));
+  }
+  // Beside the pack folder is fine, also under a name that starts like it.
+  EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit"));
 }
 
 TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {

@@ -4,6 +4,11 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
 
 #include <memory>
 
@@ -24,6 +29,8 @@
 #include "safety/pack_inventory.h"
 #include "safety/pack_path.h"
 #include "store/app_state.h"
+#include "support/child_process.h"
+#include "support/installable_packs.h"
 #include "support/pack_folders.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
@@ -344,23 +351,132 @@ TEST_F(PackImport, RefusesTheIdOfACreatorProjectWhoseEntryWasRemoved) {
   expect_nothing_left();
 }
 
-// What a crash between the two renames of a replacement leaves is settled at the next start.
-TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsBroughtBackOrDropped) {
+// What a crash during a replacement leaves is settled at the next start by
+// what the catalogue describes.
+TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsSettledByTheCatalogue) {
   const fs::path imported = test_.paths().imported;
-  testing::write_file(imported / ".lost.replaced-1/shared/old.png", "earlier copy");
-  testing::write_file(imported / ".done.replaced-2/shared/old.png", "earlier copy");
-  testing::write_file(imported / "done/shared/new.png", "new copy");
-  testing::write_file(imported / "other/shared/a.png", "untouched");
-  // A copy from another file system that was cut short: the earlier copy of
-  // its pack comes back, the part copy goes.
-  testing::write_file(imported / ".lost.incoming-3/shared/half.png", "half");
+  const auto copy = [&](const std::string& folder, const std::string& which) {
+    testing::write_file(imported / folder / "shared/copy.png", which);
+  };
+  // Nothing at its place: the earlier copy comes back.
+  copy(".lost.replaced-1", "earlier");
+  // The catalogue names the new copy, or names neither: the new copy stays.
+  copy(".done.replaced-2", "earlier");
+  copy("done", "new");
+  copy(".unknown.replaced-3", "earlier");
+  copy("unknown", "new");
+  // The catalogue still names the earlier copy: the new one never got its row.
+  copy(".undone.replaced-4", "earlier");
+  copy("undone", "new");
+  copy("other", "untouched");
+  // A copy from another file system that was cut short goes.
+  testing::write_file(imported / ".lost.incoming-5/shared/half.png", "half");
+  const std::map<std::string, std::string> catalogue = {{"lost", "earlier"}, {"done", "new"}, {"undone", "earlier"}};
+  const CatalogueDescribes describes = [&](const std::string& id, const fs::path& folder) {
+    return catalogue.contains(id) && testing::read_file(folder / "shared/copy.png") == catalogue.at(id);
+  };
 
-  EXPECT_EQ(settle_set_aside_pack_folders(imported), std::vector<std::string>{"lost"});
-  EXPECT_EQ(testing::read_file(imported / "lost/shared/old.png"), "earlier copy");
-  EXPECT_EQ(testing::read_file(imported / "done/shared/new.png"), "new copy");
-  EXPECT_EQ(testing::read_file(imported / "other/shared/a.png"), "untouched");
-  EXPECT_EQ(list_directory(imported).size(), 3U);
+  std::vector<std::string> brought_back = settle_set_aside_pack_folders(imported, describes);
+  std::sort(brought_back.begin(), brought_back.end());
+  EXPECT_EQ(brought_back, (std::vector<std::string>{"lost", "undone"}));
+  for (const auto& [id, which] : std::map<std::string, std::string>{
+           {"lost", "earlier"}, {"done", "new"}, {"unknown", "new"}, {"undone", "earlier"}, {"other", "untouched"}}) {
+    EXPECT_EQ(testing::read_file(imported / id / "shared/copy.png"), which) << id;
+  }
+  EXPECT_EQ(list_directory(imported).size(), 5U);
   EXPECT_FALSE(fs::exists(imported / "lost/shared/half.png"));
+}
+
+// A pack imported at 1.0.0 with many files, then again at 2.0.0 with few.
+class PackReimport : public PackImport {
+ protected:
+  PackReimport() : earlier_(versioned_archive("1.0.0", 40)), later_(versioned_archive("2.0.0", 0)) {}
+
+  fs::path versioned_archive(const std::string& version, int extra_files) {
+    testing::PackFolder pack = testing::lay_out_test_pack(work_ / version, "twice");
+    pack.manifest.version = version;
+    testing::write_file(pack.folder / "manifest.json", serialize_pack_manifest_pretty(pack.manifest));
+    for (int i = 0; i < extra_files; ++i) {
+      testing::write_file(pack.folder / fmt::format("shared/extra/file-{}.png", i), fmt::format("earlier {}", i));
+    }
+    files_[version] = inventory_pack_folder(pack.folder);
+    const fs::path archive = work_ / fmt::format("twice-{}.lumekit", version);
+    auto exported = export_pack_archive(pack.folder, pack.manifest, archive);
+    EXPECT_TRUE(exported) << debug_string(exported.error());
+    return archive;
+  }
+
+  // Catalogue and folder agree on one complete copy, and nothing else is left
+  // in the imported-packs folder; answers that copy's version.
+  std::string expect_one_whole_copy(AppState& state) {
+    const fs::path place = state.paths.imported / "twice";
+    auto record = load_pack_by_id(state.db, "twice");
+    auto on_disk = read_manifest_file(place);
+    EXPECT_TRUE(record);
+    EXPECT_TRUE(on_disk);
+    if (!record || !on_disk) return "";
+    EXPECT_EQ(record->manifest, *on_disk);
+    EXPECT_EQ(inventory_pack_folder(place), files_[on_disk->version]);
+    EXPECT_EQ(list_directory(state.paths.imported).size(), 1U);
+    return on_disk->version;
+  }
+
+  std::map<std::string, PackInventory> files_;  // by version; filled while the archives are made
+  fs::path earlier_;
+  fs::path later_;
+};
+
+TEST_F(PackReimport, AKillAtAnyStepOfThePlacementLeavesOneWholeCopyTheCatalogueNames) {
+  struct Case {
+    PlacementStep step;
+    const char* kept;
+  };
+  constexpr Case kCases[] = {
+      {PlacementStep::EarlierCopySetAside, "1.0.0"},
+      {PlacementStep::NewCopyInPlace, "1.0.0"},
+      {PlacementStep::CatalogueNamesNewCopy, "2.0.0"},
+      {PlacementStep::EarlierCopyRemoved, "2.0.0"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.kept);
+    testing::TestState data;
+    ASSERT_TRUE(import_pack_archive(data.state(), earlier_));
+    const int status = testing::run_in_child([&] {
+      auto state = open_app_state(data.paths());
+      if (!state) return;
+      (void)import_pack_archive(**state, later_, [&](PlacementStep at) {
+        if (at == c.step) ::kill(::getpid(), SIGKILL);
+      });
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto restarted = open_app_state(data.paths());
+    ASSERT_TRUE(restarted);
+    settle_interrupted_imports(**restarted);
+    EXPECT_EQ(expect_one_whole_copy(**restarted), c.kept);
+  }
+}
+
+// Until the catalogue names the new copy a failure brings the earlier one
+// back; after that the earlier one is gone for good, even when the report
+// that follows cannot be stored.
+TEST_F(PackReimport, AFailedRegistrationLeavesTheCopyTheCatalogueNames) {
+  struct Case {
+    const char* refused_writes;
+    const char* kept;
+  };
+  constexpr Case kCases[] = {{"UPDATE ON packs", "1.0.0"}, {"INSERT ON validation_reports", "2.0.0"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.refused_writes);
+    ASSERT_TRUE(import_pack_archive(test_.state(), earlier_));
+    testing::break_table_writes(test_.state(), c.refused_writes);
+    auto imported = import_pack_archive(test_.state(), later_);
+    testing::mend_table_writes(test_.state(), c.refused_writes);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().code, ErrorCode::Database);
+    EXPECT_EQ(expect_one_whole_copy(test_.state()), c.kept);
+  }
 }
 
 // When the extracted folder sits on another file system the rename fails and
@@ -387,7 +503,8 @@ TEST_F(PackImport, AFolderFromAnotherFileSystemIsCopiedBesideItsPlaceThenRenamed
 
   auto placed = place_pack_folder(other / "extracted", place, ids);
   ASSERT_TRUE(placed) << debug_string(placed.error());
-  EXPECT_EQ(*placed, Replaced::Yes);
+  EXPECT_TRUE(placed->replaced());
+  placed->keep();
   EXPECT_EQ(testing::read_file(place / "shared/new.png"), "new copy");
   EXPECT_FALSE(fs::exists(place / "shared/old.png"));
   const auto left = list_directory(test_.paths().imported);

@@ -1,5 +1,6 @@
 #include "creator/project_save.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,8 @@
 #include "core/read_file.h"
 #include "manifest/manifest_writer.h"
 #include "support/creator_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/installable_packs.h"
 
 namespace tamber {
 namespace {
@@ -108,6 +111,103 @@ TEST_F(CreatorSave, LeavesBuiltInCreatorsAsTheCatalogueGivesThem) {
   EXPECT_EQ(record->creator.bio, builtin.bio);
   EXPECT_EQ(record->creator.url, builtin.url);
   EXPECT_EQ(record->creator.joined_at, builtin.joined_at);
+}
+
+// Everything a save changes: the file, the project's row, its catalogue entry
+// (creator included) and its stored reports.
+std::vector<std::string> saved_state(AppState& state, const fs::path& folder, const std::string& id) {
+  std::vector<std::string> lines = {read_whole_file(folder / "manifest.json").value_or("(no file)")};
+  for (const char* query : {"SELECT name || manifest_json || updated_at FROM created_projects WHERE id = ?1",
+                            "SELECT manifest_json || listing_json || validation_state || categories_json || size_bytes FROM packs "
+                            "WHERE id = ?1",
+                            "SELECT name || coalesce(bio, '') FROM creators WHERE id = 'local-creator' AND ?1 = ?1",
+                            "SELECT 'reports: ' || count(*) FROM validation_reports WHERE pack_id = ?1"}) {
+    auto db = state.db.lock();
+    auto statement = db->prepare(query);
+    EXPECT_TRUE(statement) << query;
+    if (!statement) continue;
+    statement->bind_all(id);
+    lines.push_back(statement->step().value_or(false) ? statement->column_text(0).value_or("(unreadable)") : "(no row)");
+  }
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    lines.push_back(entry.path().filename().string());
+  }
+  std::sort(lines.begin() + 5, lines.end());
+  return lines;
+}
+
+PackManifest edited(PackManifest manifest) {
+  manifest.name = "All Or Nothing 2";
+  manifest.description = "Saved again.";
+  manifest.author.bio = "A new bio.";
+  manifest.tags = {"dark"};
+  return manifest;
+}
+
+TEST_F(CreatorSave, AFailureAtAnyOfItsWritesLeavesFileRowAndCatalogueAsTheyWere) {
+  create("All Or Nothing");
+  const fs::path folder = folder_of("all-or-nothing");
+  const PackManifest manifest = edited(load_creator_project(test_.state(), "all-or-nothing").value().manifest);
+  test_.clock().advance(std::chrono::minutes(1));
+  const std::vector<std::string> before = saved_state(test_.state(), folder, "all-or-nothing");
+
+  {
+    testing::FileSizeLimit full_disk(16);
+    ASSERT_TRUE(full_disk.active());
+    const Result<CreatorProject> saved = save_creator_project(test_.state(), "all-or-nothing", manifest);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::Filesystem);
+  }
+  EXPECT_EQ(saved_state(test_.state(), folder, "all-or-nothing"), before);
+
+  for (const char* writes :
+       {"INSERT ON validation_reports", "UPDATE ON created_projects", "UPDATE ON creators", "UPDATE ON packs"}) {
+    SCOPED_TRACE(writes);
+    testing::break_table_writes(test_.state(), writes);
+    const Result<CreatorProject> saved = save_creator_project(test_.state(), "all-or-nothing", manifest);
+    testing::mend_table_writes(test_.state(), writes);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::Database);
+    EXPECT_EQ(saved_state(test_.state(), folder, "all-or-nothing"), before);
+  }
+}
+
+TEST_F(CreatorSave, ASaveWithEveryWriteDoneChangesFileRowAndCatalogueTogether) {
+  create("All Or Nothing");
+  const fs::path folder = folder_of("all-or-nothing");
+  const PackManifest manifest = edited(load_creator_project(test_.state(), "all-or-nothing").value().manifest);
+  const std::vector<std::string> before = saved_state(test_.state(), folder, "all-or-nothing");
+  ASSERT_TRUE(save_creator_project(test_.state(), "all-or-nothing", manifest));
+  const std::vector<std::string> after = saved_state(test_.state(), folder, "all-or-nothing");
+  ASSERT_EQ(after.size(), before.size());  // nothing left beside the manifest
+  EXPECT_EQ(after[0], serialize_pack_manifest_pretty(manifest));
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_NE(after[i], before[i]) << i;
+}
+
+// A save cut off by a crash left its new file beside the project's own: a
+// start renames it into place when the row holds it, and deletes it otherwise.
+TEST_F(CreatorSave, AStartFinishesACommittedSaveAndDropsOneThatWasNot) {
+  create("Committed");
+  create("Not Committed");
+  const PackManifest committed = edited(load_creator_project(test_.state(), "committed").value().manifest);
+  const PackManifest not_committed = edited(load_creator_project(test_.state(), "not-committed").value().manifest);
+  // Cut off after the commit: the row is new, the file old, the new one beside it.
+  const std::string old_file = read_whole_file(folder_of("committed") / "manifest.json").value();
+  ASSERT_TRUE(save_creator_project(test_.state(), "committed", committed));
+  testing::write_file(folder_of("committed") / ".manifest.json.a1B2c3", serialize_pack_manifest_pretty(committed));
+  testing::write_file(folder_of("committed") / "manifest.json", old_file);
+  // Cut off before it: only the new file beside the old one.
+  const std::vector<std::string> before = saved_state(test_.state(), folder_of("not-committed"), "not-committed");
+  testing::write_file(folder_of("not-committed") / ".manifest.json.d4E5f6",
+                      serialize_pack_manifest_pretty(not_committed));
+  // Beside a project that has no row.
+  testing::write_file(test_.paths().created / "gone" / ".manifest.json.g7H8i9", "{}");
+
+  EXPECT_EQ(settle_interrupted_creator_saves(test_.state()), std::vector<std::string>{"committed"});
+  EXPECT_EQ(read_whole_file(folder_of("committed") / "manifest.json"), serialize_pack_manifest_pretty(committed));
+  EXPECT_FALSE(fs::exists(folder_of("committed") / ".manifest.json.a1B2c3"));
+  EXPECT_EQ(saved_state(test_.state(), folder_of("not-committed"), "not-committed"), before);
+  EXPECT_TRUE(fs::is_empty(test_.paths().created / "gone"));
 }
 
 TEST_F(CreatorSave, ValidateJudgesTheStoredManifestAndKeepsTheReport) {

@@ -153,13 +153,28 @@ void break_document_writes(AppState& state, std::string_view key) {
   }
 }
 
-void break_table_writes(AppState& state, std::string_view writes) {
+namespace {
+
+std::string refusal_trigger_name(std::string_view writes) {
   std::string name = "fail_" + std::string(writes);
   std::ranges::replace_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+}  // namespace
+
+void break_table_writes(AppState& state, std::string_view writes) {
   auto db = state.db.lock();
   auto made = db->execute(fmt::format(
-      "CREATE TRIGGER {} BEFORE {} BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;", name, writes));
+      "CREATE TRIGGER {} BEFORE {} BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;",
+      refusal_trigger_name(writes), writes));
   ASSERT_TRUE(made) << debug_string(made.error());
+}
+
+void mend_table_writes(AppState& state, std::string_view writes) {
+  auto db = state.db.lock();
+  auto dropped = db->execute(fmt::format("DROP TRIGGER {};", refusal_trigger_name(writes)));
+  ASSERT_TRUE(dropped) << debug_string(dropped.error());
 }
 
 std::vector<std::string> RecordedProgress::lines() const {

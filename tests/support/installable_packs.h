@@ -42,6 +42,8 @@ void break_document_writes(AppState& state, std::string_view key);
 /// Makes the database refuse `writes` ("INSERT ON installed_packs", "UPDATE OF
 /// entries_json ON snapshots"), as a full disk would.
 void break_table_writes(AppState& state, std::string_view writes);
+/// Lets the database take the `writes` that break_table_writes refused again.
+void mend_table_writes(AppState& state, std::string_view writes);
 
 struct RecordedProgress {
   std::vector<InstallProgress> reports;

@@ -17,23 +17,27 @@ std::string_view validation_subject_text(ValidationSubject subject) {
   return "manual";
 }
 
-Result<void> store_validation_report(AppState& state, std::string_view pack_id, ValidationSubject subject,
-                                     const ValidationReport& report) {
+Result<void> insert_validation_report(Database& db, IdSource& ids, const Clock& clock, std::string_view pack_id,
+                                      ValidationSubject subject, const ValidationReport& report) {
   const std::string_view validation_state = validation_state_text(derive_validation_state(report));
   const std::string report_json = serialize_validation_report(report);
-
-  auto db = state.db.lock();
-  auto transaction = TRY(db->begin());
-  const std::string row_id = state.ids->new_id();
-  const std::string created_at = current_timestamp(*state.clock);
-  auto insert = TRY(db->prepare(
+  const std::string row_id = ids.new_id();
+  const std::string created_at = current_timestamp(clock);
+  auto insert = TRY(db.prepare(
       "INSERT INTO validation_reports (id, pack_id, subject, created_at, valid, report_json) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
   TRY_VOID(insert.bind_all(row_id, pack_id, validation_subject_text(subject), created_at, report.valid, report_json)
                .run());
   // Left alone when it already holds the state, so the row is not rewritten.
-  auto update = TRY(db->prepare("UPDATE packs SET validation_state = ?1 WHERE id = ?2 AND validation_state IS NOT ?1"));
-  TRY_VOID(update.bind_all(validation_state, pack_id).run());
+  auto update = TRY(db.prepare("UPDATE packs SET validation_state = ?1 WHERE id = ?2 AND validation_state IS NOT ?1"));
+  return update.bind_all(validation_state, pack_id).run();
+}
+
+Result<void> store_validation_report(AppState& state, std::string_view pack_id, ValidationSubject subject,
+                                     const ValidationReport& report) {
+  auto db = state.db.lock();
+  auto transaction = TRY(db->begin());
+  TRY_VOID(insert_validation_report(*db, *state.ids, *state.clock, pack_id, subject, report));
   return transaction.commit();
 }
 

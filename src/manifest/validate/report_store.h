@@ -13,6 +13,9 @@
 namespace tamber {
 
 struct AppState;
+class Clock;
+class Database;
+class IdSource;
 
 /// Which road asked for a stored validation.
 enum class ValidationSubject { PreInstall, Manual, BundledSeed, Import, CreatorSave, CreatorValidate };
@@ -21,8 +24,13 @@ enum class ValidationSubject { PreInstall, Manual, BundledSeed, Import, CreatorS
 std::string_view validation_subject_text(ValidationSubject subject);
 
 /// Adds the report's row and sets the pack's state (when the pack is in the
-/// catalogue) in one transaction, under the database lock; the caller must not
-/// hold it. Fails with the database error, and then stores neither.
+/// catalogue), on a connection whose lock the caller holds, inside the
+/// caller's transaction.
+Result<void> insert_validation_report(Database& db, IdSource& ids, const Clock& clock, std::string_view pack_id,
+                                      ValidationSubject subject, const ValidationReport& report);
+
+/// The same in a transaction of its own, under the database lock; the caller
+/// must not hold it. Fails with the database error, and then stores neither.
 Result<void> store_validation_report(AppState& state, std::string_view pack_id, ValidationSubject subject,
                                      const ValidationReport& report);
 
