@@ -270,8 +270,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // Answers a command once its events have gone out.
-  void answer(const CommandReply& reply, std::uint64_t emitted);
-  void send_answer(const CommandReply& reply, std::uint64_t emitted);
+  // An answer is moved along to the socket: whole-catalogue answers run to megabytes.
+  void answer(CommandReply reply, std::uint64_t emitted);
+  void send_answer(CommandReply reply, std::uint64_t emitted);
   // For an event stream: writes what is waiting, unless a write is under way.
   void send_events();
   bool stream_ended() const { return stream_ended_; }
@@ -408,25 +409,25 @@ void Connection::call_command() {
     mailbox->post([weak = std::move(weak), reply = std::move(reply), emitted]() mutable {
       if (auto self = weak.lock()) {
         self->server_.call_done(self);
-        self->answer(reply, emitted);
+        self->answer(std::move(reply), emitted);
       }
     });
   });
 }
 
-void Connection::answer(const CommandReply& reply, std::uint64_t emitted) {
+void Connection::answer(CommandReply reply, std::uint64_t emitted) {
   // The page must see a command's events before its answer (an install dialog
   // stops listening once the answer is in), so the answer waits until every
   // stream has sent them, or until a page that does not read has had its time.
   if (!server_.events.wait_until_sent(emitted, std::chrono::milliseconds(0))) {
-    server_.answers.push_back({shared_from_this(), reply, emitted, Clock::now() + kEventFlushTimeout});
+    server_.answers.push_back({shared_from_this(), std::move(reply), emitted, Clock::now() + kEventFlushTimeout});
     server_.arm_answer_timer();
     return;
   }
-  send_answer(reply, emitted);
+  send_answer(std::move(reply), emitted);
 }
 
-void Connection::send_answer(const CommandReply& reply, std::uint64_t emitted) {
+void Connection::send_answer(CommandReply reply, std::uint64_t emitted) {
   auto response = std::make_shared<Response>(
       reply.outcome == CommandReply::Outcome::Resolved ? http::status::ok : http::status::bad_request,
       parser_->get().version());
@@ -435,7 +436,7 @@ void Connection::send_answer(const CommandReply& reply, std::uint64_t emitted) {
   response->set("X-Tamber-Events", std::to_string(emitted));
   response->set(http::field::cache_control, "no-store");
   response->set(http::field::content_type, "application/json");
-  response->body() = reply.json;
+  response->body() = std::move(reply.json);
   send(std::move(*response));
 }
 
@@ -729,9 +730,9 @@ void HeadlessServer::Impl::release_answers() {
   while (!answers.empty()) {
     const PendingAnswer& first = answers.front();
     if (now < first.deadline && !events.wait_until_sent(first.emitted, std::chrono::milliseconds(0))) break;
-    const PendingAnswer ready = std::move(answers.front());
+    PendingAnswer ready = std::move(answers.front());
     answers.pop_front();
-    ready.connection->send_answer(ready.reply, ready.emitted);
+    ready.connection->send_answer(std::move(ready.reply), ready.emitted);
   }
   arm_answer_timer();
 }
