@@ -69,9 +69,13 @@ constexpr std::size_t kMaxConnections = 4096;
 // Files are sent in pieces of this size, so a large wallpaper or video costs
 // a fixed amount of memory per reader.
 constexpr std::size_t kFileChunk = 256 * 1024;
-// After an answer this large (a catalogue of thousands of packs) the freed
-// memory is handed back to the system, so the host returns to its resting size.
+// Once no answer this large (a catalogue of thousands of packs) has gone out
+// for a while, the freed memory is handed back to the system, so the host
+// returns to its resting size. Not after every one: memory the system hands
+// out afresh costs a page fault per page, which for a whole-catalogue answer
+// takes longer than writing it, so a busy host keeps reusing what it has.
 constexpr std::size_t kLargeAnswer = 1024 * 1024;
+constexpr std::chrono::seconds kRestAfterLargeAnswers{1};
 
 constexpr std::string_view kContentSecurityPolicy = "Content-Security-Policy";
 const std::array<std::pair<std::string_view, std::string_view>, 2> kDefaultHeaders{{
@@ -214,6 +218,7 @@ struct HeadlessServer::Impl {
   void pump();
   void release_answers();
   void arm_answer_timer();
+  void hand_back_memory_at_rest();
   void call_done(const std::shared_ptr<Connection>& connection) { calling.erase(connection); }
 
   HeadlessConfig config;
@@ -231,6 +236,7 @@ struct HeadlessServer::Impl {
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_pause{io};
   asio::steady_timer answer_timer{io};
+  asio::steady_timer rest_timer{io};
   std::vector<std::shared_ptr<Connection>> streams;
   std::deque<PendingAnswer> answers;
   // Connections whose command is with the worker; the worker's answer finds
@@ -465,7 +471,7 @@ void Connection::send(Response response) {
   http::async_write(stream_, *response_,
                     [self = shared_from_this(), keep_alive, large](error_code error, std::size_t) {
                       self->on_sent(keep_alive, error);
-                      if (large) ::malloc_trim(0);
+                      if (large) self->server_.hand_back_memory_at_rest();
                     });
 }
 
@@ -735,6 +741,14 @@ void HeadlessServer::Impl::release_answers() {
     ready.connection->send_answer(std::move(ready.reply), ready.emitted);
   }
   arm_answer_timer();
+}
+
+void HeadlessServer::Impl::hand_back_memory_at_rest() {
+  // Each large answer moves the moment on; a cancelled wait does nothing.
+  rest_timer.expires_after(kRestAfterLargeAnswers);
+  rest_timer.async_wait([](error_code error) {
+    if (!error) ::malloc_trim(0);
+  });
 }
 
 void HeadlessServer::Impl::arm_answer_timer() {
