@@ -60,6 +60,10 @@ CatalogueIndex build_catalogue_index(std::span<const PackRecord> records) {
 
 void complete_catalogue_index(std::span<const PackRecord> records, CatalogueIndex& index) {
   const std::size_t size = records.size();
+  const CreatorPackCounts counts = count_packs_by_creator(records);
+  index.creator_pack_counts.clear();
+  index.creator_pack_counts.reserve(size);
+  for (const PackRecord& record : records) index.creator_pack_counts.push_back(counts.find(record.creator.id)->second);
   index.positions_by_id.clear();
   index.positions_by_id.reserve(size);
   std::vector<SortFacts> facts;
@@ -94,6 +98,7 @@ std::string LoadedCatalogue::search_text(std::size_t position) const {
 }
 
 std::uint32_t LoadedCatalogue::creator_pack_count(std::size_t position) const {
+  if (index) return index->creator_pack_counts[position];
   const auto found = creator_counts.find(records[position].creator.id);
   return found == creator_counts.end() ? 0 : found->second;
 }

@@ -47,6 +47,7 @@ struct CatalogueIndex {
   std::vector<float> trending_scores;
   std::vector<std::string> name_keys;     // lower-cased names
   std::vector<std::shared_ptr<const PackSummaryJson>> summaries;
+  std::vector<std::uint32_t> creator_pack_counts;  // of each record's creator
   /// Every position in the stable order of each CatalogSortKey (by its value).
   std::array<std::vector<std::size_t>, 5> orders;
   std::unordered_map<std::string, std::size_t> positions_by_id;
