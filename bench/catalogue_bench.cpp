@@ -34,11 +34,13 @@
 #include "host/recording_shell_opener.h"
 #include "host/scripted_dialogs.h"
 #include "store/app_state.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using tamber::bench::percentile;
 
 constexpr std::string_view kCategories[] = {"minimal", "gaming", "developer", "sciFi", "cozy", "dark", "retro",
                                             "interactive"};
@@ -147,13 +149,6 @@ CatalogueFixture& fixture(int pack_count) {
   auto& slot = fixtures[pack_count];
   if (!slot) slot = std::make_unique<CatalogueFixture>(pack_count);
   return *slot;
-}
-
-double percentile(std::vector<double> samples, double fraction) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-  return samples[std::min(index, samples.size() - 1)];
 }
 
 void run_command(benchmark::State& state, const std::string& command, const Json& arguments) {

@@ -5,10 +5,6 @@
 //     calls to the quiet host);
 //   - the host's memory while four clients read a 1 GiB file (anchor: the
 //     file's size, which reading it whole per request would cost four times);
-//   - 200 parallel catalog_search calls at 10,000 packs (anchor: a loopback
-//     server of cpp-httplib running SQLite LIKE over the manifest column on 8
-//     threads, against the same database); a call counts as answered when its
-//     answer arrives within the clients' 300 s wait;
 //   - the headless program's resident memory at rest after bursts of searches
 //     and whole-catalogue answers at 10,000 packs (anchor: the database file's
 //     size; the goal is at most twice that plus 60 MiB).
@@ -16,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,22 +32,14 @@
 #include "host/recording_shell_opener.h"
 #include "host/scripted_dialogs.h"
 #include "spawned_program.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> samples, double fraction) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-  return samples[std::min(index, samples.size() - 1)];
-}
+using tamber::bench::Clock;
+using tamber::bench::ms_since;
+using tamber::bench::percentile;
 
 double resident_mib() {
   std::ifstream status("/proc/self/status");
@@ -251,110 +238,6 @@ void BM_HostMemoryWhileFourClientsReadOneGiB(benchmark::State& state) {
 }
 BENCHMARK(BM_HostMemoryWhileFourClientsReadOneGiB)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The anchor: what a small loopback service would do for a search, on 8
-// threads, each with its own connection to the same database file.
-class LikeSearchServer {
- public:
-  explicit LikeSearchServer(const fs::path& database) {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
-    // A queued call waits as long as the clients do, as it does at the host.
-    server_.set_read_timeout(300, 0);
-    server_.set_write_timeout(300, 0);
-    // The library is linked compiled, so it listens with its built-in backlog
-    // of 5 whatever this file defines; the socket is kept to listen again with
-    // the host's backlog, so the burst waits in the kernel instead of its
-    // connections being dropped and retried.
-    int listening = -1;
-    server_.set_socket_options([&listening](int socket) {
-      listening = socket;
-      const int yes = 1;
-      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server_.Post("/search", [database](const httplib::Request& request, httplib::Response& response) {
-      thread_local sqlite3* db = nullptr;
-      if (db == nullptr) sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-      sqlite3_stmt* statement = nullptr;
-      sqlite3_prepare_v2(db, "SELECT id, manifest_json FROM packs WHERE manifest_json LIKE ?1 ORDER BY name", -1,
-                         &statement, nullptr);
-      const std::string pattern = "%" + request.body + "%";
-      sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
-      std::string answer = "[";
-      while (sqlite3_step(statement) == SQLITE_ROW) {
-        if (answer.size() > 1) answer += ',';
-        answer += reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-      }
-      sqlite3_finalize(statement);
-      response.set_content(answer + "]", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (listening < 0 || ::listen(listening, 4096) != 0) std::abort();
-    serving_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LikeSearchServer() {
-    server_.stop();
-    serving_.join();
-  }
-  int port() const { return port_; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread serving_;
-};
-
-struct Burst {
-  double wall_ms = 0;
-  int answered = 0;
-};
-
-// `count` clients at once, each sending one request; a refused or dropped
-// connection counts as not answered.
-Burst burst(int count, const std::function<bool()>& one_call) {
-  std::atomic<int> answered = 0;
-  std::atomic<bool> go = false;
-  std::vector<std::thread> clients;
-  for (int i = 0; i < count; ++i) {
-    clients.emplace_back([&] {
-      while (!go) std::this_thread::yield();
-      if (one_call()) ++answered;
-    });
-  }
-  const auto start = Clock::now();
-  go = true;
-  for (auto& client : clients) client.join();
-  return {ms_since(start), answered.load()};
-}
-
-void BM_HostParallelSearchesAt10kPacks(benchmark::State& state) {
-  auto packs = tamber::bench::make_catalogue_packs(10000);
-  RunningHost host(packs->root, packs->state.get());
-  LikeSearchServer anchor(tamber::AppPaths::under(packs->root).db / "lumekits.sqlite3");
-  // Once each first, so neither side pays its first-call costs inside the burst.
-  host.time_calls(1, "catalog_search", R"({"query":{"search":"aurora"}})");
-  for (auto _ : state) {
-    const Burst ours = burst(200, [&] {
-      httplib::Client client("127.0.0.1", host.port());
-      client.set_read_timeout(300, 0);
-      const auto answer = client.Post("/ipc/catalog_search", {{"X-Tamber-Token", "token"}},
-                                      R"({"query":{"search":"aurora"}})", "application/json");
-      return answer && answer->status == 200;
-    });
-    const Burst theirs = burst(200, [&] {
-      httplib::Client client("127.0.0.1", anchor.port());
-      client.set_read_timeout(300, 0);
-      const auto answer = client.Post("/search", "aurora", "text/plain");
-      return answer && answer->status == 200;
-    });
-    state.counters["wall_ms"] = ours.wall_ms;
-    state.counters["answered"] = ours.answered;
-    state.counters["anchor_wall_ms"] = theirs.wall_ms;
-    state.counters["anchor_answered"] = theirs.answered;
-    state.counters["ratio"] = ours.wall_ms / theirs.wall_ms;
-  }
-}
-BENCHMARK(BM_HostParallelSearchesAt10kPacks)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 // The program itself, as a user runs it, so its own start-up settings count.
 void BM_HeadlessMemoryAtRestAfterSearchesAt10kPacks(benchmark::State& state) {
   auto packs = tamber::bench::make_catalogue_packs(10000);
@@ -384,9 +267,9 @@ void BM_HeadlessMemoryAtRestAfterSearchesAt10kPacks(benchmark::State& state) {
     int answered = 0;
     int asked = 0;
     for (int round = 0; round < 3; ++round) {
-      answered += burst(200, [&] { return search(R"({"query":{"search":"aurora"}})"); }).answered;
+      answered += tamber::bench::burst(200, [&] { return search(R"({"query":{"search":"aurora"}})"); }).answered;
       // Every pack, unfiltered: the largest answer the page can ask for.
-      answered += burst(16, [&] { return search(R"({"query":{}})"); }).answered;
+      answered += tamber::bench::burst(16, [&] { return search(R"({"query":{}})"); }).answered;
       asked += 216;
     }
     sampling = false;

@@ -1,4 +1,5 @@
-// Start-up of the headless program to its first `app_bootstrap` answer, as a
+// Start-up through `tamber --headless` (the command of the README and of
+// scripts/run without a display) to its first `app_bootstrap` answer, as a
 // page sees it: from starting the process to the answer over HTTP. Warm is a
 // data folder that has been set up before; cold is a new one. The anchor, run
 // the same way in the same run, is a minimal cpp-httplib program that binds,
@@ -43,7 +44,7 @@ double median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-const std::string kHeadless = tamber::bench::headless_program();
+const std::string kTamber = tamber::bench::launcher_program();
 const std::string kAnchor = tamber::bench::anchor_server_program();
 
 fs::path fresh_folder() {
@@ -63,11 +64,11 @@ void report(benchmark::State& state, const std::vector<double>& ours) {
 void BM_WarmStartToFirstBootstrap(benchmark::State& state) {
   const fs::path folder = fresh_folder();
   const std::vector<std::string> environment{"TAMBER_DATA_DIR=" + (folder / "data").string(), "TAMBER_TOKEN=token"};
-  first_answer_ms(kHeadless, {"--port", "0"}, environment, "/ipc/app_bootstrap");  // sets the folder up
+  first_answer_ms(kTamber, {"--headless", "--port", "0"}, environment, "/ipc/app_bootstrap");  // sets the folder up
   for (auto _ : state) {
     std::vector<double> ours;
     for (int run = 0; run < kRuns; ++run) {
-      ours.push_back(first_answer_ms(kHeadless, {"--port", "0"}, environment, "/ipc/app_bootstrap"));
+      ours.push_back(first_answer_ms(kTamber, {"--headless", "--port", "0"}, environment, "/ipc/app_bootstrap"));
     }
     report(state, ours);
   }
@@ -80,7 +81,7 @@ void BM_ColdStartToFirstBootstrap(benchmark::State& state) {
     std::vector<double> ours;
     for (int run = 0; run < kRuns; ++run) {
       const fs::path folder = fresh_folder();
-      ours.push_back(first_answer_ms(kHeadless, {"--port", "0"},
+      ours.push_back(first_answer_ms(kTamber, {"--headless", "--port", "0"},
                                      {"TAMBER_DATA_DIR=" + (folder / "data").string(), "TAMBER_TOKEN=token"},
                                      "/ipc/app_bootstrap"));
       fs::remove_all(folder);

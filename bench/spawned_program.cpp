@@ -59,6 +59,7 @@ double resident_mib_of(pid_t pid) {
 }
 
 std::string headless_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber-headless"; }
+std::string launcher_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber"; }
 std::string anchor_server_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber_bench_anchor_server"; }
 
 }  // namespace tamber::bench

@@ -26,8 +26,10 @@ void stop_program(const SpawnedProgram& started);
 /// The program's resident memory (VmRSS) in MiB; 0 when it cannot be read.
 double resident_mib_of(pid_t pid);
 
-/// The programs of this build.
+/// The programs of this build: `tamber-headless`, and `tamber`, which users
+/// start and which runs the headless program for --headless.
 std::string headless_program();
+std::string launcher_program();
 std::string anchor_server_program();
 
 }  // namespace tamber::bench

@@ -12,8 +12,8 @@
 //                TextArg{"packId"});
 //
 // Arguments are read by their type's JsonCodec (json/codec.h); the handler
-// returns Result<R>, R is written as the answer by its JsonCodec, and
-// Result<void> answers JSON null.
+// returns Result<R>, R is written as the answer by its JsonCodec (a WrittenJson
+// is the answer as it stands), and Result<void> answers JSON null.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,7 @@
 #include "core/result.h"
 #include "host/host.h"
 #include "json/value.h"
+#include "json/written_json.h"
 
 namespace tamber {
 
@@ -212,8 +213,11 @@ CommandSpec make_command(std::string name, UsesState uses_state, Handler handler
     auto result = std::apply(
         [&](auto&... value) { return handler(context, std::move(*value)...); }, values);
     if (!result) return reject_with_error(result.error());
-    if constexpr (std::is_void_v<typename decltype(result)::value_type>) {
+    using Answer = typename decltype(result)::value_type;
+    if constexpr (std::is_void_v<Answer>) {
       return CommandReply::resolved("null");
+    } else if constexpr (std::is_same_v<Answer, WrittenJson>) {
+      return CommandReply::resolved(std::move(result->text));
     } else {
       return CommandReply::resolved(write_json_text(*result));
     }

@@ -11,11 +11,12 @@
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
 
-// Blocks from this size up get a mapping of their own, handed back to the
-// system when freed. Left to itself, glibc raises the threshold to the largest
-// block freed so far, so after the first whole-catalogue answer (megabytes)
-// later ones are carved from the heaps and stay resident once the host rests.
-constexpr int kOwnMappingFrom = 256 * 1024;
+// Answers, whole-catalogue ones included (megabytes), are carved from the
+// heaps, so a busy host writes each into memory it has touched before: memory
+// the system maps afresh costs a page fault per page, which takes longer than
+// writing the answer. The host hands the free pages back once it rests
+// (headless_server.cpp). Only blocks beyond any answer get a mapping of their own.
+constexpr int kOwnMappingFrom = 32 * 1024 * 1024;  // the most glibc takes
 
 int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);

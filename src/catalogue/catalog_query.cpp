@@ -71,28 +71,37 @@ std::vector<std::size_t> matching_positions(const LoadedCatalogue& catalogue, co
   return positions;
 }
 
-std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
+std::vector<std::size_t> answer_positions(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
   const CatalogSortKey key = catalog_sort_key_from_text(query.sort);
-  std::vector<std::size_t> positions;
-  if (catalogue.index) {
-    // The packs that pass, taken from the order of all packs: a stable order
-    // keeps its ties in load order, so this is the sorted list of the matches.
-    const std::vector<std::string> words = search_words(query.search);
-    const std::size_t wanted = query.limit ? std::size_t{*query.limit} : catalogue.records.size();
-    for (std::size_t position : catalogue.index->orders[static_cast<std::size_t>(key)]) {
-      if (positions.size() >= wanted) break;
-      if (passes(catalogue, position, query, words)) positions.push_back(position);
-    }
-  } else {
-    positions = order_positions(catalogue, matching_positions(catalogue, query), key);
+  if (!catalogue.index) {
+    std::vector<std::size_t> positions = order_positions(catalogue, matching_positions(catalogue, query), key);
     if (query.limit && positions.size() > *query.limit) positions.resize(*query.limit);
+    return positions;
   }
-  return catalogue.summarize(positions);
+  // The packs that pass, taken from the order of all packs: a stable order
+  // keeps its ties in load order, so this is the sorted list of the matches.
+  const std::vector<std::string> words = search_words(query.search);
+  const std::size_t wanted = query.limit ? std::size_t{*query.limit} : catalogue.records.size();
+  std::vector<std::size_t> positions;
+  for (std::size_t position : catalogue.index->orders[static_cast<std::size_t>(key)]) {
+    if (positions.size() >= wanted) break;
+    if (passes(catalogue, position, query, words)) positions.push_back(position);
+  }
+  return positions;
+}
+
+std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, const CatalogQuery& query) {
+  return catalogue.summarize(answer_positions(catalogue, query));
 }
 
 Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const CatalogQuery& query) {
   const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
   return answer_catalog_query(*catalogue, query);
+}
+
+Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query) {
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
+  return catalogue->summaries_json(answer_positions(*catalogue, query));
 }
 
 }  // namespace tamber

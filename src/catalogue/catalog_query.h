@@ -52,11 +52,18 @@ JsonRead<CatalogQuery> deserialize_catalog_query(const nlohmann::json& value);
 /// The positions of the packs that pass every filter of the query, in load order.
 std::vector<std::size_t> matching_positions(const LoadedCatalogue& catalogue, const CatalogQuery& query);
 
-/// The query's answer over a loaded catalogue: filtered, sorted by its `sort`
-/// (trending when absent or unknown), cut to its `limit`, then summarised.
+/// The positions the query answers: filtered, sorted by its `sort` (trending
+/// when absent or unknown) and cut to its `limit`.
+std::vector<std::size_t> answer_positions(const LoadedCatalogue& catalogue, const CatalogQuery& query);
+
+/// The query's answer over a loaded catalogue, summarised.
 std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, const CatalogQuery& query);
 
 /// Loads the catalogue and answers the query. Fails with the database error.
 Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const CatalogQuery& query);
+
+/// The same answer as a JSON array, copied from the summaries the catalogue
+/// keeps written. Fails with the database error.
+Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query);
 
 }  // namespace tamber

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "catalogue/discover_feed.h"
+
 namespace tamber {
 namespace {
 
@@ -127,16 +129,12 @@ Result<void> CatalogueCache::read_everything(Database& conn) {
   std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
   catalogue->id_sets = TRY(load_pack_id_sets(conn));
   row_ids_.clear();
-  search_texts_.clear();
-  trending_scores_.clear();
-  name_keys_.clear();
+  keys_.clear();
   catalogue->records.reserve(packs.size());
+  keys_.reserve(packs.size());
   for (StoredPack& pack : packs) {
-    PackKeys keys = pack_keys(pack.record);
     row_ids_.push_back(pack.row_id);
-    search_texts_.push_back(std::move(keys.search_text));
-    trending_scores_.push_back(keys.trending_score);
-    name_keys_.push_back(std::move(keys.name_key));
+    keys_.push_back(pack_keys(pack.record));
     catalogue->records.push_back(std::move(pack.record));
   }
   catalogue_ = std::move(catalogue);
@@ -156,23 +154,17 @@ Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::i
       if (!cached) continue;
       row_ids_.erase(at);
       records.erase(records.begin() + offset);
-      search_texts_.erase(search_texts_.begin() + offset);
-      trending_scores_.erase(trending_scores_.begin() + offset);
-      name_keys_.erase(name_keys_.begin() + offset);
+      keys_.erase(keys_.begin() + offset);
       continue;
     }
     PackKeys keys = pack_keys(*record);
     if (cached) {
       records[position] = std::move(*record);
-      search_texts_[position] = std::move(keys.search_text);
-      trending_scores_[position] = keys.trending_score;
-      name_keys_[position] = std::move(keys.name_key);
+      keys_[position] = std::move(keys);
     } else {
       row_ids_.insert(at, row);
       records.insert(records.begin() + offset, std::move(*record));
-      search_texts_.insert(search_texts_.begin() + offset, std::move(keys.search_text));
-      trending_scores_.insert(trending_scores_.begin() + offset, keys.trending_score);
-      name_keys_.insert(name_keys_.begin() + offset, std::move(keys.name_key));
+      keys_.insert(keys_.begin() + offset, std::move(keys));
     }
   }
 
@@ -191,9 +183,7 @@ Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::i
     const auto offset = static_cast<std::ptrdiff_t>(*it);
     row_ids_.erase(row_ids_.begin() + offset);
     records.erase(records.begin() + offset);
-    search_texts_.erase(search_texts_.begin() + offset);
-    trending_scores_.erase(trending_scores_.begin() + offset);
-    name_keys_.erase(name_keys_.begin() + offset);
+    keys_.erase(keys_.begin() + offset);
   }
   rebuild_index();
   return {};
@@ -212,11 +202,21 @@ void CatalogueCache::make_catalogue_unique() {
 void CatalogueCache::rebuild_index() {
   catalogue_->creator_counts = count_packs_by_creator(catalogue_->records);
   auto index = std::make_shared<CatalogueIndex>();
-  index->search_texts = search_texts_;
-  index->trending_scores = trending_scores_;
-  index->name_keys = name_keys_;
+  const std::size_t size = keys_.size();
+  index->search_texts.reserve(size);
+  index->trending_scores.reserve(size);
+  index->name_keys.reserve(size);
+  index->summaries.reserve(size);
+  for (const PackKeys& keys : keys_) {
+    index->search_texts.push_back(keys.search_text);
+    index->trending_scores.push_back(keys.trending_score);
+    index->name_keys.push_back(keys.name_key);
+    index->summaries.push_back(keys.summary);
+  }
   complete_catalogue_index(catalogue_->records, *index);
-  catalogue_->index = std::move(index);
+  catalogue_->index = index;
+  // The feed's choice reads the finished index through the catalogue.
+  index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(*catalogue_));
 }
 
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db) {

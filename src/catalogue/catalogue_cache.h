@@ -5,7 +5,8 @@
 // and `installed_packs` (on this connection only; the stored schema is not
 // touched) that report every inserted, updated and deleted row through an SQL
 // function of the connection, whichever module wrote it. Before answering it
-// reads again exactly the rows reported since, and reads everything again when
+// reads again exactly the rows reported since (and writes their summaries
+// ahead again), and reads everything again when
 // another connection has committed (PRAGMA data_version) or when a refresh
 // failed half-way.
 //
@@ -55,9 +56,7 @@ class CatalogueCache {
 
   // Kept beside catalogue_->records, one entry per record.
   std::vector<std::int64_t> row_ids_;  // ascending
-  std::vector<std::string> search_texts_;
-  std::vector<float> trending_scores_;
-  std::vector<std::string> name_keys_;
+  std::vector<PackKeys> keys_;
 };
 
 }  // namespace tamber

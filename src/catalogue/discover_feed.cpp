@@ -50,30 +50,6 @@ bool accepted_by(SectionPacks packs, const PackRecord& record) {
   return false;
 }
 
-// A pack may stand in several sections; its summary (and the file-status query
-// behind it) is made once.
-class SummaryCache {
- public:
-  explicit SummaryCache(const LoadedCatalogue& catalogue) : catalogue_(catalogue), built_(catalogue.records.size()) {}
-
-  const PackSummary& at(std::size_t position) {
-    auto& slot = built_[position];
-    if (!slot) slot = catalogue_.summarize(position);
-    return *slot;
-  }
-
-  std::vector<PackSummary> at(const std::vector<std::size_t>& positions) {
-    std::vector<PackSummary> summaries;
-    summaries.reserve(positions.size());
-    for (std::size_t position : positions) summaries.push_back(at(position));
-    return summaries;
-  }
-
- private:
-  const LoadedCatalogue& catalogue_;
-  std::vector<std::optional<PackSummary>> built_;
-};
-
 void serialize_section(JsonWriter& writer, const DiscoverSection& section) {
   writer.begin_object();
   writer.member("id", section.id);
@@ -103,24 +79,23 @@ std::vector<std::size_t> select_section_packs(const LoadedCatalogue& catalogue,
   return first;
 }
 
-DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue) {
+DiscoverChoice choose_discover_packs(const LoadedCatalogue& catalogue) {
   const std::vector<std::size_t> trending = ordered_positions(catalogue, CatalogSortKey::Trending);
-  SummaryCache summaries(catalogue);
-  DiscoverFeed feed;
-
+  DiscoverChoice choice;
   const auto featured = std::find_if(trending.begin(), trending.end(), [&](std::size_t position) {
     return catalogue.records[position].listing.featured;
   });
-  if (featured != trending.end()) feed.featured = summaries.at(*featured);
+  if (featured != trending.end()) choice.featured = *featured;
 
   for (const FixedSection& fixed : kFixedSections) {
-    const auto chosen = select_section_packs(
-        catalogue, trending, [&](const PackRecord& record) { return accepted_by(fixed.packs, record); }, fixed.key);
-    feed.sections.push_back(
-        {std::string(fixed.id), std::string(fixed.title), std::string(fixed.subtitle), summaries.at(chosen)});
+    choice.sections.push_back(
+        {fixed.id, fixed.title, fixed.subtitle,
+         select_section_packs(
+             catalogue, trending, [&](const PackRecord& record) { return accepted_by(fixed.packs, record); },
+             fixed.key)});
   }
   for (const CategorySection& category : kCategorySections) {
-    const auto chosen = select_section_packs(
+    auto chosen = select_section_packs(
         catalogue, trending,
         [&](const PackRecord& record) {
           const auto& categories = record.listing.categories;
@@ -128,16 +103,79 @@ DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue) {
         },
         SectionSortKey::Downloads);
     if (chosen.empty()) continue;
-    feed.sections.push_back(
-        {std::string(category.id), std::string(category.title), std::string(category.subtitle), summaries.at(chosen)});
+    choice.sections.push_back({category.id, category.title, category.subtitle, std::move(chosen)});
   }
-  feed.total_packs = trending.size();
-  return feed;
+  choice.total_packs = trending.size();
+  return choice;
+}
+
+namespace {
+
+// The kept choice when there is one.
+template <class Use>
+auto with_choice(const LoadedCatalogue& catalogue, Use use) {
+  if (catalogue.index && catalogue.index->discover) return use(*catalogue.index->discover);
+  return use(choose_discover_packs(catalogue));
+}
+
+}  // namespace
+
+DiscoverFeed discover_feed_of(const LoadedCatalogue& catalogue) {
+  return with_choice(catalogue, [&](const DiscoverChoice& choice) {
+    DiscoverFeed feed;
+    if (choice.featured) feed.featured = catalogue.summarize(*choice.featured);
+    for (const DiscoverChoice::Section& section : choice.sections) {
+      feed.sections.push_back({std::string(section.id), std::string(section.title), std::string(section.subtitle),
+                               catalogue.summarize(section.positions)});
+    }
+    feed.total_packs = choice.total_packs;
+    return feed;
+  });
+}
+
+WrittenJson discover_feed_json(const LoadedCatalogue& catalogue) {
+  // The layout of serialize_discover_feed, with each summary copied as kept.
+  return with_choice(catalogue, [&](const DiscoverChoice& choice) {
+    WrittenJson answer;
+    std::string& out = answer.text;
+    out.append("{\"featured\":");
+    if (choice.featured) {
+      catalogue.append_summary_json(out, *choice.featured);
+    } else {
+      out.append("null");
+    }
+    out.append(",\"sections\":[");
+    for (std::size_t s = 0; s < choice.sections.size(); ++s) {
+      const DiscoverChoice::Section& section = choice.sections[s];
+      if (s > 0) out.push_back(',');
+      out.append("{\"id\":");
+      append_json_string(out, section.id);
+      out.append(",\"title\":");
+      append_json_string(out, section.title);
+      out.append(",\"subtitle\":");
+      append_json_string(out, section.subtitle);
+      out.append(",\"packs\":[");
+      for (std::size_t p = 0; p < section.positions.size(); ++p) {
+        if (p > 0) out.push_back(',');
+        catalogue.append_summary_json(out, section.positions[p]);
+      }
+      out.append("]}");
+    }
+    out.append("],\"totalPacks\":");
+    out.append(std::to_string(choice.total_packs));
+    out.push_back('}');
+    return answer;
+  });
 }
 
 Result<DiscoverFeed> build_discover_feed(LockedDatabase& db) {
   const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
   return discover_feed_of(*catalogue);
+}
+
+Result<WrittenJson> build_discover_feed_json(LockedDatabase& db) {
+  const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
+  return discover_feed_json(*catalogue);
 }
 
 void serialize_discover_feed(JsonWriter& writer, const DiscoverFeed& feed) {

@@ -37,6 +37,7 @@ PackKeys pack_keys(const PackRecord& record) {
       .trending_score = trending_score(record.listing.download_count, record.listing.rating_average,
                                        record.listing.featured, record.listing.staff_pick),
       .name_key = unicode_lowercase(manifest.name),
+      .summary = std::make_shared<const PackSummaryJson>(write_pack_summary_ahead(record)),
   };
 }
 
@@ -45,11 +46,13 @@ CatalogueIndex build_catalogue_index(std::span<const PackRecord> records) {
   index.search_texts.reserve(records.size());
   index.trending_scores.reserve(records.size());
   index.name_keys.reserve(records.size());
+  index.summaries.reserve(records.size());
   for (const PackRecord& record : records) {
     PackKeys keys = pack_keys(record);
     index.search_texts.push_back(std::move(keys.search_text));
     index.trending_scores.push_back(keys.trending_score);
     index.name_keys.push_back(std::move(keys.name_key));
+    index.summaries.push_back(std::move(keys.summary));
   }
   complete_catalogue_index(records, index);
   return index;
@@ -57,6 +60,10 @@ CatalogueIndex build_catalogue_index(std::span<const PackRecord> records) {
 
 void complete_catalogue_index(std::span<const PackRecord> records, CatalogueIndex& index) {
   const std::size_t size = records.size();
+  const CreatorPackCounts counts = count_packs_by_creator(records);
+  index.creator_pack_counts.clear();
+  index.creator_pack_counts.reserve(size);
+  for (const PackRecord& record : records) index.creator_pack_counts.push_back(counts.find(record.creator.id)->second);
   index.positions_by_id.clear();
   index.positions_by_id.reserve(size);
   std::vector<SortFacts> facts;
@@ -91,6 +98,7 @@ std::string LoadedCatalogue::search_text(std::size_t position) const {
 }
 
 std::uint32_t LoadedCatalogue::creator_pack_count(std::size_t position) const {
+  if (index) return index->creator_pack_counts[position];
   const auto found = creator_counts.find(records[position].creator.id);
   return found == creator_counts.end() ? 0 : found->second;
 }
@@ -104,6 +112,33 @@ std::vector<PackSummary> LoadedCatalogue::summarize(std::span<const std::size_t>
   summaries.reserve(positions.size());
   for (std::size_t position : positions) summaries.push_back(summarize(position));
   return summaries;
+}
+
+void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position) const {
+  const PackRecord& record = records[position];
+  const std::uint32_t count = creator_pack_count(position);
+  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, record.id, count);
+  append_pack_summary(out, write_pack_summary_ahead(record), id_sets, record.id, count);
+}
+
+WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions) const {
+  // Sized once: a whole-catalogue answer runs to megabytes.
+  std::size_t size = 2;
+  if (index) {
+    for (std::size_t position : positions) {
+      const PackSummaryJson& summary = *index->summaries[position];
+      size += summary.text.size() + summary.image_json.size() + 24;
+    }
+  }
+  WrittenJson answer;
+  answer.text.reserve(size);
+  answer.text.push_back('[');
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) answer.text.push_back(',');
+    append_summary_json(answer.text, positions[i]);
+  }
+  answer.text.push_back(']');
+  return answer;
 }
 
 Result<LoadedCatalogue> read_catalogue(Database& conn) {

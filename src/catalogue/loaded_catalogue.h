@@ -3,8 +3,9 @@
 // favourite and applied-pack id sets). The catalogue is kept in memory between
 // commands (catalogue_cache.h) with an index of what every answer would
 // otherwise derive again: each pack's search text and sort keys, and the order
-// of all packs by every sort key. A catalogue without an index (as tests build
-// them) is answered the same, computing those on the way.
+// of all packs by every sort key, every pack's summary written ahead as JSON and
+// the Discover feed's choice of packs. A catalogue without an index (as tests
+// build them) is answered the same, computing those on the way.
 //
 // Commands filter and order positions into `records` and build summaries only
 // for the packs they answer, so a pack that is filtered out or cut by a limit
@@ -28,6 +29,7 @@
 #include "catalogue/pack_summary.h"
 #include "catalogue/sort_keys.h"
 #include "core/result.h"
+#include "json/written_json.h"
 #include "store/app_state.h"
 
 namespace tamber {
@@ -37,14 +39,19 @@ using CreatorPackCounts = std::map<std::string, std::uint32_t, std::less<>>;
 /// How many of the records name each creator, every record counted once.
 CreatorPackCounts count_packs_by_creator(std::span<const PackRecord> records);
 
+struct DiscoverChoice;  // discover_feed.h
+
 /// What is derived from the records alone, made once per change of the packs.
 struct CatalogueIndex {
   std::vector<std::string> search_texts;  // pack_search_text of each record
   std::vector<float> trending_scores;
   std::vector<std::string> name_keys;     // lower-cased names
+  std::vector<std::shared_ptr<const PackSummaryJson>> summaries;
+  std::vector<std::uint32_t> creator_pack_counts;  // of each record's creator
   /// Every position in the stable order of each CatalogSortKey (by its value).
   std::array<std::vector<std::size_t>, 5> orders;
   std::unordered_map<std::string, std::size_t> positions_by_id;
+  std::shared_ptr<const DiscoverChoice> discover{};  // absent: chosen on the way
 };
 
 /// The keys of one pack that the index holds.
@@ -52,6 +59,7 @@ struct PackKeys {
   std::string search_text;
   float trending_score = 0;
   std::string name_key;
+  std::shared_ptr<const PackSummaryJson> summary;
 };
 PackKeys pack_keys(const PackRecord& record);
 
@@ -78,6 +86,12 @@ struct LoadedCatalogue {
   PackSummary summarize(std::size_t position) const;
   /// The summaries of the records at `positions`, in that order.
   std::vector<PackSummary> summarize(std::span<const std::size_t> positions) const;
+
+  /// Appends the summary of the record at `position` as JSON, as
+  /// serialize_pack_summary writes summarize(position).
+  void append_summary_json(std::string& out, std::size_t position) const;
+  /// The summaries of the records at `positions` as one JSON array.
+  WrittenJson summaries_json(std::span<const std::size_t> positions) const;
 };
 
 /// A catalogue shared by the commands reading it; never changed once handed out.

@@ -1,8 +1,11 @@
 #include "catalogue/pack_summary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
-#include <system_error>
+#include <utility>
 
 #include "core/byte_size.h"
 #include "core/utf8_text.h"
@@ -11,56 +14,32 @@
 namespace tamber {
 namespace {
 
-void serialize_creator_summary(JsonWriter& writer, const CreatorSummary& creator) {
-  writer.begin_object();
-  writer.member("id", creator.id);
-  writer.member("name", creator.name);
-  writer.member("bio", creator.bio);
-  writer.member("url", creator.url);
-  writer.member("joinedAt", creator.joined_at);
-  writer.member("packCount", creator.pack_count);
-  writer.end_object();
-}
-
 template <class T>
 void write_list_member(JsonWriter& writer, std::string_view key, const std::vector<T>& values) {
   writer.key(key);
   JsonCodec<std::vector<T>>::write(writer, values);
 }
 
-}  // namespace
-
-bool is_interactive_component(const PackComponent& component) {
-  return component.type == ComponentType::DesktopWidget || component.type == ComponentType::DesktopOverlay;
-}
-
-bool is_interactive_pack(const PackManifest& manifest) {
-  return std::any_of(manifest.components.begin(), manifest.components.end(), is_interactive_component);
-}
-
-std::optional<ArtworkSpec> summary_artwork(const PackManifest& manifest) {
-  if (manifest.artwork) return manifest.artwork;
-  const auto wallpaper = std::find_if(manifest.components.begin(), manifest.components.end(),
-                                      [](const PackComponent& c) { return c.type == ComponentType::Wallpaper; });
-  if (wallpaper == manifest.components.end()) return std::nullopt;
-  return wallpaper->artwork;
-}
-
-std::optional<std::string> resolve_pack_file(const PackRecord& record, std::string_view pack_path) {
+// Where a pack-relative path would lie in the pack's folder; nothing when the
+// pack has no folder or the path breaks the pack path rules.
+std::optional<std::filesystem::path> pack_file_candidate(const PackRecord& record, std::string_view pack_path) {
   if (!record.install_dir) return std::nullopt;
   auto normal = normalize_pack_path(pack_path);
   if (!normal) return std::nullopt;
-  const std::filesystem::path full = std::filesystem::path(*record.install_dir) / *normal;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(full, error)) return std::nullopt;
-  return decode_utf8_lossy(full.string());
+  return std::filesystem::path(*record.install_dir) / *normal;
 }
 
-PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_sets,
-                               std::uint32_t creator_pack_count) {
+// Follows links, as a file the page can load does.
+bool names_regular_file(const char* path) {
+  struct stat status;
+  return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Everything of the summary that its record alone decides.
+PackSummary summary_of_record(const PackRecord& record) {
   const PackManifest& manifest = record.manifest;
   const PackListing& listing = record.listing;
-  PackSummary summary{
+  return PackSummary{
       .id = record.id,
       .name = manifest.name,
       .version = manifest.version,
@@ -82,18 +61,28 @@ PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_se
       .size_display = format_byte_size(listing.size_bytes),
       .tagline = listing.tagline,
       .artwork = summary_artwork(manifest),
-      .image_path = manifest.thumbnail ? resolve_pack_file(record, *manifest.thumbnail) : std::nullopt,
-      .favorite = id_sets.favorites.contains(record.id),
-      .installed = id_sets.installed.contains(record.id),
+      .image_path = std::nullopt,  // filled in per answer, as is the creator's pack count
+      .favorite = false,
+      .installed = false,
       .validation_state = record.validation_state,
       .compatible = std::find(manifest.supported_platforms.begin(), manifest.supported_platforms.end(),
                               Platform::Windows) != manifest.supported_platforms.end(),
   };
-  summary.creator.pack_count = creator_pack_count;
-  return summary;
 }
 
-void serialize_pack_summary(JsonWriter& writer, const PackSummary& summary) {
+// Where the four values from outside the record were written: [start, end).
+using ValueSpans = std::array<std::pair<std::size_t, std::size_t>, 4>;
+
+// One writer for both forms, so a summary written ahead and one written whole
+// cannot differ: with `spans`, the offsets of the four values from outside the
+// record are noted, to be cut out.
+void write_summary(JsonWriter& writer, const PackSummary& summary, ValueSpans* spans) {
+  std::size_t next = 0;
+  const auto noted = [&](auto write_value) {
+    const std::size_t start = writer.buffer().size();
+    write_value();
+    if (spans) (*spans)[next++] = {start, writer.buffer().size()};
+  };
   writer.begin_object();
   writer.member("id", summary.id);
   writer.member("name", summary.name);
@@ -101,7 +90,15 @@ void serialize_pack_summary(JsonWriter& writer, const PackSummary& summary) {
   writer.member("description", summary.description);
   writer.member("origin", pack_origin_text(summary.origin));
   writer.key("creator");
-  serialize_creator_summary(writer, summary.creator);
+  writer.begin_object();
+  writer.member("id", summary.creator.id);
+  writer.member("name", summary.creator.name);
+  writer.member("bio", summary.creator.bio);
+  writer.member("url", summary.creator.url);
+  writer.member("joinedAt", summary.creator.joined_at);
+  writer.key("packCount");
+  noted([&] { writer.u64(summary.creator.pack_count); });
+  writer.end_object();
   write_list_member(writer, "tags", summary.tags);
   write_list_member(writer, "categories", summary.categories);
   write_list_member(writer, "platforms", summary.platforms);
@@ -118,12 +115,100 @@ void serialize_pack_summary(JsonWriter& writer, const PackSummary& summary) {
   writer.member("tagline", summary.tagline);
   writer.key("artwork");
   JsonCodec<std::optional<ArtworkSpec>>::write(writer, summary.artwork);
-  writer.member("imagePath", summary.image_path);
-  writer.member("favorite", summary.favorite);
-  writer.member("installed", summary.installed);
+  writer.key("imagePath");
+  noted([&] {
+    if (summary.image_path) {
+      writer.string(*summary.image_path);
+    } else {
+      writer.null();
+    }
+  });
+  writer.key("favorite");
+  noted([&] { writer.boolean(summary.favorite); });
+  writer.key("installed");
+  noted([&] { writer.boolean(summary.installed); });
   writer.member("validationState", validation_state_text(summary.validation_state));
   writer.member("compatible", summary.compatible);
   writer.end_object();
+}
+
+}  // namespace
+
+bool is_interactive_component(const PackComponent& component) {
+  return component.type == ComponentType::DesktopWidget || component.type == ComponentType::DesktopOverlay;
+}
+
+bool is_interactive_pack(const PackManifest& manifest) {
+  return std::any_of(manifest.components.begin(), manifest.components.end(), is_interactive_component);
+}
+
+std::optional<ArtworkSpec> summary_artwork(const PackManifest& manifest) {
+  if (manifest.artwork) return manifest.artwork;
+  const auto wallpaper = std::find_if(manifest.components.begin(), manifest.components.end(),
+                                      [](const PackComponent& c) { return c.type == ComponentType::Wallpaper; });
+  if (wallpaper == manifest.components.end()) return std::nullopt;
+  return wallpaper->artwork;
+}
+
+std::optional<std::string> resolve_pack_file(const PackRecord& record, std::string_view pack_path) {
+  const std::optional<std::filesystem::path> full = pack_file_candidate(record, pack_path);
+  if (!full || !names_regular_file(full->c_str())) return std::nullopt;
+  return decode_utf8_lossy(full->string());
+}
+
+PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_sets,
+                               std::uint32_t creator_pack_count) {
+  PackSummary summary = summary_of_record(record);
+  summary.creator.pack_count = creator_pack_count;
+  if (record.manifest.thumbnail) summary.image_path = resolve_pack_file(record, *record.manifest.thumbnail);
+  summary.favorite = id_sets.favorites.contains(record.id);
+  summary.installed = id_sets.installed.contains(record.id);
+  return summary;
+}
+
+PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
+  std::string whole;
+  JsonWriter writer(whole);
+  ValueSpans spans;
+  write_summary(writer, summary_of_record(record), &spans);
+  PackSummaryJson ahead;
+  ahead.text.reserve(whole.size());
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    ahead.text.append(whole, copied, spans[i].first - copied);
+    ahead.gaps[i] = ahead.text.size();
+    copied = spans[i].second;
+  }
+  ahead.text.append(whole, copied);
+  if (record.manifest.thumbnail) {
+    if (auto full = pack_file_candidate(record, *record.manifest.thumbnail)) {
+      ahead.image_file = full->string();
+      append_json_string(ahead.image_json, decode_utf8_lossy(ahead.image_file));
+    }
+  }
+  return ahead;
+}
+
+void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
+                         std::string_view pack_id, std::uint32_t creator_pack_count) {
+  const std::string_view text = summary.text;
+  const auto& gaps = summary.gaps;
+  const auto boolean = [](bool value) { return value ? std::string_view("true") : std::string_view("false"); };
+  out.append(text.substr(0, gaps[0]));
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, creator_pack_count).ptr);
+  out.append(text.substr(gaps[0], gaps[1] - gaps[0]));
+  const bool has_image = !summary.image_file.empty() && names_regular_file(summary.image_file.c_str());
+  out.append(has_image ? std::string_view(summary.image_json) : std::string_view("null"));
+  out.append(text.substr(gaps[1], gaps[2] - gaps[1]));
+  out.append(boolean(id_sets.favorites.contains(pack_id)));
+  out.append(text.substr(gaps[2], gaps[3] - gaps[2]));
+  out.append(boolean(id_sets.installed.contains(pack_id)));
+  out.append(text.substr(gaps[3]));
+}
+
+void serialize_pack_summary(JsonWriter& writer, const PackSummary& summary) {
+  write_summary(writer, summary, nullptr);
 }
 
 }  // namespace tamber

@@ -1,10 +1,13 @@
 // PackSummary: a pack as every list shows it (Discover, search results, the
 // Library, related packs, the head of the detail page, the applied pack). It is
-// derived, never stored: built afresh from a PackRecord each time a command
-// answers, with the two facts that lie outside the record (favourite or
-// applied, and how many packs its creator has in the catalogue).
+// derived, never stored: built from a PackRecord, with the facts that lie
+// outside the record (favourite or applied, how many packs its creator has in
+// the catalogue, whether its thumbnail's file is there). The kept catalogue
+// holds each summary written ahead (PackSummaryJson) and fills in only those
+// facts per answer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +56,26 @@ struct PackSummary {
 /// one file-status query when the manifest names a thumbnail.
 PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_sets,
                                std::uint32_t creator_pack_count);
+
+/// A summary written ahead as compact JSON from its record alone, kept beside
+/// the record while it does not change. Four values lie outside the record and
+/// are left as gaps, filled in when an answer is written: the creator's pack
+/// count, the thumbnail (whose file may come or go at any time), and whether
+/// the pack is a favourite or the applied pack.
+struct PackSummaryJson {
+  std::string text;
+  std::array<std::size_t, 4> gaps{};  // packCount, imagePath, favorite, installed
+  std::string image_file;             // where the thumbnail would be; empty when nowhere
+  std::string image_json;             // that path as the summary writes it
+};
+
+PackSummaryJson write_pack_summary_ahead(const PackRecord& record);
+
+/// Appends the summary as serialize_pack_summary writes the one that
+/// build_pack_summary would make now; one file-status query when there is a
+/// thumbnail.
+void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
+                         std::string_view pack_id, std::uint32_t creator_pack_count);
 
 /// A pack-relative path resolved to an existing regular file of the pack's
 /// folder, as a full path; nothing when the pack has no folder, the path breaks

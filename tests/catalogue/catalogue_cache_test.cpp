@@ -198,5 +198,84 @@ TEST_F(CatalogueCacheTest, KeptAnswersEqualAnswersReadAfresh) {
   }
 }
 
+// The kept answers are copied from summaries written when their pack last
+// changed; after every kind of change they must still read exactly as answers
+// written afresh from the database.
+TEST_F(CatalogueCacheTest, KeptAnswerTextFollowsEveryChange) {
+  for (int i = 0; i < 12; ++i) {
+    PackRecord record = testing::pack_record("kept-" + std::to_string(i));
+    record.manifest.name = "Kept " + std::to_string(i);
+    record.listing.download_count = static_cast<std::uint32_t>(10 * i);
+    record.listing.featured = i == 5;
+    record.listing.staff_pick = i % 4 == 0;
+    record.listing.categories = {i % 2 == 0 ? "gaming" : "minimal"};
+    record.install_dir = (test_.root() / "packs" / record.id).string();
+    if (i % 3 == 0) {
+      record.manifest.thumbnail = "preview/thumb.png";
+      testing::write_file(test_.root() / "packs" / record.id / "preview/thumb.png", "png");
+    }
+    if (i % 5 == 0) record.manifest.components.push_back(testing::component_of(ComponentType::DesktopOverlay));
+    testing::store_pack(state(), record);
+  }
+  const std::vector<CatalogQuery> queries = {
+      {},
+      {.search = "kept", .sort = "name"},
+      {.categories = {"gaming"}, .sort = "newest", .limit = 4},
+      {.only_favorites = true},
+      {.interactive_only = true, .sort = "mostDownloaded"},
+  };
+  const auto expect_kept_equal_afresh = [&](std::string_view step) {
+    SCOPED_TRACE(step);
+    LoadedCatalogue afresh;
+    {
+      auto conn = state().db.lock();
+      afresh = read_catalogue(*conn).value();
+    }
+    for (const CatalogQuery& query : queries) {
+      auto kept = query_catalog_json(state().db, query);
+      ASSERT_TRUE(kept) << debug_string(kept.error());
+      EXPECT_EQ(kept->text, write_json_text(answer_catalog_query(afresh, query)));
+    }
+    auto feed = build_discover_feed_json(state().db);
+    ASSERT_TRUE(feed) << debug_string(feed.error());
+    EXPECT_EQ(feed->text, feed_json(discover_feed_of(afresh)));
+  };
+  expect_kept_equal_afresh("as stored");
+
+  {
+    auto conn = state().db.lock();
+    ASSERT_TRUE(toggle_favorite(*conn, "kept-3", "2026-12-14T00:00:00.000Z"));
+  }
+  expect_kept_equal_afresh("a favourite toggled on");
+
+  ASSERT_TRUE(delete_pack_rows(state().db, "kept-4"));
+  expect_kept_equal_afresh("a pack deleted");
+
+  // Imported again over itself: new texts, listing and thumbnail, same id.
+  PackRecord again = testing::pack_record("kept-6");
+  again.manifest.name = "Renamed";
+  again.manifest.description = "Imported again.";
+  again.listing.download_count = 5000;
+  again.listing.categories = {"retro"};
+  again.install_dir = (test_.root() / "packs/kept-6").string();
+  again.manifest.thumbnail = "preview/other.png";
+  testing::write_file(test_.root() / "packs/kept-6/preview/other.png", "png");
+  testing::store_pack(state(), again);
+  expect_kept_equal_afresh("a pack imported again");
+
+  {
+    auto conn = state().db.lock();
+    ASSERT_TRUE(toggle_favorite(*conn, "kept-3", "2026-12-14T00:00:00.000Z"));
+  }
+  run("INSERT INTO installed_packs (pack_id, installed_at, pack_version, status) "
+      "VALUES ('kept-9', '2026-12-14T00:00:00.000Z', '1.0.0', 'applied')");
+  expect_kept_equal_afresh("a favourite toggled off and a pack applied");
+
+  // A creator's count changes with a pack of theirs deleted; a thumbnail's file goes.
+  ASSERT_TRUE(delete_pack_rows(state().db, "kept-1"));
+  std::filesystem::remove(test_.root() / "packs/kept-0/preview/thumb.png");
+  expect_kept_equal_afresh("a second pack deleted and a thumbnail removed");
+}
+
 }  // namespace
 }  // namespace tamber

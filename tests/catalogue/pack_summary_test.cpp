@@ -108,5 +108,50 @@ TEST(PackSummaryJson, WritesTheTwentySixKeysInOrderWithNulls) {
   EXPECT_EQ(tree->size(), 26u);
 }
 
+// The summary written ahead, with the facts of the moment filled in, is the
+// summary written whole, whatever those facts are.
+TEST(PackSummaryJson, WrittenAheadEqualsTheSummaryWrittenWhole) {
+  testing::TempDir dir;
+  // A folder name the JSON text must escape.
+  const std::filesystem::path folder = dir / "the \"pack\" \\ folder";
+  testing::write_file(folder / "preview/thumb.png", "png");
+  PackRecord record = pack_record("p");
+  record.install_dir = folder.string();
+  record.creator.bio = "Makes \"packs\"\n";
+  record.listing.tagline = "Line";
+  record.manifest.artwork = artwork_with_seed(3);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> thumbnail;
+    PackIdSets id_sets;
+    std::uint32_t creator_pack_count;
+  };
+  const Case cases[] = {
+      {"no thumbnail", std::nullopt, {}, 0},
+      {"a thumbnail", "preview/thumb.png", {.favorites = {"p"}}, 12},
+      {"the largest count", "preview/thumb.png", {.installed = {"p"}}, 4294967295u},
+      {"a missing thumbnail", "preview/gone.png", {.favorites = {"p"}, .installed = {"p"}}, 1},
+      {"a thumbnail outside the pack", "../thumb.png", {.favorites = {"other"}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record.manifest.thumbnail = c.thumbnail;
+    const PackSummaryJson ahead = write_pack_summary_ahead(record);
+    std::string appended = "[";
+    append_pack_summary(appended, ahead, c.id_sets, record.id, c.creator_pack_count);
+    EXPECT_EQ(appended, "[" + write_json_text(build_pack_summary(record, c.id_sets, c.creator_pack_count)));
+  }
+
+  // The file is looked for at every answer, not when the summary was written.
+  record.manifest.thumbnail = "preview/thumb.png";
+  const PackSummaryJson ahead = write_pack_summary_ahead(record);
+  std::filesystem::remove(folder / "preview/thumb.png");
+  std::string appended;
+  append_pack_summary(appended, ahead, {}, record.id, 0);
+  EXPECT_EQ(appended, write_json_text(build_pack_summary(record, {}, 0)));
+  EXPECT_NE(appended.find(R"("imagePath":null)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tamber

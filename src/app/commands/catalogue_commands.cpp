@@ -14,13 +14,13 @@ namespace tamber {
 
 std::vector<CommandSpec> catalogue_commands() {
   std::vector<CommandSpec> specs;
-  specs.push_back(make_command("catalog_discover", UsesState::Yes, [](CommandContext& context) -> Result<DiscoverFeed> {
-    return build_discover_feed(context.state().db);
+  specs.push_back(make_command("catalog_discover", UsesState::Yes, [](CommandContext& context) -> Result<WrittenJson> {
+    return build_discover_feed_json(context.state().db);
   }));
   specs.push_back(make_command(
       "catalog_search", UsesState::Yes,
-      [](CommandContext& context, CatalogQuery query) -> Result<std::vector<PackSummary>> {
-        return query_catalog(context.state().db, query);
+      [](CommandContext& context, CatalogQuery query) -> Result<WrittenJson> {
+        return query_catalog_json(context.state().db, query);
       },
       Arg<CatalogQuery>{"query"}));
   specs.push_back(make_command(

@@ -69,9 +69,13 @@ constexpr std::size_t kMaxConnections = 4096;
 // Files are sent in pieces of this size, so a large wallpaper or video costs
 // a fixed amount of memory per reader.
 constexpr std::size_t kFileChunk = 256 * 1024;
-// After an answer this large (a catalogue of thousands of packs) the freed
-// memory is handed back to the system, so the host returns to its resting size.
+// Once no answer this large (a catalogue of thousands of packs) has gone out
+// for a while, the freed memory is handed back to the system, so the host
+// returns to its resting size. Not after every one: memory the system hands
+// out afresh costs a page fault per page, which for a whole-catalogue answer
+// takes longer than writing it, so a busy host keeps reusing what it has.
 constexpr std::size_t kLargeAnswer = 1024 * 1024;
+constexpr std::chrono::seconds kRestAfterLargeAnswers{1};
 
 constexpr std::string_view kContentSecurityPolicy = "Content-Security-Policy";
 const std::array<std::pair<std::string_view, std::string_view>, 2> kDefaultHeaders{{
@@ -214,6 +218,7 @@ struct HeadlessServer::Impl {
   void pump();
   void release_answers();
   void arm_answer_timer();
+  void hand_back_memory_at_rest();
   void call_done(const std::shared_ptr<Connection>& connection) { calling.erase(connection); }
 
   HeadlessConfig config;
@@ -231,6 +236,7 @@ struct HeadlessServer::Impl {
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_pause{io};
   asio::steady_timer answer_timer{io};
+  asio::steady_timer rest_timer{io};
   std::vector<std::shared_ptr<Connection>> streams;
   std::deque<PendingAnswer> answers;
   // Connections whose command is with the worker; the worker's answer finds
@@ -270,8 +276,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // Answers a command once its events have gone out.
-  void answer(const CommandReply& reply, std::uint64_t emitted);
-  void send_answer(const CommandReply& reply, std::uint64_t emitted);
+  // An answer is moved along to the socket: whole-catalogue answers run to megabytes.
+  void answer(CommandReply reply, std::uint64_t emitted);
+  void send_answer(CommandReply reply, std::uint64_t emitted);
   // For an event stream: writes what is waiting, unless a write is under way.
   void send_events();
   bool stream_ended() const { return stream_ended_; }
@@ -408,25 +415,25 @@ void Connection::call_command() {
     mailbox->post([weak = std::move(weak), reply = std::move(reply), emitted]() mutable {
       if (auto self = weak.lock()) {
         self->server_.call_done(self);
-        self->answer(reply, emitted);
+        self->answer(std::move(reply), emitted);
       }
     });
   });
 }
 
-void Connection::answer(const CommandReply& reply, std::uint64_t emitted) {
+void Connection::answer(CommandReply reply, std::uint64_t emitted) {
   // The page must see a command's events before its answer (an install dialog
   // stops listening once the answer is in), so the answer waits until every
   // stream has sent them, or until a page that does not read has had its time.
   if (!server_.events.wait_until_sent(emitted, std::chrono::milliseconds(0))) {
-    server_.answers.push_back({shared_from_this(), reply, emitted, Clock::now() + kEventFlushTimeout});
+    server_.answers.push_back({shared_from_this(), std::move(reply), emitted, Clock::now() + kEventFlushTimeout});
     server_.arm_answer_timer();
     return;
   }
-  send_answer(reply, emitted);
+  send_answer(std::move(reply), emitted);
 }
 
-void Connection::send_answer(const CommandReply& reply, std::uint64_t emitted) {
+void Connection::send_answer(CommandReply reply, std::uint64_t emitted) {
   auto response = std::make_shared<Response>(
       reply.outcome == CommandReply::Outcome::Resolved ? http::status::ok : http::status::bad_request,
       parser_->get().version());
@@ -435,7 +442,7 @@ void Connection::send_answer(const CommandReply& reply, std::uint64_t emitted) {
   response->set("X-Tamber-Events", std::to_string(emitted));
   response->set(http::field::cache_control, "no-store");
   response->set(http::field::content_type, "application/json");
-  response->body() = reply.json;
+  response->body() = std::move(reply.json);
   send(std::move(*response));
 }
 
@@ -464,7 +471,7 @@ void Connection::send(Response response) {
   http::async_write(stream_, *response_,
                     [self = shared_from_this(), keep_alive, large](error_code error, std::size_t) {
                       self->on_sent(keep_alive, error);
-                      if (large) ::malloc_trim(0);
+                      if (large) self->server_.hand_back_memory_at_rest();
                     });
 }
 
@@ -729,11 +736,19 @@ void HeadlessServer::Impl::release_answers() {
   while (!answers.empty()) {
     const PendingAnswer& first = answers.front();
     if (now < first.deadline && !events.wait_until_sent(first.emitted, std::chrono::milliseconds(0))) break;
-    const PendingAnswer ready = std::move(answers.front());
+    PendingAnswer ready = std::move(answers.front());
     answers.pop_front();
-    ready.connection->send_answer(ready.reply, ready.emitted);
+    ready.connection->send_answer(std::move(ready.reply), ready.emitted);
   }
   arm_answer_timer();
+}
+
+void HeadlessServer::Impl::hand_back_memory_at_rest() {
+  // Each large answer moves the moment on; a cancelled wait does nothing.
+  rest_timer.expires_after(kRestAfterLargeAnswers);
+  rest_timer.async_wait([](error_code error) {
+    if (!error) ::malloc_trim(0);
+  });
 }
 
 void HeadlessServer::Impl::arm_answer_timer() {

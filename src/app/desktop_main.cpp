@@ -1,7 +1,6 @@
-// Process entry: reads the command line and runs the application under its
-// host: the desktop window by default, the loopback HTTP host with --headless.
-// A build without the desktop host runs the headless host for a plain start
-// too, so `tamber` always comes up somewhere.
+// The desktop program, `tamber-desktop`, which the `tamber` launcher starts
+// when a window can open: reads the command line and runs the application in
+// the desktop window, or under the loopback HTTP host with --headless.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,12 +11,9 @@
 
 #include "app/app_entry.h"
 #include "app/command_table.h"
-#include "host/headless/headless_app.h"
-#ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
-#endif
+#include "host/headless/headless_app.h"
 
-#ifdef TAMBER_HAVE_DESKTOP
 namespace {
 
 // The headless host runs as `tamber-headless`, built beside this program, which
@@ -31,7 +27,6 @@ void hand_over_to_headless_program(char** argv) {
 }
 
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -44,19 +39,10 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
     return 0;
   }
-#ifdef TAMBER_HAVE_DESKTOP
   if (options->host == tamber::HostChoice::Headless) hand_over_to_headless_program(argv);
-#endif
   const tamber::CommandTable table = tamber::build_command_table();
-#ifdef TAMBER_HAVE_DESKTOP
   if (options->host == tamber::HostChoice::Desktop) {
     return tamber::run_desktop_application(*options, tamber::process_environment, table);
   }
-#else
-  if (options->host == tamber::HostChoice::Desktop) {
-    std::fprintf(stderr, "tamber: this build has no desktop host; starting the headless host.\n");
-    options->host = tamber::HostChoice::Headless;
-  }
-#endif
   return tamber::run_headless_application(*options, tamber::process_environment, table);
 }
