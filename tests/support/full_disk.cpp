@@ -9,11 +9,21 @@
 
 namespace tamber::testing {
 
-namespace {
+FullDisk::FullDisk(std::filesystem::path folder, Fill when) : folder_(std::move(folder)) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder_, ignored);
+  mounted_ = ::mount("tamber-full-disk", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0;
+  if (when == Fill::Now) fill();
+}
+
+FullDisk::~FullDisk() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+}
 
 // Writes until the disk refuses: what is left cannot hold a single byte.
-void fill(const std::filesystem::path& folder) {
-  const int fd = ::open((folder / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void FullDisk::fill() {
+  if (!mounted_) return;
+  const int fd = ::open((folder_ / ".filler").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   const std::string block(4096, 'f');
   while (true) {
@@ -22,19 +32,6 @@ void fill(const std::filesystem::path& folder) {
     if (put <= 0) break;
   }
   ::close(fd);
-}
-
-}  // namespace
-
-FullDisk::FullDisk(std::filesystem::path folder) : folder_(std::move(folder)) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder_, ignored);
-  mounted_ = ::mount("tamber-full-disk", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0;
-  if (mounted_) fill(folder_);
-}
-
-FullDisk::~FullDisk() {
-  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
 }  // namespace tamber::testing

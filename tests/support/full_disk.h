@@ -11,13 +11,19 @@ namespace tamber::testing {
 
 class FullDisk {
  public:
-  /// Creates `folder` when missing and mounts the full disk over it.
-  explicit FullDisk(std::filesystem::path folder);
+  /// When the disk fills: at once, or at fill() once the test has put there
+  /// what it needs.
+  enum class Fill { Now, Later };
+
+  /// Creates `folder` when missing and mounts the disk over it.
+  explicit FullDisk(std::filesystem::path folder, Fill when = Fill::Now);
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
   ~FullDisk();
 
   bool mounted() const { return mounted_; }
+  /// Takes every byte left.
+  void fill();
 
  private:
   std::filesystem::path folder_;
