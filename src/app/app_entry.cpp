@@ -14,6 +14,7 @@
 #include "archive/pack_placement.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "logging/app_logger.h"
+#include "snapshots/snapshot_store.h"
 #include "store/settings_store.h"
 
 namespace tamber {
@@ -85,6 +86,13 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   for (const std::string& id : settle_set_aside_pack_folders(state->paths.imported)) {
     write_log_entry(state->logger, LogLevel::Warn, LogScope::Import,
                     fmt::format("An import of \"{}\" was cut short; the earlier copy of the pack is back in place.", id));
+  }
+  // An install cut off before its snapshot was stored left a folder that no
+  // snapshot names; nothing would ever remove it.
+  for (const std::string& id : remove_unnamed_snapshot_folders(*state)) {
+    write_log_entry(state->logger, LogLevel::Info, LogScope::Snapshot,
+                    fmt::format("The folder of snapshot {}, which an install cut short never stored, was removed.",
+                                id));
   }
   // Nothing from here on can stop the start: seeding logs what goes wrong.
   seed_builtin_catalog(*state, seeding);
