@@ -15,6 +15,7 @@
 #include "catalogue/builtin_catalogue_document.h"
 #include "creator/project_save.h"
 #include "logging/app_logger.h"
+#include "snapshots/snapshot_store.h"
 #include "store/settings_store.h"
 
 namespace tamber {
@@ -90,6 +91,13 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   for (const std::string& id : settle_interrupted_creator_saves(*state)) {
     write_log_entry(state->logger, LogLevel::Warn, LogScope::Creator,
                     fmt::format("A save of the project \"{}\" was cut short after it was recorded; it is now complete.",
+                                id));
+  }
+  // An install cut off before its snapshot was stored left a folder that no
+  // snapshot names; nothing would ever remove it.
+  for (const std::string& id : remove_unnamed_snapshot_folders(*state)) {
+    write_log_entry(state->logger, LogLevel::Info, LogScope::Snapshot,
+                    fmt::format("The folder of snapshot {}, which an install cut short never stored, was removed.",
                                 id));
   }
   // Nothing from here on can stop the start: seeding logs what goes wrong.

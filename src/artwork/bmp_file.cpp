@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -24,6 +23,8 @@ void put_u32(std::string& out, std::uint32_t value) {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
 
 }  // namespace
 
@@ -53,37 +54,33 @@ std::string bmp_header(int width, int height) {
   return out;
 }
 
-std::expected<void, std::string> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap) {
+std::expected<void, BmpWriteError> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap) {
   std::filesystem::path partial = target;
   partial += ".partial";
+  // The system's reason is kept: a full disk is told apart from a file that cannot be made.
+  const auto failed = [&partial](std::string_view what, std::error_code error) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    return std::unexpected(
+        BmpWriteError{error, fmt::format("cannot {} {}: {}", what, partial.string(), error.message())});
+  };
   const std::string header = bmp_header(bitmap.width, bitmap.height);
   {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file) return std::unexpected(fmt::format("cannot create {}: {}", partial.string(), std::strerror(errno)));
+    if (!file) return failed("create", last_errno());
     const bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size() &&
-                         std::fwrite(bitmap.rows.data(), 1, bitmap.rows.size(), file.get()) == bitmap.rows.size();
-    const int flushed = std::fflush(file.get());
-    if (!written || flushed != 0) {
-      const std::string reason = std::strerror(errno);
+                         std::fwrite(bitmap.rows.data(), 1, bitmap.rows.size(), file.get()) == bitmap.rows.size() &&
+                         std::fflush(file.get()) == 0;
+    if (!written) {
+      const std::error_code error = last_errno();
       file.reset();
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return std::unexpected(fmt::format("cannot write {}: {}", partial.string(), reason));
+      return failed("write", error);
     }
-    if (std::fclose(file.release()) != 0) {
-      const std::string reason = std::strerror(errno);
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return std::unexpected(fmt::format("cannot write {}: {}", partial.string(), reason));
-    }
+    if (std::fclose(file.release()) != 0) return failed("write", last_errno());
   }
   std::error_code error;
   std::filesystem::rename(partial, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    return std::unexpected(fmt::format("cannot rename {} to {}: {}", partial.string(), target.string(), error.message()));
-  }
+  if (error) return failed("rename into place", error);
   return {};
 }
 

@@ -74,7 +74,7 @@ Result<std::filesystem::path> prepare_wallpaper_image(const ArtworkSpec& spec, s
   if (target.has_parent_path()) TRY_VOID(create_folder_tree(target.parent_path()));
   const ArtworkBitmap bitmap = render_artwork(spec, width, height);
   auto written = write_bmp_file(target, bitmap);
-  if (!written) return fail(unwritable_image(std::move(written).error()));
+  if (!written) return fail(disk_full_or(written.error().error, unwritable_image(written.error().description)));
   return target;
 }
 

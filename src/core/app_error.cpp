@@ -61,7 +61,22 @@ AppError manifest_json_error(std::string description) {
       std::move(description));
 }
 
-AppError app_error_from_sqlite(std::string description) {
+namespace {
+
+constexpr std::string_view kDiskFullMessage = "The disk is full.";
+
+// A full disk is the one failure of a write that the user can mend, so it is
+// named as such wherever a write meets it, whichever layer was writing.
+AppError disk_full_error(ErrorCode code, std::string description) {
+  return with_error_detail(with_error_hint(new_app_error(code, std::string(kDiskFullMessage)),
+                                           "Free some space on the disk, then try again."),
+                           std::move(description));
+}
+
+}  // namespace
+
+AppError app_error_from_sqlite(std::string description, DatabaseErrorKind kind) {
+  if (kind == DatabaseErrorKind::DiskFull) return disk_full_error(ErrorCode::Database, std::move(description));
   return with_error_detail(
       new_app_error(ErrorCode::Database, "The local application database could not be updated."),
       std::move(description));
@@ -72,6 +87,7 @@ FileErrorKind file_error_kind_from_windows(std::uint32_t windows_error) {
     case 2: case 3: case 15: case 53: case 67: return FileErrorKind::Missing;
     case 5: return FileErrorKind::Denied;
     case 80: case 183: return FileErrorKind::Exists;
+    case 39: case 112: return FileErrorKind::DiskFull;  // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
     default: return FileErrorKind::Other;
   }
 }
@@ -85,28 +101,52 @@ FileErrorKind file_error_kind_from_errno(int error_number) {
     case ENOENT: case ENOTDIR: return FileErrorKind::Missing;
     case EACCES: case EPERM: return FileErrorKind::Denied;
     case EEXIST: return FileErrorKind::Exists;
+    case ENOSPC: return FileErrorKind::DiskFull;
+#ifdef EDQUOT  // a quota is a full disk to its user; Windows builds may lack the name
+    case EDQUOT: return FileErrorKind::DiskFull;
+#endif
     default: return FileErrorKind::Other;
   }
 }
 
 AppError app_error_from_io(FileErrorKind kind, std::string description) {
+  if (kind == FileErrorKind::DiskFull) return disk_full_error(ErrorCode::Filesystem, std::move(description));
   std::string message;
   switch (kind) {
     case FileErrorKind::Missing: message = "A file this operation needed is missing."; break;
     case FileErrorKind::Denied: message = "Windows denied access to a file this operation needed."; break;
     case FileErrorKind::Exists: message = "A file this operation created already exists."; break;
+    case FileErrorKind::DiskFull:
     case FileErrorKind::Other: message = "A file operation did not complete."; break;
   }
   return with_error_detail(new_app_error(ErrorCode::Filesystem, std::move(message)), std::move(description));
 }
 
+namespace {
+
+FileErrorKind kind_of(const std::error_code& error) {
+  return error.category() == std::generic_category() || error.category() == std::system_category()
+             ? file_error_kind_from_errno(error.value())
+             : FileErrorKind::Other;
+}
+
+}  // namespace
+
 AppError app_error_from_io(const std::error_code& error, std::string_view what) {
-  const FileErrorKind kind = error.category() == std::generic_category() || error.category() == std::system_category()
-                                 ? file_error_kind_from_errno(error.value())
-                                 : FileErrorKind::Other;
+  const FileErrorKind kind = kind_of(error);
   std::string description = what.empty() ? fmt::format("{} (os error {})", error.message(), error.value())
                                           : fmt::format("{}: {} (os error {})", what, error.message(), error.value());
   return app_error_from_io(kind, std::move(description));
+}
+
+bool is_disk_full(const std::error_code& error) { return kind_of(error) == FileErrorKind::DiskFull; }
+
+// The message is made in one place only, so it names the error exactly.
+bool is_disk_full(const AppError& error) { return error.message == kDiskFullMessage; }
+
+AppError disk_full_or(const std::error_code& error, AppError own) {
+  if (!is_disk_full(error)) return own;
+  return disk_full_error(own.code, own.log_detail.value_or(error.message()));
 }
 
 std::ostream& operator<<(std::ostream& out, const AppError& error) { return out << error.message; }

@@ -41,6 +41,12 @@ std::string step_failure_reason(std::string_view pack_name, const AppError& fail
   return std::string(text);
 }
 
+// A step that found the disk full: the answer keeps its hint to free space,
+// the one thing the user can do about it.
+std::optional<std::string> space_hint(const AppError& failure) {
+  return is_disk_full(failure) ? failure.hint : std::nullopt;
+}
+
 // The reason as a sentence of its own, after "could not be applied:".
 std::string as_sentence(std::string reason) {
   if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') {
@@ -65,7 +71,7 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
         fmt::format("{} could not be applied: {} Automatic snapshots are switched off, so completed steps were "
                     "left in place.",
                     attempt.pack_name, as_sentence(reason)),
-        std::nullopt);
+        space_hint(failure));
   }
   if (rollback == RollbackOnFailure::No) {
     return left_in_place(
@@ -103,6 +109,7 @@ AppError rollback_install(AppState& state, const ProgressSink& sink, const std::
   AppError error = with_error_detail(
       new_app_error(complete ? ErrorCode::InstallRolledBack : ErrorCode::InstallRollbackFailed, message),
       format_optional_detail(failure));
+  if (auto hint = space_hint(failure)) error = with_error_hint(std::move(error), std::move(*hint));
   log_app_error(state.logger, LogScope::Rollback, error);
   return error;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/create_folder.h"
+#include "snapshots/snapshot_store.h"
 #include "store/app_state.h"
 
 namespace tamber {
@@ -37,8 +38,20 @@ Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const Captu
   const std::filesystem::path copy = folder / ("previous-wallpaper." + *extension);
   std::error_code error;
   if (!std::filesystem::is_regular_file(*current, error)) return entry;
-  std::filesystem::copy_file(*current, copy, std::filesystem::copy_options::overwrite_existing, error);
-  if (!error) entry.backup_path = copy.string();
+  // Copied under a hidden name and renamed when whole, so the backup a
+  // restore finds is never half a picture.
+  const std::filesystem::path partial = folder / (".previous-wallpaper." + *extension + ".partial");
+  std::filesystem::copy_file(*current, partial, std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) std::filesystem::rename(partial, copy, error);
+  if (!error) {
+    entry.backup_path = copy.string();
+    return entry;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(partial, ignored);
+  // Without room for the copy there is none for the snapshot either: the
+  // install stops here, before any change, and says why.
+  if (is_disk_full(error)) return fail(app_error_from_io(error, "copying the current wallpaper into a snapshot"));
   return entry;
 }
 
@@ -50,6 +63,16 @@ Result<std::optional<std::string>> stored_document(AppState& state, std::string_
   query.bind_all(key);
   if (!TRY(query.step())) return std::optional<std::string>();
   return std::optional<std::string>(TRY(query.column_text(0)));
+}
+
+Result<std::vector<SnapshotEntry>> capture_entries(AppState& state, SnapshotPlatform& platform,
+                                                    const CaptureScope& scope, const std::filesystem::path& folder) {
+  std::vector<SnapshotEntry> entries;
+  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder)));
+  for (std::string_view key : kCapturedDocuments) {
+    entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
+  }
+  return entries;
 }
 
 }  // namespace
@@ -67,11 +90,9 @@ Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, Snapsh
                                                          const CaptureScope& scope, std::string_view snapshot_id) {
   const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);
   (void)create_folder_tree(folder);  // a failure shows as a missing copy below
-  std::vector<SnapshotEntry> entries;
-  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder)));
-  for (std::string_view key : kCapturedDocuments) {
-    entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
-  }
+  auto entries = capture_entries(state, platform, scope, folder);
+  // No snapshot will be stored: nothing of it may stay on disk.
+  if (!entries) remove_snapshot_folder(state, snapshot_id);
   return entries;
 }
 

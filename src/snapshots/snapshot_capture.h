@@ -26,8 +26,9 @@ CaptureScope capture_scope_of(const InstallPlan& plan);
 
 /// The undo entries of the current setup: a wallpaper entry when the scope sets
 /// the wallpaper, then the three appState entries. A wallpaper folder or copy
-/// that fails leaves its value absent; a document that cannot be read fails the
-/// capture with the database's error, so nothing is installed.
+/// that fails leaves its value absent, unless the disk is full; that, and a
+/// document that cannot be read, fail the capture, so nothing is installed. A
+/// failed capture leaves no snapshot folder behind.
 Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, SnapshotPlatform& platform,
                                                          const CaptureScope& scope, std::string_view snapshot_id);
 /// The same through the state's own platform object.

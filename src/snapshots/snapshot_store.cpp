@@ -1,6 +1,8 @@
 #include "snapshots/snapshot_store.h"
 
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "core/clock.h"
@@ -23,6 +25,52 @@ std::string_view progress_text(SnapshotProgress progress) {
 // upper-case id names the same folder as a stored one, while every check in the
 // database (the restore point's among them) compares ids exactly.
 bool is_lower_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+Result<void> insert_snapshot_row(AppState& state, const SnapshotRecord& record, SnapshotProgress progress) {
+  const std::string components_json = write_json_text(record.components);
+  const std::string entries_json = serialize_snapshot_entries(record.entries);
+  const std::string log_json = write_json_text(record.log);
+
+  auto db = state.db.lock();
+  auto insert = TRY(db->prepare(
+      "INSERT INTO snapshots (id, created_at, pack_id, pack_name, pack_version, label, status, restore_status, "
+      "restored_at, sandboxed, size_bytes, components_json, entries_json, log_json) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, ?9, ?10, ?11, ?12, ?13)"));
+  insert.bind_all(record.id, record.created_at, record.pack_id, record.pack_name, record.pack_version, record.label,
+                  progress_text(progress), restore_status_text(RestoreStatus::NotRestored), record.sandboxed,
+                  record.size_bytes, components_json, entries_json, log_json);
+  return insert.run();
+}
+
+// Removes `<snapshots>/<id>` with everything in it. The id may come from the
+// page: only a single segment of the form this program creates names a
+// folder, so "x/.." or "../other" can never reach past it; and remove_all
+// looks at the entry itself, so a link there goes without its target.
+std::error_code remove_snapshot_folder_at(const std::filesystem::path& snapshots, std::string_view snapshot_id) {
+  if (!is_snapshot_id(snapshot_id)) return {};
+  const std::filesystem::path folder = snapshots / std::string(snapshot_id);
+  std::error_code error;
+  const bool present = std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+  if (!present || !ensure_path_strictly_within_root(snapshots, folder)) return {};
+  std::filesystem::remove_all(folder, error);
+  return error;
+}
+
+// The id of every stored snapshot; none when they cannot be read.
+std::optional<std::set<std::string>> stored_snapshot_ids(AppState& state) {
+  auto db = state.db.lock();
+  auto query = db->prepare("SELECT id FROM snapshots");
+  if (!query) return std::nullopt;
+  std::set<std::string> ids;
+  while (true) {
+    auto row = query->step();
+    if (!row) return std::nullopt;
+    if (!*row) return ids;
+    auto id = query->column_text(0);
+    if (!id) return std::nullopt;
+    ids.insert(std::move(*id));
+  }
+}
 
 }  // namespace
 
@@ -51,20 +99,12 @@ Result<SnapshotRecord> create_snapshot(AppState& state, std::string_view snapsho
   record.log = {std::string(kCreatedLogLine)};
   record.sandboxed = snapshot.sandboxed;
   record.size_bytes = static_cast<std::int64_t>(directory_size(folder));
-
-  const std::string components_json = write_json_text(record.components);
-  const std::string entries_json = serialize_snapshot_entries(record.entries);
-  const std::string log_json = write_json_text(record.log);
-
-  auto db = state.db.lock();
-  auto insert = TRY(db->prepare(
-      "INSERT INTO snapshots (id, created_at, pack_id, pack_name, pack_version, label, status, restore_status, "
-      "restored_at, sandboxed, size_bytes, components_json, entries_json, log_json) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, ?9, ?10, ?11, ?12, ?13)"));
-  insert.bind_all(record.id, record.created_at, record.pack_id, record.pack_name, record.pack_version, record.label,
-                  progress_text(progress), restore_status_text(RestoreStatus::NotRestored), record.sandboxed,
-                  record.size_bytes, components_json, entries_json, log_json);
-  TRY_VOID(insert.run());
+  // A snapshot without its row would never be restored, pruned or deleted:
+  // its folder, with the wallpaper copy in it, goes with the failed insert.
+  if (auto stored = insert_snapshot_row(state, record, progress); !stored) {
+    remove_snapshot_folder(state, snapshot_id);
+    return fail(std::move(stored).error());
+  }
   return record;
 }
 
@@ -134,20 +174,31 @@ Result<void> delete_snapshot(AppState& state, std::string_view snapshot_id) {
           "Restore or uninstall that pack first, then delete the snapshot."));
     }
   }
-  // The id comes from the page: only a single segment of the form this program
-  // creates names a folder, so "x/.." or "../other" can never reach past it.
-  if (is_snapshot_id(snapshot_id)) {
-    const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);
-    std::error_code error;
-    const bool present = std::filesystem::exists(std::filesystem::symlink_status(folder, error));
-    if (present && ensure_path_strictly_within_root(state.paths.snapshots, folder)) {
-      std::filesystem::remove_all(folder, error);
-      if (error) return fail(app_error_from_io(error, "removing a snapshot folder"));
-    }
+  if (const std::error_code error = remove_snapshot_folder_at(state.paths.snapshots, snapshot_id)) {
+    return fail(app_error_from_io(error, "removing a snapshot folder"));
   }
   auto db = state.db.lock();
   auto remove = TRY(db->prepare("DELETE FROM snapshots WHERE id = ?1"));
   return remove.bind_all(snapshot_id).run();
+}
+
+void remove_snapshot_folder(AppState& state, std::string_view snapshot_id) {
+  (void)remove_snapshot_folder_at(state.paths.snapshots, snapshot_id);
+}
+
+std::vector<std::string> remove_unnamed_snapshot_folders(AppState& state) {
+  std::vector<std::string> removed;
+  const std::optional<std::set<std::string>> named = stored_snapshot_ids(state);
+  if (!named) return removed;  // without the rows, any folder might be a snapshot's
+  for (const auto& entry : list_directory(state.paths.snapshots)) {
+    std::error_code error;
+    // Only a real folder: a link, whatever it points at, is not this program's.
+    if (!std::filesystem::is_directory(entry.symlink_status(error))) continue;
+    const std::string name = entry.path().filename().string();
+    if (!is_snapshot_id(name) || named->contains(name)) continue;
+    if (!remove_snapshot_folder_at(state.paths.snapshots, name)) removed.push_back(name);
+  }
+  return removed;
 }
 
 }  // namespace tamber

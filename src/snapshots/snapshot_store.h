@@ -46,7 +46,8 @@ bool is_snapshot_id(std::string_view id);
 /// Creates `<snapshots>/<id>` and inserts the row (restore status
 /// "notRestored", log "Snapshot created before applying the pack."). Fails with
 /// the file-system error when the folder cannot be made (nothing stored) or
-/// the database error when the row cannot be inserted (the folder stays).
+/// the database error when the row cannot be inserted (the folder, with what
+/// the capture put in it, is removed).
 Result<SnapshotRecord> create_snapshot(AppState& state, std::string_view snapshot_id, const NewSnapshot& snapshot,
                                        SnapshotProgress progress = SnapshotProgress::Complete);
 
@@ -71,6 +72,17 @@ Result<std::vector<std::string>> snapshots_in_progress(AppState& state);
 /// install that never ended (still in progress) is kept until it is restored. Only a failure of its own
 /// query is reported; a failed deletion is skipped.
 Result<void> prune_snapshots(AppState& state, std::uint32_t limit);
+
+/// Removes the folder of a snapshot that was never stored (its capture or
+/// store failed). Only an id of the form create_snapshot uses names a folder;
+/// a failure is skipped.
+void remove_snapshot_folder(AppState& state, std::string_view snapshot_id);
+
+/// At start, before any install: removes every folder under `snapshots` that
+/// no row names, left by an install cut off before its snapshot was stored.
+/// Only real folders named in the id form go, never a link or what it points
+/// at; nothing goes when the rows cannot be read. Answers the ids removed.
+std::vector<std::string> remove_unnamed_snapshot_folders(AppState& state);
 
 /// Removes the snapshot's folder and row. Refuses the applied pack's restore
 /// point (Conflict). An id that is not of the form create_snapshot uses removes

@@ -15,10 +15,25 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-AppError error_of(sqlite3* db) { return app_error_from_sqlite(sqlite_error_text(db)); }
+// SQLite answers SQLITE_FULL when a write finds the disk full; an I/O error
+// whose system error is a full disk (a failed sync or a growing memory map of
+// the write-ahead log) is the same failure to the user.
+DatabaseErrorKind kind_of_failure(int code, int system_error) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_FULL) return DatabaseErrorKind::DiskFull;
+  const std::error_code system(system_error, std::generic_category());
+  if (primary == SQLITE_IOERR && system_error != 0 && is_disk_full(system)) return DatabaseErrorKind::DiskFull;
+  return DatabaseErrorKind::Other;
+}
+
+AppError error_of(sqlite3* db) {
+  if (db == nullptr) return app_error_from_sqlite(sqlite_error_text(db));
+  return app_error_from_sqlite(sqlite_error_text(db),
+                               kind_of_failure(sqlite3_extended_errcode(db), sqlite3_system_errno(db)));
+}
 
 AppError error_of_code(int code) {
-  return app_error_from_sqlite(fmt::format("{} (code {})", sqlite3_errstr(code), code));
+  return app_error_from_sqlite(fmt::format("{} (code {})", sqlite3_errstr(code), code), kind_of_failure(code, 0));
 }
 
 std::string_view type_name(ColumnType type) {

@@ -6,6 +6,7 @@
 #include "app/app_entry.h"
 #include "logging/app_logger.h"
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
 
@@ -44,6 +45,26 @@ TEST_F(Setup, OpensTheStateAndLogsTheStartAndTheMode) {
             "Safe Simulation Mode is on. Installs are recorded and previewed in full, but nothing outside Tamber is "
             "modified.");
   EXPECT_TRUE(fs::exists(dir_ / "data/logs/lumekits-2026-12-13.jsonl"));
+}
+
+// An install killed after its capture began and before its snapshot row was
+// stored leaves a folder no snapshot names; the next start removes it.
+TEST_F(Setup, AStartRemovesTheFolderOfASnapshotThatWasNeverStored) {
+  const fs::path snapshots = dir_ / "data/snapshots";
+  std::string stored;
+  {
+    auto first = run();
+    ASSERT_TRUE(first) << debug_string(first.error());
+    stored = testing::store_snapshot(*first->state, testing::new_snapshot("p")).id;
+  }
+  testing::write_file(snapshots / stored / "previous-wallpaper.png", "kept");
+  const std::string cut_off = "00000000-0000-4000-8000-00000000c0ff";
+  testing::write_file(snapshots / cut_off / "previous-wallpaper.bmp", "half a pic");
+
+  auto second = run();
+  ASSERT_TRUE(second) << debug_string(second.error());
+  EXPECT_FALSE(fs::exists(snapshots / cut_off));
+  EXPECT_EQ(testing::read_file(snapshots / stored / "previous-wallpaper.png"), "kept");
 }
 
 // Every file under the built-in packs' folder with its modification time.

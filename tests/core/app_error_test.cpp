@@ -59,8 +59,8 @@ TEST(AppError, WindowsErrorNumbersMapToKinds) {
   constexpr Case kCases[] = {
       {2, FileErrorKind::Missing},  {3, FileErrorKind::Missing},   {15, FileErrorKind::Missing},
       {53, FileErrorKind::Missing}, {67, FileErrorKind::Missing},  {5, FileErrorKind::Denied},
-      {80, FileErrorKind::Exists},  {183, FileErrorKind::Exists},  {32, FileErrorKind::Other},
-      {0, FileErrorKind::Other},
+      {80, FileErrorKind::Exists},  {183, FileErrorKind::Exists},  {112, FileErrorKind::DiskFull},
+      {39, FileErrorKind::DiskFull}, {32, FileErrorKind::Other},   {0, FileErrorKind::Other},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.number);
@@ -76,7 +76,8 @@ TEST(AppError, ErrnoValuesMapToTheKindsOfTheirWindowsErrors) {
   constexpr Case kCases[] = {
       {ENOENT, FileErrorKind::Missing}, {ENOTDIR, FileErrorKind::Missing}, {EACCES, FileErrorKind::Denied},
       {EPERM, FileErrorKind::Denied},   {EEXIST, FileErrorKind::Exists},
-      {EROFS, FileErrorKind::Other},    {ENOTEMPTY, FileErrorKind::Other}, {ENOSPC, FileErrorKind::Other},
+      {ENOSPC, FileErrorKind::DiskFull}, {EDQUOT, FileErrorKind::DiskFull},
+      {EROFS, FileErrorKind::Other},    {ENOTEMPTY, FileErrorKind::Other}, {EFBIG, FileErrorKind::Other},
       {EIO, FileErrorKind::Other},
   };
   for (const auto& c : kCases) {
@@ -120,6 +121,48 @@ TEST(AppError, SqliteFailuresShareOneMessage) {
   EXPECT_EQ(a.message, "The local application database could not be updated.");
   EXPECT_EQ(a.message, b.message);
   EXPECT_NE(a.log_detail, b.log_detail);
+}
+
+TEST(AppError, AFullDiskIsSaidAsSuchWhicheverLayerWrote) {
+  struct Case {
+    const char* name;
+    AppError error;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"errno", app_error_from_io(std::error_code(ENOSPC, std::generic_category()), "writing x"),
+       ErrorCode::Filesystem},
+      {"quota", app_error_from_io(std::error_code(EDQUOT, std::generic_category())), ErrorCode::Filesystem},
+      {"windows", app_error_from_io(file_error_kind_from_windows(112), "There is not enough space on the disk."),
+       ErrorCode::Filesystem},
+      {"sqlite", app_error_from_sqlite("database or disk is full (code 13)", DatabaseErrorKind::DiskFull),
+       ErrorCode::Database},
+      {"a caller's own error",
+       disk_full_or(std::error_code(ENOSPC, std::generic_category()),
+                    with_error_detail(new_app_error(ErrorCode::Filesystem, "An image could not be written."), "x.bmp")),
+       ErrorCode::Filesystem},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.code, c.code);
+    EXPECT_EQ(c.error.message, "The disk is full.");
+    EXPECT_EQ(c.error.hint, "Free some space on the disk, then try again.");
+    EXPECT_TRUE(c.error.log_detail);
+    EXPECT_TRUE(is_disk_full(c.error));
+  }
+  EXPECT_EQ(cases[4].error.log_detail, "x.bmp");
+}
+
+TEST(AppError, EveryOtherFailureKeepsItsOwnMessage) {
+  const AppError own = with_error_hint(new_app_error(ErrorCode::Filesystem, "An image could not be written."), "h");
+  EXPECT_EQ(disk_full_or(std::error_code(EIO, std::generic_category()), own), own);
+  EXPECT_EQ(disk_full_or(std::error_code(EFBIG, std::generic_category()), own), own);
+  EXPECT_FALSE(is_disk_full(own));
+  EXPECT_EQ(app_error_from_sqlite("database is locked", DatabaseErrorKind::Other).message,
+            "The local application database could not be updated.");
+  EXPECT_FALSE(app_error_from_sqlite("database is locked").hint);
+  EXPECT_EQ(app_error_from_io(std::error_code(EFBIG, std::generic_category())).message,
+            "A file operation did not complete.");
 }
 
 TEST(AppError, LogDetailNamesTheCodeAndDetail) {

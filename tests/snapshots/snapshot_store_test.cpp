@@ -7,6 +7,9 @@
 #include "snapshots/snapshot_capture.h"
 #include "snapshots/snapshot_queries.h"
 #include "snapshots/snapshot_restore.h"
+#include "support/file_size_limit.h"
+#include "support/full_disk.h"
+#include "support/installable_packs.h"
 #include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
@@ -44,6 +47,31 @@ TEST_F(SnapshotStore, CreateStoresTheRowAndItsFolderSize) {
   EXPECT_FALSE(loaded.sandboxed);
   EXPECT_EQ(loaded.restore_status, RestoreStatus::NotRestored);
   EXPECT_FALSE(loaded.restored_at.has_value());
+}
+
+TEST_F(SnapshotStore, ARowThatCannotBeStoredTakesItsFolderWithIt) {
+  const std::string id = state().ids->new_id();
+  testing::write_file(folder_of(id) / "previous-wallpaper.png", std::string(2048, 'p'));
+  testing::break_table_writes(state(), "INSERT ON snapshots");
+  const auto created = create_snapshot(state(), id, new_snapshot("aurora"), SnapshotProgress::InProgress);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().code, ErrorCode::Database);
+  EXPECT_EQ(created.error().message, "The local application database could not be updated.");
+  EXPECT_FALSE(fs::exists(folder_of(id)));
+  EXPECT_FALSE(has_row(id));
+}
+
+TEST_F(SnapshotStore, ARowThatFindsTheDatabaseFullSaysSoAndLeavesNoFolder) {
+  const std::string id = state().ids->new_id();
+  testing::write_file(folder_of(id) / "previous-wallpaper.png", "png");
+  ASSERT_TRUE(state().db.lock()->execute("PRAGMA max_page_count = 1"));
+  NewSnapshot large = new_snapshot("aurora", {AppStateEntry{"appTheme", std::string(512 * 1024, 'x')}});
+  const auto created = create_snapshot(state(), id, large, SnapshotProgress::InProgress);
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().code, ErrorCode::Database);
+  EXPECT_EQ(created.error().message, "The disk is full.");
+  EXPECT_EQ(created.error().hint, "Free some space on the disk, then try again.");
+  EXPECT_FALSE(fs::exists(folder_of(id)));
 }
 
 TEST_F(SnapshotStore, AppendKeepsOrderAndAnEmptyListTouchesNothing) {
@@ -179,6 +207,40 @@ TEST_F(SnapshotStore, ALinkInPlaceOfTheFolderIsLeftAlone) {
   EXPECT_TRUE(fs::exists(test_.paths().root / "outside" / "keep.txt"));
 }
 
+// What an install cut off before its snapshot row existed left behind goes at
+// the next start; nothing else under the snapshots folder does.
+TEST_F(SnapshotStore, UnnamedSnapshotFoldersAreRemovedAndNothingElse) {
+  const SnapshotRecord stored = store_snapshot(state(), new_snapshot("p"));
+  testing::write_file(folder_of(stored.id) / "previous-wallpaper.png", "kept");
+  const std::string orphan = "00000000-0000-4000-8000-0000000000c1";
+  testing::write_file(folder_of(orphan) / "previous-wallpaper.bmp", "half a pic");
+  testing::write_file(folder_of(orphan) / "inner" / "deeper.txt", "gone too");
+  testing::write_file(test_.paths().snapshots / "notes" / "mine.txt", "kept");
+  testing::write_file(test_.paths().snapshots / "00000000-0000-4000-8000-0000000000f1", "a file, kept");
+  // Links named like snapshots: to a folder outside, and to a folder inside.
+  testing::write_file(test_.paths().root / "outside" / "keep.txt", "kept");
+  const std::string link_out = "00000000-0000-4000-8000-0000000000d1";
+  const std::string link_in = "00000000-0000-4000-8000-0000000000d2";
+  fs::create_directory_symlink(test_.paths().root / "outside", folder_of(link_out));
+  fs::create_directory_symlink(folder_of(stored.id), folder_of(link_in));
+
+  EXPECT_EQ(remove_unnamed_snapshot_folders(state()), std::vector<std::string>{orphan});
+  EXPECT_FALSE(fs::exists(folder_of(orphan)));
+  EXPECT_EQ(testing::read_file(folder_of(stored.id) / "previous-wallpaper.png"), "kept");
+  EXPECT_EQ(testing::read_file(test_.paths().snapshots / "notes" / "mine.txt"), "kept");
+  EXPECT_TRUE(fs::is_regular_file(test_.paths().snapshots / "00000000-0000-4000-8000-0000000000f1"));
+  EXPECT_TRUE(fs::is_symlink(folder_of(link_out)));
+  EXPECT_TRUE(fs::is_symlink(folder_of(link_in)));
+  EXPECT_EQ(testing::read_file(test_.paths().root / "outside" / "keep.txt"), "kept");
+}
+
+TEST_F(SnapshotStore, NoFolderIsRemovedWhenTheRowsCannotBeRead) {
+  const SnapshotRecord stored = store_snapshot(state(), new_snapshot("p"));
+  ASSERT_TRUE(state().db.lock()->execute("DROP TABLE snapshots"));
+  EXPECT_TRUE(remove_unnamed_snapshot_folders(state()).empty());
+  EXPECT_TRUE(fs::exists(folder_of(stored.id)));
+}
+
 TEST_F(SnapshotStore, SnapshotIdsAreOneSegmentOfTheCreatedForm) {
   EXPECT_TRUE(is_snapshot_id(state().ids->new_id()));
   EXPECT_TRUE(is_snapshot_id("9f1c2b3a-0d4e-4f5a-8b6c-7d8e9fa0b1c2"));
@@ -268,6 +330,47 @@ TEST_F(SnapshotCapture, TheWallpaperIsCopiedWhenItHasAnExtension) {
       EXPECT_TRUE(fs::is_empty(folder_of(id)));
     }
   }
+}
+
+TEST_F(SnapshotCapture, ACaptureThatFailsLeavesNoFolder) {
+  testing::write_file(test_.root() / "sea.png", std::string(300, 'w'));
+  platform_.wallpaper = test_.root() / "sea.png";
+  ASSERT_TRUE(state().db.lock()->execute("DROP TABLE app_state"));
+  const std::string id = state().ids->new_id();
+  const auto entries = capture_current_setup(state(), platform_, {.sets_wallpaper = true, .sandboxed = false}, id);
+  ASSERT_FALSE(entries);
+  EXPECT_FALSE(fs::exists(folder_of(id)));
+}
+
+// A copy cut off part way (here by a file size limit) is never found under
+// the backup's name: it was written under a temporary one.
+TEST_F(SnapshotCapture, AWallpaperCopyCutOffLeavesNoHalfBackup) {
+  testing::write_file(test_.root() / "sea.png", std::string(64 * 1024, 'w'));
+  platform_.wallpaper = test_.root() / "sea.png";
+  const std::string id = state().ids->new_id();
+  std::vector<SnapshotEntry> entries;
+  {
+    testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    entries = capture({.sets_wallpaper = true, .sandboxed = false}, id);
+  }
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_FALSE(std::get<WallpaperEntry>(entries[0]).backup_path.has_value());
+  EXPECT_TRUE(fs::is_empty(folder_of(id)));
+}
+
+TEST_F(SnapshotCapture, AFullDiskStopsTheCaptureWithItsMessageAndLeavesNoFolder) {
+  testing::FullDisk disk(test_.paths().snapshots);
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount, which only root may make";
+  testing::write_file(test_.root() / "sea.png", std::string(64 * 1024, 'w'));
+  platform_.wallpaper = test_.root() / "sea.png";
+  const std::string id = state().ids->new_id();
+  const auto entries = capture_current_setup(state(), platform_, {.sets_wallpaper = true, .sandboxed = false}, id);
+  ASSERT_FALSE(entries);
+  EXPECT_EQ(entries.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(entries.error().message, "The disk is full.");
+  EXPECT_EQ(entries.error().hint, "Free some space on the disk, then try again.");
+  EXPECT_FALSE(fs::exists(folder_of(id)));
 }
 
 TEST(SnapshotCaptureScope, FollowsThePlansWallpaperStepAndMode) {

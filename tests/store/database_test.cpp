@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace tamber {
@@ -155,6 +156,55 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
   auto count = db.prepare("SELECT group_concat(v) FROM t");
   ASSERT_TRUE(count && count->step().value());
   EXPECT_EQ(count->column_text(0).value(), "2");
+}
+
+void expect_disk_full(const AppError& error) {
+  EXPECT_EQ(error.code, ErrorCode::Database);
+  EXPECT_EQ(error.message, "The disk is full.");
+  EXPECT_EQ(error.hint, "Free some space on the disk, then try again.");
+  EXPECT_NE(error.log_detail.value_or("").find("full"), std::string::npos) << error.log_detail.value_or("");
+}
+
+TEST(Database, AFileThatCannotGrowSaysTheDiskIsFull) {
+  testing::TempDir dir;
+  auto db = open_database(dir / "db");
+  ASSERT_TRUE(db) << debug_string(db.error());
+  ASSERT_TRUE(db->execute("CREATE TABLE t (v TEXT UNIQUE)"));
+  ASSERT_TRUE(db->execute("INSERT INTO t VALUES ('kept')"));
+  // SQLite answers a file that may not grow past its pages as it answers a
+  // full disk: SQLITE_FULL.
+  ASSERT_TRUE(db->execute("PRAGMA max_page_count = 1"));
+  const std::string large(256 * 1024, 'x');
+
+  auto insert = db->prepare("INSERT INTO t VALUES (?1)");
+  ASSERT_TRUE(insert);
+  const auto stepped = insert->bind_all(large).run();
+  ASSERT_FALSE(stepped);
+  expect_disk_full(stepped.error());
+
+  const auto batch = db->execute("INSERT INTO t VALUES (printf('%.*c', 300000, 'y'))");
+  ASSERT_FALSE(batch);
+  expect_disk_full(batch.error());
+
+  // A failure that has nothing to do with space keeps the one database message.
+  const auto duplicate = db->execute("INSERT INTO t VALUES ('kept')");
+  ASSERT_FALSE(duplicate);
+  EXPECT_EQ(duplicate.error().message, kDatabaseMessage);
+  EXPECT_FALSE(duplicate.error().hint);
+}
+
+TEST(Database, ADatabaseOnAFullDiskSaysSo) {
+  testing::TempDir dir;
+  testing::FullDisk disk(dir / "db");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount, which only root may make";
+  auto db = open_database(dir / "db");
+  if (db) {
+    const auto created = db->execute("CREATE TABLE t (v TEXT)");
+    ASSERT_FALSE(created);
+    expect_disk_full(created.error());
+  } else {
+    expect_disk_full(db.error());
+  }
 }
 
 }  // namespace

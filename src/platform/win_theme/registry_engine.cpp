@@ -89,16 +89,22 @@ std::vector<std::uint8_t> data_of(const RegVal& value) {
   return {};
 }
 
+// A registry that cannot grow for want of disk space is said as such.
+AppError registry_error(std::uint32_t status, std::string message, std::string detail) {
+  if (file_error_kind_from_windows(status) == FileErrorKind::DiskFull) {
+    return app_error_from_io(FileErrorKind::DiskFull, std::move(detail));
+  }
+  return with_error_detail(new_app_error(ErrorCode::Filesystem, std::move(message)), std::move(detail));
+}
+
 AppError not_opened(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
-  return with_error_detail(
-      new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be opened."),
-      fmt::format("{}: {}", write.path, api.error_text(status)));
+  return registry_error(status, "A Windows personalization setting could not be opened.",
+                        fmt::format("{}: {}", write.path, api.error_text(status)));
 }
 
 AppError not_written(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
-  return with_error_detail(
-      new_app_error(ErrorCode::Filesystem, "A Windows personalization setting could not be written."),
-      fmt::format("{}\\{}: {}", write.path, write.name, api.error_text(status)));
+  return registry_error(status, "A Windows personalization setting could not be written.",
+                        fmt::format("{}\\{}: {}", write.path, write.name, api.error_text(status)));
 }
 
 ThemeRestore restore_record(ThemeAspect aspect, std::string summary, std::vector<RegWrite> captures,

@@ -58,10 +58,14 @@ Result<void> WindowsThemePlatform::send_wallpaper(std::u16string units) const {
   if (!api_.system_parameters_info(win32::kSpiSetDeskWallpaper, 0, units,
                                    win32::kSpifUpdateIniFile | win32::kSpifSendChange)) {
     const std::uint32_t last_error = api_.get_last_error();
+    std::string detail = fmt::format("SPI_SETDESKWALLPAPER failed, GetLastError={}", last_error);
+    if (file_error_kind_from_windows(last_error) == FileErrorKind::DiskFull) {
+      return fail(app_error_from_io(FileErrorKind::DiskFull, std::move(detail)));
+    }
     return fail(with_error_detail(
         with_error_hint(new_app_error(ErrorCode::Filesystem, "Windows refused to change the desktop wallpaper."),
                         "This can happen if a group policy manages your wallpaper."),
-        fmt::format("SPI_SETDESKWALLPAPER failed, GetLastError={}", last_error)));
+        std::move(detail)));
   }
   return {};
 }

@@ -117,9 +117,11 @@ std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint
     }
     node = slot.get();
   }
-  if (first_created_in != nullptr && !save()) {
-    first_created_in->subkeys.erase(first_created);
-    return record(Win32Call::RegCreateKey, subject_of(path), kErrorRegistryIoFailed);
+  if (first_created_in != nullptr) {
+    if (const std::uint32_t saved = save(); saved != kErrorSuccess) {
+      first_created_in->subkeys.erase(first_created);
+      return record(Win32Call::RegCreateKey, subject_of(path), saved);
+    }
   }
   key = next_handle_++;
   handles_.emplace(key, Handle{node, access, folded_path(path)});
@@ -179,14 +181,14 @@ std::uint32_t SimulatedWin32::reg_set_value(RegKey key, std::u16string_view name
   auto& slot = values[folded];
   if (slot.name.empty()) slot.name = std::u16string(name);
   slot.value = SimulatedValue{type, std::move(stored)};
-  if (!save()) {
+  if (const std::uint32_t saved = save(); saved != kErrorSuccess) {
     // A value the file cannot keep is not set: after a restart it would be gone.
     if (previous) {
       slot = std::move(*previous);
     } else {
       values.erase(folded);
     }
-    return record(Win32Call::RegSetValue, subject, kErrorRegistryIoFailed);
+    return record(Win32Call::RegSetValue, subject, saved);
   }
   return record(Win32Call::RegSetValue, subject, kErrorSuccess);
 }
@@ -207,9 +209,9 @@ std::uint32_t SimulatedWin32::reg_delete_value(RegKey key, std::u16string_view n
   if (found == values.end()) return record(Win32Call::RegDeleteValue, subject, kErrorFileNotFound);
   Key::NamedValue removed = std::move(found->second);
   values.erase(found);
-  if (!save()) {
+  if (const std::uint32_t saved = save(); saved != kErrorSuccess) {
     values.emplace(fold(name), std::move(removed));
-    return record(Win32Call::RegDeleteValue, subject, kErrorRegistryIoFailed);
+    return record(Win32Call::RegDeleteValue, subject, saved);
   }
   return record(Win32Call::RegDeleteValue, subject, kErrorSuccess);
 }
@@ -313,7 +315,7 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
       auto& slot = node->values[folded];
       if (slot.name.empty()) slot.name = std::u16string(kWallpaperValue);
       slot.value = SimulatedValue{kRegSz, std::move(data)};
-      if (!save()) {
+      if (const std::uint32_t saved = save(); saved != kErrorSuccess) {
         if (previous) {
           slot = std::move(*previous);
         } else {
@@ -321,7 +323,7 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
         }
         if (first_created_in != nullptr) first_created_in->subkeys.erase(first_created);
         session_wallpaper_ = previous_session;
-        last_error_ = kErrorRegistryIoFailed;
+        last_error_ = saved;
         record(Win32Call::SystemParametersInfo, std::move(subject), last_error_);
         return false;
       }
@@ -366,6 +368,7 @@ std::string SimulatedWin32::error_text(std::uint32_t error) {
     case kErrorInvalidHandle: return "The handle is invalid.";
     case kErrorInvalidParameter: return "The parameter is incorrect.";
     case kErrorMoreData: return "More data is available.";
+    case kErrorDiskFull: return "There is not enough space on the disk.";
     case kErrorRegistryIoFailed:
       return "An I/O operation initiated by the registry failed unrecoverably.";
     default: return fmt::format("Windows error {}.", error);

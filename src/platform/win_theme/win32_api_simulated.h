@@ -133,7 +133,8 @@ class SimulatedWin32 final : public Win32Api {
   std::uint32_t record(Win32Call call, std::string subject, std::uint32_t result);
   Key* find_key(std::u16string_view path, std::uint32_t& error) const;
   /// Whether the registry is in its file now (always, without a file).
-  bool save() const;
+  /// kErrorSuccess, kErrorDiskFull, or kErrorRegistryIoFailed for any other failure.
+  std::uint32_t save() const;
   void load();
 
   mutable std::mutex mutex_;

@@ -136,8 +136,8 @@ void SimulatedWin32::load() {
   if (read_document(*document, *loaded)) root_ = std::move(loaded);
 }
 
-bool SimulatedWin32::save() const {
-  if (!file_) return true;
+std::uint32_t SimulatedWin32::save() const {
+  if (!file_) return kErrorSuccess;
   std::string text;
   JsonWriter writer(text, JsonStyle::Pretty);
   writer.begin_object();
@@ -148,7 +148,9 @@ bool SimulatedWin32::save() const {
   writer.end_object();
   text.push_back('\n');
   // Written whole, so a crash never leaves half a registry.
-  return write_file_if_changed(*file_, text).has_value();
+  const auto written = write_file_if_changed(*file_, text);
+  if (written) return kErrorSuccess;
+  return is_disk_full(written.error()) ? kErrorDiskFull : kErrorRegistryIoFailed;
 }
 
 }  // namespace tamber::win32

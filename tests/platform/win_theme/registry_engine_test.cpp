@@ -224,6 +224,21 @@ TEST(RegistryEngine, RestoreStopsAtTheFirstFailureWithoutThePostAction) {
   EXPECT_EQ(count_calls(api, Win32Call::SystemParametersInfo), 0u);
 }
 
+TEST(RegistryEngine, ARegistryTooFullToGrowSaysTheDiskIsFull) {
+  for (const Win32Call call : {Win32Call::RegSetValue, Win32Call::RegCreateKey}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    SimulatedWin32 api;
+    const WinRestore record{{{"Control Panel\\Cursors", "Arrow", RegVal::sz("a")}}, RegistryPostAction::None};
+    api.fail_call(call, win32::kErrorDiskFull);
+    auto written = write_back_registry(api, record);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().code, ErrorCode::Filesystem);
+    EXPECT_EQ(written.error().message, "The disk is full.");
+    EXPECT_EQ(written.error().hint, "Free some space on the disk, then try again.");
+    EXPECT_NE(written.error().log_detail.value_or("").find("Control Panel\\Cursors"), std::string::npos);
+  }
+}
+
 TEST(RegistryEngine, DeletingAMissingValueOrKeyIsNoFailure) {
   SimulatedWin32 api;
   const WinRestore record{{{"Control Panel\\Cursors", "Arrow", RegVal::absent()}}, RegistryPostAction::None};

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/win_theme/win32_api_simulated.h"
@@ -92,6 +93,22 @@ TEST(SetWallpaper, ReportsWhatWindowsRefused) {
   EXPECT_EQ(set.error().message, "Windows refused to change the desktop wallpaper.");
   EXPECT_EQ(set.error().hint, "This can happen if a group policy manages your wallpaper.");
   EXPECT_EQ(set.error().log_detail, "SPI_SETDESKWALLPAPER failed, GetLastError=5");
+}
+
+TEST(SetWallpaper, ADiskTooFullToRecordTheSettingIsSaidAsSuch) {
+  testing::TempDir dir;
+  testing::write_file(dir / "w.png", "png");
+  for (const std::uint32_t full : {win32::kErrorDiskFull, 39U}) {
+    SCOPED_TRACE(full);
+    win32::SimulatedWin32 api;
+    api.fail_call(win32::Win32Call::SystemParametersInfo, full);
+    auto set = WindowsThemePlatform(api).set_wallpaper(dir / "w.png");
+    ASSERT_FALSE(set.has_value());
+    EXPECT_EQ(set.error().code, ErrorCode::Filesystem);
+    EXPECT_EQ(set.error().message, "The disk is full.");
+    EXPECT_EQ(set.error().hint, "Free some space on the disk, then try again.");
+    EXPECT_EQ(set.error().log_detail, fmt::format("SPI_SETDESKWALLPAPER failed, GetLastError={}", full));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/full_disk.h"
 #include "support/registry_bytes.h"
 #include "support/temp_dir.h"
 
@@ -92,33 +93,44 @@ TEST(SimulatedRegistryFile, AChangeTheFileCannotTakeFailsAndIsUndone) {
          return api.get_last_error();
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::TempDir dir;
-    const auto file = dir / "windows-registry.json";
-    SimulatedWin32 api(file);
-    RegKey key = 0;
-    ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
-    ASSERT_EQ(api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"old")), kErrorSuccess);
-    api.reg_close_key(key);
-    const std::string saved = testing::read_file(file);
-    // The file can no longer be written (as on a full disk).
-    std::filesystem::create_directory(dir / "windows-registry.json.partial");
+  // The file can no longer be written: its temporary name is taken, or the
+  // disk is full (which is answered as such).
+  enum class Block { TemporaryName, FullDisk };
+  for (const Block block : {Block::TemporaryName, Block::FullDisk}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(block == Block::FullDisk ? "full disk" : "temporary name taken");
+      testing::TempDir dir;
+      testing::FullDisk disk(dir / "disk", testing::FullDisk::Fill::Later);
+      if (block == Block::FullDisk && !disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount (root only)";
+      const auto file = dir / "disk" / "windows-registry.json";
+      SimulatedWin32 api(file);
+      RegKey key = 0;
+      ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
+      ASSERT_EQ(api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"old")), kErrorSuccess);
+      api.reg_close_key(key);
+      const std::string saved = testing::read_file(file);
+      if (block == Block::FullDisk) {
+        disk.fill();
+      } else {
+        std::filesystem::create_directory(dir / "disk" / "windows-registry.json.partial");
+      }
 
-    EXPECT_EQ(c.change(api), kErrorRegistryIoFailed);
-    EXPECT_EQ(testing::read_file(file), saved);
-    const SimulatedWin32 restarted(file);
-    for (const SimulatedWin32* registry : {static_cast<const SimulatedWin32*>(&api), &restarted}) {
-      EXPECT_EQ(registry->registry_value("Control Panel\\Cursors", "Arrow"),
-                (SimulatedValue{kRegSz, registry_text_bytes(u"old")}));
-      EXPECT_FALSE(registry->registry_value("Control Panel\\Cursors", "Hand"));
-      EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Cursors\\New"));
-      EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Desktop"));
+      EXPECT_EQ(c.change(api), block == Block::FullDisk ? kErrorDiskFull : kErrorRegistryIoFailed);
+      EXPECT_EQ(testing::read_file(file), saved);
+      const SimulatedWin32 restarted(file);
+      for (const SimulatedWin32* registry : {static_cast<const SimulatedWin32*>(&api), &restarted}) {
+        EXPECT_EQ(registry->registry_value("Control Panel\\Cursors", "Arrow"),
+                  (SimulatedValue{kRegSz, registry_text_bytes(u"old")}));
+        EXPECT_FALSE(registry->registry_value("Control Panel\\Cursors", "Hand"));
+        EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Cursors\\New"));
+        EXPECT_FALSE(registry->registry_key_exists("Control Panel\\Desktop"));
+      }
+      std::array<char16_t, 261> wallpaper{};
+      EXPECT_TRUE(api.system_parameters_info(kSpiGetDeskWallpaper, 261, wallpaper, 0));
+      EXPECT_EQ(wallpaper[0], u'\0');
+      EXPECT_EQ(api.open_key_count(), 0u);
     }
-    std::array<char16_t, 261> wallpaper{};
-    EXPECT_TRUE(api.system_parameters_info(kSpiGetDeskWallpaper, 261, wallpaper, 0));
-    EXPECT_EQ(wallpaper[0], u'\0');
-    EXPECT_EQ(api.open_key_count(), 0u);
   }
 }
 
