@@ -3,6 +3,7 @@ import { useState, type ReactNode } from 'react';
 import { formatDate, formatDuration } from '../frame/format';
 import type { HistoryEntry } from '../frame/types';
 import { Badge, Modal, type BadgeTone } from '../kit';
+import { LogBox } from '../install/LogBox';
 
 export const historyResultTones: Record<string, { tone: BadgeTone; box: string; icon: ReactNode }> = {
   completed: { tone: 'positive', box: 'bg-positive/15 text-positive', icon: <Check className="h-4 w-4" /> },
@@ -64,9 +65,7 @@ export function HistorySection({ history }: { history: HistoryEntry[] }) {
         {open && (
           <div className="flex flex-col gap-3">
             <p className="text-sm text-base-300">{open.message}</p>
-            <pre className="max-h-80 overflow-y-auto rounded-lg border border-base-700/60 bg-base-900 p-3 font-mono text-xs text-base-300">
-              {open.log.join('\n')}
-            </pre>
+            <LogBox lines={open.log} label="Installation log" className="max-h-80" />
           </div>
         )}
       </Modal>
