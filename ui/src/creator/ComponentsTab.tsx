@@ -41,7 +41,7 @@ export function ComponentsTab({ manifest, interactive }: { manifest: PackManifes
           })}
         </div>
       )}
-      <p className="text-[12px] text-base-500">
+      <p className="text-[12px] text-base-300">
         Full component editing (adding widgets from the creator) is a focused next step. For now, edit the wallpaper in
         Desktop Layout, or import an existing pack to start from.
       </p>
