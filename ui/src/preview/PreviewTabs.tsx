@@ -8,7 +8,11 @@ import { cursorValue } from './sceneGeometry';
 
 export function PreviewChangesTab({ preview }: { preview: PackPreview }) {
   return (
-    <div className="max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40">
+    <div
+      role="region"
+      aria-label="Changes"
+      tabIndex={0}
+      className="max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40">
       {preview.changes.map((change) => (
         <ComponentChangeRow key={change.componentId} change={change} />
       ))}
