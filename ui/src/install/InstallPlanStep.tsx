@@ -40,7 +40,7 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
           )}
           <div>
             <p className="font-medium text-base-100">{issue.title}</p>
-            <p className="text-base-400">{issue.detail}</p>
+            <p className="text-base-300">{issue.detail}</p>
           </div>
         </div>
       ))}
@@ -63,7 +63,7 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
           >
             <div className="min-w-0">
               <p className="text-sm font-medium text-base-100">{operation.title}</p>
-              <p className="text-xs text-base-400">{operation.detail}</p>
+              <p className="text-xs text-base-300">{operation.detail}</p>
             </div>
             <Badge tone={supportTone(operation.support)}>{supportLabelFor(operation.support)}</Badge>
           </li>
@@ -73,7 +73,7 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
             key={skipped.componentId}
             className="flex items-center justify-between gap-3 rounded-lg border border-dashed border-base-700/60 px-3 py-2"
           >
-            <p className="text-xs text-base-400">{skipped.reason}</p>
+            <p className="text-xs text-base-300">{skipped.reason}</p>
             <Badge>Skipped</Badge>
           </li>
         ))}

@@ -29,7 +29,7 @@ function HistoryRow({ entry, onOpen }: { entry: HistoryEntry; onOpen: () => void
           <Badge tone={look.tone}>{entry.result === 'rolledBack' ? 'Rolled back' : entry.result}</Badge>
           {entry.sandboxed && <Badge tone="info">Simulated</Badge>}
         </span>
-        <span className="block text-xs text-base-400">
+        <span className="block text-xs text-base-300">
           {formatDate(entry.startedAt)} · {formatDuration(entry.durationMs)}
         </span>
       </span>
@@ -46,7 +46,7 @@ export function HistorySection({ history }: { history: HistoryEntry[] }) {
         <History className="h-4 w-4" /> Installation history
       </h2>
       {history.length === 0 ? (
-        <p className="rounded-xl border border-dashed border-base-700/60 p-6 text-center text-sm text-base-400">
+        <p className="rounded-xl border border-dashed border-base-700/60 p-6 text-center text-sm text-base-300">
           Nothing has been applied yet.
         </p>
       ) : (

@@ -106,12 +106,12 @@ export function AboutSection({ appVersion, environment }: { appVersion: string; 
         <p className="text-[13px] text-base-300">
           Version {appVersion} · {environment.label}
         </p>
-        <p className="text-[13px] text-base-400">
+        <p className="text-[13px] text-base-300">
           Preview, install, create, and share complete PC aesthetics as one reversible pack. Offline, safe, and reversible
           by design.
         </p>
         {environment.notes.map((note) => (
-          <p key={note} className="text-[12px] text-base-400">
+          <p key={note} className="text-[12px] text-base-300">
             • {note}
           </p>
         ))}
