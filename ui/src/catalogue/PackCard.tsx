@@ -65,9 +65,7 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
   const image = assetUrl(pack.imagePath);
   // The card is named by the texts it shows, not by the pack's name alone.
   const id = useId();
-  const labelledBy = [`${id}-name`, `${id}-creator`, pack.tagline && layout === 'grid' ? `${id}-tagline` : null]
-    .filter(Boolean)
-    .join(' ');
+  const labelledBy = `${id}-name ${id}-creator${pack.tagline && layout === 'grid' ? ` ${id}-tagline` : ''}`;
 
   if (layout === 'list') {
     return (

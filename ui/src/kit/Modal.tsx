@@ -1,6 +1,6 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useDialogFocus } from './dialogFocus';
 import { mergeClassNames } from './mergeClassNames';
@@ -36,15 +36,7 @@ const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
 export function Modal({ open, onClose, title, label, description, children, footer, size = 'md', persistent }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const descriptionId = useId();
-  useDialogFocus(panelRef, open);
-  useEffect(() => {
-    if (!open || persistent) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [open, persistent, onClose]);
+  useDialogFocus(panelRef, open, persistent ? undefined : onClose);
 
   return createPortal(
     <AnimatePresence>

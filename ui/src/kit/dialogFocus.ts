@@ -4,16 +4,8 @@ import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 // and Shift+Tab cycle inside it, the app behind it is inert, and focus goes
 // back to whatever opened it when it closes. Small enough not to need a library.
 
-const tabbableSelector = [
-  'a[href]',
-  'button:not([disabled])',
-  'input:not([disabled]):not([type="hidden"])',
-  'select:not([disabled])',
-  'textarea:not([disabled])',
-  '[tabindex]:not([tabindex="-1"])',
-].join(',');
-
-const fieldSelector = 'input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled])';
+const fieldSelector = ':is(input,select,textarea):not([disabled],[type=hidden])';
+const tabbableSelector = `a[href],[tabindex]:not([tabindex="-1"]),button:not([disabled]),${fieldSelector}`;
 
 /** The elements of `panel` that Tab reaches, in document order. */
 export function tabbables(panel: HTMLElement): HTMLElement[] {
@@ -32,10 +24,13 @@ function appRoot(): HTMLElement | null {
 }
 
 /**
- * Holds the keyboard inside `panelRef` while `open`. The panel itself needs
- * tabIndex -1 so it can take focus when it has no field.
+ * Holds the keyboard inside `panelRef` while `open`, and calls `onEscape` (when
+ * given) on Escape. The panel itself needs tabIndex -1 so it can take focus
+ * when it has no field.
  */
-export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: boolean) {
+export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: boolean, onEscape?: () => void) {
+  const escape = useRef(onEscape);
+  escape.current = onEscape;
   // Taken while rendering: a field with autoFocus moves focus before any effect runs.
   const openerRef = useRef<HTMLElement | null>(null);
   const wasOpen = useRef(false);
@@ -56,6 +51,7 @@ export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: bo
     }
 
     const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') escape.current?.();
       if (event.key !== 'Tab' || !panel) return;
       const inside = tabbables(panel);
       const first = inside[0];
@@ -73,10 +69,10 @@ export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: bo
         first.focus();
       }
     };
-    document.addEventListener('keydown', onKeyDown);
+    window.addEventListener('keydown', onKeyDown);
 
     return () => {
-      document.removeEventListener('keydown', onKeyDown);
+      window.removeEventListener('keydown', onKeyDown);
       openDialogs -= 1;
       if (openDialogs === 0) appRoot()?.removeAttribute('inert');
       // Another dialog taking over keeps the focus it has just been given.
