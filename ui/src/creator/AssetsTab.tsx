@@ -82,7 +82,7 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
             <div key={category.id} className="flex items-center justify-between gap-3 rounded-lg border border-base-700/60 p-3">
               <div className="min-w-0">
                 <p className="text-sm font-medium text-base-100">{capitalise(category.id)}</p>
-                <p className="truncate text-[12px] text-base-300">
+                <p className="text-[12px] text-base-300">
                   {category.acceptedExtensions.join(', ')} · up to {category.maxSizeDisplay}
                 </p>
               </div>
