@@ -62,7 +62,11 @@ async function prescribedEntry(page, target) {
   return index >= 0 ? prescribedLowContrast[index] : undefined;
 }
 
-/** Waits until the open dialog has finished its entrance, so colours are read at full opacity. */
+/**
+ * Waits until the open dialog and what it shows have finished their entrance
+ * (the panel's spring, a step's fade), so colours are read at full opacity.
+ * Endless animations (spinners) do not count.
+ */
 export async function dialogSettled(page, name) {
   const dialog = name ? page.getByRole('dialog', { name }) : page.getByRole('dialog');
   await dialog.waitFor();
@@ -70,7 +74,11 @@ export async function dialogSettled(page, name) {
     const panel = document.querySelector('[role="dialog"]');
     if (!panel) return false;
     const style = getComputedStyle(panel);
-    return style.opacity === '1' && (style.transform === 'none' || style.transform === 'matrix(1, 0, 0, 1, 0, 0)');
+    const still = style.opacity === '1' && (style.transform === 'none' || style.transform === 'matrix(1, 0, 0, 1, 0, 0)');
+    const fading = document
+      .getAnimations()
+      .some((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().iterations !== Infinity);
+    return still && !fading;
   });
   return dialog;
 }
