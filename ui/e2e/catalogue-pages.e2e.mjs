@@ -17,8 +17,13 @@ const withPages = (body, hash = '') =>
     }),
   );
 
+// A card is named by the texts it shows; the first of them is the pack's name.
 const cardNames = (page) =>
-  page.locator('main [role="link"]').evaluateAll((cards) => cards.map((card) => card.getAttribute('aria-label')));
+  page
+    .locator('main [role="link"]')
+    .evaluateAll((cards) =>
+      cards.map((card) => document.getElementById(card.getAttribute('aria-labelledby').split(' ')[0]).textContent),
+    );
 
 test('Discover shows the featured pack, the sections and the catalogue count', async () => {
   await withPages(async (page, host) => {

@@ -177,3 +177,20 @@ test('Settings: Safe Simulation off with confirmation and back, UI scale, cache,
     '#/settings',
   );
 });
+
+test('at 1040 x 660 every asset category shows its whole line, size limit included', async () => {
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      const project = await invoke(host, 'creator_create', { name: 'Narrow Window' });
+      await openShell(page, `${host.url}#/create/${project.json.id}`, { width: 1040, height: 660 });
+      await page.locator('main').getByRole('button', { name: 'Assets', exact: true }).click();
+      const lines = page.locator('main p', { hasText: ' · up to ' });
+      await lines.first().waitFor();
+      for (const line of await lines.all()) {
+        const cut = await line.evaluate((element) => element.scrollWidth > element.clientWidth);
+        assert.equal(cut, false, `${await line.textContent()} is cut off`);
+      }
+      assertNoPageErrors(page);
+    }),
+  );
+});

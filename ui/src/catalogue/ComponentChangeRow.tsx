@@ -20,7 +20,7 @@ export function ComponentChangeRow({ change }: { change: ComponentChange }) {
           {change.label}
           {change.interactive && <Badge tone="accent">Interactive</Badge>}
         </p>
-        <p className="mt-0.5 text-[13px] leading-snug text-base-400">{change.explanation}</p>
+        <p className="mt-0.5 text-[13px] leading-snug text-base-300">{change.explanation}</p>
       </div>
       <Badge tone={supportTone(change.support)} className="mt-0.5 shrink-0">
         {supportLabelFor(change.support)}

@@ -67,8 +67,14 @@ describe('PackCard', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Remove from favourites' }));
     expect(onToggleFavorite).toHaveBeenCalledWith('alpha');
     expect(router.state.location.pathname).toBe('/');
-    fireEvent.click(screen.getByRole('link', { name: 'Alpha Orbit' }));
+    fireEvent.click(screen.getByRole('link', { name: /^Alpha Orbit/ }));
     expect(router.state.location.pathname).toBe('/pack/alpha');
+  });
+
+  it.each(['grid', 'list'] as const)('is named by the texts it shows in the %s layout', (layout) => {
+    renderCard({ pack: packSummary({ tagline: 'Quiet nights.' }), layout });
+    const shown = layout === 'grid' ? 'Alpha Orbit North Studio Quiet nights.' : 'Alpha Orbit North Studio';
+    expect(screen.getByRole('link', { name: shown })).toBeTruthy();
   });
 
   it('shows badges, facts and platforms in the grid, and only the applied badge in the list', () => {

@@ -1,6 +1,6 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
-import type { KeyboardEvent, MouseEvent } from 'react';
+import { useId, type KeyboardEvent, type MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
@@ -63,13 +63,16 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
     }
   };
   const image = assetUrl(pack.imagePath);
+  // The card is named by the texts it shows, not by the pack's name alone.
+  const id = useId();
+  const labelledBy = `${id}-name ${id}-creator${pack.tagline && layout === 'grid' ? ` ${id}-tagline` : ''}`;
 
   if (layout === 'list') {
     return (
       <div
         role="link"
         tabIndex={0}
-        aria-label={pack.name}
+        aria-labelledby={labelledBy}
         onClick={open}
         onKeyDown={onKeyDown}
         className="group flex cursor-pointer items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
@@ -79,11 +82,15 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
         </div>
         <div className="min-w-0 flex-1">
           <p className="flex items-center gap-1.5 truncate text-sm font-semibold text-base-50">
-            <span className="truncate">{pack.name}</span>
+            <span id={`${id}-name`} className="truncate">
+              {pack.name}
+            </span>
             {pack.interactive && <Sparkles className="size-3.5 shrink-0 text-[var(--app-accent-soft)]" />}
           </p>
-          <p className="truncate text-[13px] text-base-400">{pack.creator.name}</p>
-          <div className="mt-1 flex items-center gap-3 text-xs text-base-400">
+          <p id={`${id}-creator`} className="truncate text-[13px] text-base-300">
+            {pack.creator.name}
+          </p>
+          <div className="mt-1 flex items-center gap-3 text-xs text-base-300">
             <Stats pack={pack} />
           </div>
         </div>
@@ -101,7 +108,7 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
     <motion.div
       role="link"
       tabIndex={0}
-      aria-label={pack.name}
+      aria-labelledby={labelledBy}
       onClick={open}
       onKeyDown={onKeyDown}
       whileHover={{ y: -3 }}
@@ -138,10 +145,18 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
         {pack.installed && <div className="absolute bottom-2.5 left-2.5">{appliedBadge}</div>}
       </div>
       <div className="flex flex-1 flex-col gap-0.5 p-3.5">
-        <p className="truncate text-[15px] font-semibold text-base-50">{pack.name}</p>
-        <p className="truncate text-[13px] text-base-400">{pack.creator.name}</p>
-        {pack.tagline && <p className="mt-1 line-clamp-1 text-[13px] text-base-300">{pack.tagline}</p>}
-        <div className="mt-auto flex items-center gap-3 pt-3 text-xs text-base-400">
+        <p id={`${id}-name`} className="truncate text-[15px] font-semibold text-base-50">
+          {pack.name}
+        </p>
+        <p id={`${id}-creator`} className="truncate text-[13px] text-base-300">
+          {pack.creator.name}
+        </p>
+        {pack.tagline && (
+          <p id={`${id}-tagline`} className="mt-1 line-clamp-1 text-[13px] text-base-300">
+            {pack.tagline}
+          </p>
+        )}
+        <div className="mt-auto flex items-center gap-3 pt-3 text-xs text-base-300">
           <Stats pack={pack} />
           <span className="ml-auto inline-flex min-w-0 items-center gap-1" title={platformsText(pack)}>
             <Monitor className="size-3.5 shrink-0" />

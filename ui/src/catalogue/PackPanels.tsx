@@ -42,7 +42,7 @@ export function SystemChangesList({ detail }: { detail: PackDetail }) {
             </li>
           ))}
         </ul>
-        <p className="rounded-lg border border-base-700/60 bg-base-900/60 px-3 py-2.5 text-xs leading-relaxed text-base-400">
+        <p className="rounded-lg border border-base-700/60 bg-base-900/60 px-3 py-2.5 text-xs leading-relaxed text-base-300">
           Tamber only ever changes what is listed here, and saves a snapshot first so every change can be undone.
         </p>
       </div>
@@ -68,13 +68,13 @@ export function ScreenshotGallery({ detail }: { detail: PackDetail }) {
 export function VersionHistoryCard({ detail }: { detail: PackDetail }) {
   if (detail.versionHistory.length === 0) return null;
   return (
-    <Panel title="Version history" icon={<Clock className="size-4 text-base-400" />}>
+    <Panel title="Version history" icon={<Clock className="size-4 text-base-300" />}>
       <ol className="space-y-3 p-4">
         {detail.versionHistory.map((entry) => (
           <li key={`${entry.version}-${entry.date}`} className="border-l-2 border-base-700 pl-3">
             <p className="flex items-baseline gap-2 text-[13px]">
               <span className="font-semibold text-base-100">v{entry.version}</span>
-              <span className="text-base-400">{formatDate(entry.date)}</span>
+              <span className="text-base-300">{formatDate(entry.date)}</span>
             </p>
             <p className="mt-0.5 text-[13px] leading-snug text-base-300">{entry.notes}</p>
           </li>
@@ -97,7 +97,7 @@ export function CreatorCard({ detail }: { detail: PackDetail }) {
         </span>
         <div className="min-w-0">
           <p className="truncate text-[15px] font-semibold text-base-50">{creator.name}</p>
-          <p className="text-[13px] text-base-400">{plural(detail.creatorPackCount, 'pack')} in the catalogue</p>
+          <p className="text-[13px] text-base-300">{plural(detail.creatorPackCount, 'pack')} in the catalogue</p>
         </div>
       </div>
       {creator.bio && <p className="mt-3 text-[13px] leading-relaxed text-base-300">{creator.bio}</p>}

@@ -73,7 +73,7 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
       <Card className="flex flex-col gap-4 p-5">
         <div>
           <h2 className="text-[15px] font-semibold text-base-50">Add assets</h2>
-          <p className="mt-1 text-[13px] text-base-400">
+          <p className="mt-1 text-[13px] text-base-300">
             Only image, audio, font and cursor files are accepted. Executables can never be added.
           </p>
         </div>
@@ -82,7 +82,7 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
             <div key={category.id} className="flex items-center justify-between gap-3 rounded-lg border border-base-700/60 p-3">
               <div className="min-w-0">
                 <p className="text-sm font-medium text-base-100">{capitalise(category.id)}</p>
-                <p className="truncate text-[12px] text-base-400">
+                <p className="text-[12px] text-base-300">
                   {category.acceptedExtensions.join(', ')} · up to {category.maxSizeDisplay}
                 </p>
               </div>
@@ -109,12 +109,12 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
                   {imageKinds.has(asset.kind) ? (
                     <img src={assetUrl(asset.path)} alt="" className="size-full object-cover" />
                   ) : (
-                    <FileText className="size-4 text-base-400" />
+                    <FileText className="size-4 text-base-300" />
                   )}
                 </div>
                 <div className="min-w-0 flex-1">
                   <p className="truncate text-sm text-base-100">{asset.fileName}</p>
-                  <p className="truncate text-[12px] text-base-400">
+                  <p className="truncate text-[12px] text-base-300">
                     {asset.relativePath} · {asset.sizeDisplay}
                   </p>
                 </div>

@@ -26,7 +26,7 @@ export function IssueList({
           />
           <div className="min-w-0">
             <p className="text-sm text-base-100">{issue.message}</p>
-            <p className="font-mono text-[12px] text-base-400">{issue.field}</p>
+            <p className="font-mono text-[12px] text-base-300">{issue.field}</p>
             {issue.hint && <p className="mt-1 text-[12px] text-base-300">{issue.hint}</p>}
           </div>
         </div>

@@ -10,14 +10,14 @@ export function ComponentsTab({ manifest, interactive }: { manifest: PackManifes
     <Card className="flex flex-col gap-4 p-5">
       <div>
         <h2 className="text-[15px] font-semibold text-base-50">{interactive ? 'Interactive add-ons' : 'Components'}</h2>
-        <p className="mt-1 text-[13px] text-base-400">
+        <p className="mt-1 text-[13px] text-base-300">
           {interactive
             ? 'Widgets and overlays rendered by Tamber on its desktop layer. Configured through data, never code.'
             : 'Everything this pack changes. Each component maps to one validated capability.'}
         </p>
       </div>
       {components.length === 0 ? (
-        <div className="rounded-lg border border-dashed border-base-700/60 p-6 text-center text-sm text-base-400">
+        <div className="rounded-lg border border-dashed border-base-700/60 p-6 text-center text-sm text-base-300">
           {interactive ? 'No widgets or overlays yet.' : 'This pack has no components.'}
         </div>
       ) : (
@@ -31,7 +31,7 @@ export function ComponentsTab({ manifest, interactive }: { manifest: PackManifes
                     {component.label ?? component.type}
                     {interactiveTypes.has(component.type) && <Badge tone="accent">Interactive</Badge>}
                   </p>
-                  <p className="text-[12px] text-base-400">
+                  <p className="text-[12px] text-base-300">
                     {component.type} · {component.platform} · {component.target}
                   </p>
                 </div>
@@ -41,7 +41,7 @@ export function ComponentsTab({ manifest, interactive }: { manifest: PackManifes
           })}
         </div>
       )}
-      <p className="text-[12px] text-base-500">
+      <p className="text-[12px] text-base-300">
         Full component editing (adding widgets from the creator) is a focused next step. For now, edit the wallpaper in
         Desktop Layout, or import an existing pack to start from.
       </p>

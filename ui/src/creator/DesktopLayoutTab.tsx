@@ -34,7 +34,7 @@ export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
       <Card className="flex flex-col gap-4 p-5">
         <div>
           <h2 className="text-[15px] font-semibold text-base-50">Wallpaper artwork</h2>
-          <p className="mt-1 text-[13px] text-base-400">
+          <p className="mt-1 text-[13px] text-base-300">
             Artwork is generated from a gradient and a pattern — resolution-independent, and it becomes a real wallpaper
             when applied.
           </p>
@@ -105,7 +105,7 @@ export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
         <div className="aspect-video overflow-hidden rounded-lg">
           <ArtworkRenderer spec={artwork} className="size-full" />
         </div>
-        <p className="text-[12px] text-base-400">Editing this also updates the wallpaper component and the cover.</p>
+        <p className="text-[12px] text-base-300">Editing this also updates the wallpaper component and the cover.</p>
       </Card>
     </div>
   );

@@ -35,7 +35,7 @@ export function ExportTab({ project, runChange }: ExportTabProps) {
     <Card className="flex flex-col gap-4 p-5">
       <div>
         <h2 className="text-[15px] font-semibold text-base-50">Export as .lumekit</h2>
-        <p className="mt-1 text-[13px] text-base-400">
+        <p className="mt-1 text-[13px] text-base-300">
           Bundle this project into a single .lumekit archive that anyone can import. It is validated on the way out, so a
           pack that exports is a pack that installs.
         </p>

@@ -14,7 +14,7 @@ export function LabeledSlider({ label, value, min, max, step, onChange }: Labele
     <div className="flex flex-col gap-1.5">
       <div className="flex justify-between text-[13px]">
         <span className="font-medium text-base-300">{label}</span>
-        <span className="tabular-nums text-base-400">{step < 1 ? value.toFixed(2) : Math.round(value)}</span>
+        <span className="tabular-nums text-base-300">{step < 1 ? value.toFixed(2) : Math.round(value)}</span>
       </div>
       <Slider aria-label={label} value={value} min={min} max={max} step={step} onChange={onChange} />
     </div>

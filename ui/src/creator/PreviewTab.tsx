@@ -17,7 +17,7 @@ export function PreviewTab({ manifest, onOpen }: { manifest: PackManifest; onOpe
         <Button variant="primary" icon={<Monitor className="size-4" />} onClick={onOpen}>
           Open interactive preview
         </Button>
-        <p className="text-[12px] text-base-400">Save your changes first to see them in the simulated desktop.</p>
+        <p className="text-[12px] text-base-300">Save your changes first to see them in the simulated desktop.</p>
       </div>
     </Card>
   );

@@ -31,7 +31,11 @@ export interface ProjectCardProps {
   onDelete: () => void;
 }
 
+/** A project saved without a name still needs a title and a name for its delete button. */
+export const projectTitle = (project: CreatorProject) => project.name.trim() || 'Untitled pack';
+
 export function ProjectCard({ project, onOpen, onDelete }: ProjectCardProps) {
+  const title = projectTitle(project);
   return (
     <Card data-project={project.id} className="flex flex-col gap-3 p-4 transition-transform duration-150 hover:-translate-y-0.5">
       <div className="flex items-start justify-between gap-2">
@@ -41,11 +45,13 @@ export function ProjectCard({ project, onOpen, onDelete }: ProjectCardProps) {
         <ValidationBadge project={project} />
       </div>
       <div>
-        <h3 className="truncate text-[15px] font-semibold text-base-50">{project.name}</h3>
-        <p className="mt-0.5 text-[12px] text-base-400">
+        <h3 className="truncate text-[15px] font-semibold text-base-50" title={title}>
+          {title}
+        </h3>
+        <p className="mt-0.5 text-[12px] text-base-300">
           v{project.manifest.version} · {plural(project.assetCount, 'asset')} · {project.sizeDisplay}
         </p>
-        <p className="mt-1 flex items-center gap-1 text-[12px] text-base-500">
+        <p className="mt-1 flex items-center gap-1 text-[12px] text-base-300">
           <Clock className="size-3" /> Updated {formatRelativeTime(project.updatedAt)}
         </p>
       </div>
@@ -53,7 +59,7 @@ export function ProjectCard({ project, onOpen, onDelete }: ProjectCardProps) {
         <Button variant="primary" size="sm" className="flex-1" onClick={onOpen}>
           Open
         </Button>
-        <Button variant="ghost" size="sm" aria-label={`Delete ${project.name}`} icon={<Trash2 className="size-4" />} onClick={onDelete} />
+        <Button variant="ghost" size="sm" aria-label={`Delete ${title}`} icon={<Trash2 className="size-4" />} onClick={onDelete} />
       </div>
     </Card>
   );

@@ -5,9 +5,9 @@ import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { CompatibilityReport, InstallOutcome, InstallPlan, InstallProgress } from '../frame/types';
 import { Modal, Spinner } from '../kit';
-import { InstallDoneStep } from './InstallDoneStep';
+import { InstallDoneActions, InstallDoneStep } from './InstallDoneStep';
 import { InstallFailedStep, type InstallFailure } from './InstallFailedStep';
-import { InstallPlanStep } from './InstallPlanStep';
+import { InstallPlanActions, InstallPlanStep } from './InstallPlanStep';
 import { InstallProgressStep } from './InstallProgressStep';
 
 export interface InstallDialogProps {
@@ -40,6 +40,7 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
   const [outcome, setOutcome] = useState<InstallOutcome | null>(null);
   const [failure, setFailure] = useState<InstallFailure | null>(null);
   const [restoring, setRestoring] = useState(false);
+  const [showLog, setShowLog] = useState(false);
   const unsubscribe = useRef<(() => void) | null>(null);
 
   const stopListening = useCallback(() => {
@@ -75,6 +76,7 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
 
   const apply = async () => {
     setStep('applying');
+    setShowLog(false);
     setProgress({ packId, phase: 'validating', current: 0, total: plan?.effectiveCount ?? 0, message: 'Starting…' });
     stopListening();
     try {
@@ -115,13 +117,39 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
     onClose();
   };
 
+  let footer;
+  if (step === 'plan' && report && plan) {
+    footer = (
+      <InstallPlanActions
+        report={report}
+        plan={plan}
+        snapshotFirst={automaticSnapshots}
+        onCancel={onClose}
+        onConfirm={() => void apply()}
+      />
+    );
+  } else if (step === 'done' && outcome) {
+    footer = (
+      <InstallDoneActions
+        canRestore={Boolean(outcome.snapshotId)}
+        restoring={restoring}
+        showLog={showLog}
+        onRestore={() => outcome.snapshotId && void restore(outcome.snapshotId)}
+        onToggleLog={() => setShowLog((shown) => !shown)}
+        onDone={finish}
+      />
+    );
+  }
+
   return (
     <Modal
       open={open}
       onClose={onClose}
       title={step === 'done' ? undefined : `Apply ${packName}`}
+      label="Applied successfully"
       size="lg"
       persistent={step === 'applying'}
+      footer={footer}
     >
       {/* Each step fades in as it replaces the last. No exit fade: with quick
           answers a waiting exit can stall and leave the dialog on a finished step. */}
@@ -133,22 +161,11 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
             </div>
           )}
           {step === 'plan' && report && plan && (
-            <InstallPlanStep
-              report={report}
-              plan={plan}
-              snapshotFirst={automaticSnapshots}
-              onCancel={onClose}
-              onConfirm={() => void apply()}
-            />
+            <InstallPlanStep report={report} plan={plan} />
           )}
           {step === 'applying' && <InstallProgressStep progress={progress} packName={packName} />}
           {step === 'done' && outcome && (
-            <InstallDoneStep
-              outcome={outcome}
-              restoring={restoring}
-              onRestore={() => outcome.snapshotId && void restore(outcome.snapshotId)}
-              onDone={finish}
-            />
+            <InstallDoneStep outcome={outcome} showLog={showLog} />
           )}
           {step === 'failed' && failure && <InstallFailedStep failure={failure} onClose={onClose} />}
       </motion.div>

@@ -3,17 +3,16 @@ import { Check, ListChecks, RotateCcw, Star } from 'lucide-react';
 import { useState } from 'react';
 import type { InstallOutcome } from '../frame/types';
 import { Button, mergeClassNames } from '../kit';
+import { LogBox } from './LogBox';
 
 export interface InstallDoneStepProps {
   outcome: InstallOutcome;
-  restoring: boolean;
-  onRestore: () => void;
-  onDone: () => void;
+  /** Whether the change log is open; its toggle is in the footer. */
+  showLog: boolean;
 }
 
-export function InstallDoneStep({ outcome, restoring, onRestore, onDone }: InstallDoneStepProps) {
+export function InstallDoneStep({ outcome, showLog }: InstallDoneStepProps) {
   const [rating, setRating] = useState(0);
-  const [showLog, setShowLog] = useState(false);
   return (
     <motion.div
       className="flex flex-col items-center gap-4 text-center"
@@ -31,7 +30,7 @@ export function InstallDoneStep({ outcome, restoring, onRestore, onDone }: Insta
       </div>
       <div>
         <h3 className="text-lg font-semibold text-base-50">Applied successfully</h3>
-        <p className="text-sm text-base-400">{outcome.message}</p>
+        <p className="text-sm text-base-300">{outcome.message}</p>
       </div>
       {outcome.sandboxed && (
         <p className="rounded-lg border border-info/30 bg-info/10 px-3 py-2 text-sm text-info">
@@ -39,7 +38,7 @@ export function InstallDoneStep({ outcome, restoring, onRestore, onDone }: Insta
         </p>
       )}
       <div className="flex flex-col items-center gap-1">
-        <p className="text-xs text-base-400">Rate this pack</p>
+        <p className="text-xs text-base-300">Rate this pack</p>
         <div className="flex gap-1">
           {[1, 2, 3, 4, 5].map((n) => (
             <button
@@ -58,36 +57,44 @@ export function InstallDoneStep({ outcome, restoring, onRestore, onDone }: Insta
         </div>
       </div>
       {showLog && (
-        <pre className="max-h-40 w-full overflow-y-auto rounded-lg border border-base-700/60 bg-base-900 p-3 text-left font-mono text-xs text-base-300">
-          {outcome.log.join('\n')}
-        </pre>
+        <LogBox lines={outcome.log} label="Changes made" className="max-h-40 w-full shrink-0" />
       )}
-      <div className="flex w-full flex-col gap-2 border-t border-base-700/60 pt-4">
-        {outcome.snapshotId && (
-          <Button
-            variant="primary"
-            size="lg"
-            icon={<RotateCcw className="h-4 w-4" />}
-            loading={restoring}
-            onClick={onRestore}
-          >
-            Restore Previous Setup
-          </Button>
-        )}
-        <div className="flex gap-2">
-          <Button
-            className="flex-1"
-            variant="secondary"
-            icon={<ListChecks className="h-4 w-4" />}
-            onClick={() => setShowLog((open) => !open)}
-          >
-            {showLog ? 'Hide changes' : 'View changes'}
-          </Button>
-          <Button className="flex-1" variant="ghost" onClick={onDone}>
-            Done
-          </Button>
-        </div>
-      </div>
     </motion.div>
+  );
+}
+
+export interface InstallDoneActionsProps {
+  canRestore: boolean;
+  restoring: boolean;
+  showLog: boolean;
+  onRestore: () => void;
+  onToggleLog: () => void;
+  onDone: () => void;
+}
+
+/** The done step's footer, kept in view when the change log makes the body scroll. */
+export function InstallDoneActions({ canRestore, restoring, showLog, onRestore, onToggleLog, onDone }: InstallDoneActionsProps) {
+  return (
+    <div className="flex w-full flex-col gap-2">
+      {canRestore && (
+        <Button variant="primary" size="lg" icon={<RotateCcw className="h-4 w-4" />} loading={restoring} onClick={onRestore}>
+          Restore Previous Setup
+        </Button>
+      )}
+      <div className="flex gap-2">
+        <Button
+          className="flex-1"
+          variant="secondary"
+          icon={<ListChecks className="h-4 w-4" />}
+          aria-expanded={showLog}
+          onClick={onToggleLog}
+        >
+          {showLog ? 'Hide changes' : 'View changes'}
+        </Button>
+        <Button className="flex-1" variant="ghost" onClick={onDone}>
+          Done
+        </Button>
+      </div>
+    </div>
   );
 }

@@ -15,7 +15,7 @@ export function InstallFailedStep({ failure, onClose }: { failure: InstallFailur
       <div>
         <h3 className="text-lg font-semibold text-base-50">This pack was not applied</h3>
         <p className="text-sm text-base-300">{failure.message}</p>
-        {failure.hint && <p className="mt-1 text-xs text-base-500">{failure.hint}</p>}
+        {failure.hint && <p className="mt-1 text-xs text-base-300">{failure.hint}</p>}
       </div>
       <Button variant="secondary" icon={<X className="h-4 w-4" />} onClick={onClose}>
         Close

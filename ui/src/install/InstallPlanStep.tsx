@@ -13,13 +13,9 @@ function supportTone(support: string): BadgeTone {
 export interface InstallPlanStepProps {
   report: CompatibilityReport;
   plan: InstallPlan;
-  /** Whether a snapshot will be saved before the install (automatic snapshots on). */
-  snapshotFirst: boolean;
-  onCancel: () => void;
-  onConfirm: () => void;
 }
 
-export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfirm }: InstallPlanStepProps) {
+export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
   const issues = report.issues.filter((issue) => issue.severity !== 'note');
   return (
     <motion.div className="flex flex-col gap-4" initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
@@ -44,7 +40,7 @@ export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfi
           )}
           <div>
             <p className="font-medium text-base-100">{issue.title}</p>
-            <p className="text-base-400">{issue.detail}</p>
+            <p className="text-base-300">{issue.detail}</p>
           </div>
         </div>
       ))}
@@ -52,9 +48,14 @@ export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfi
         <h3 className="text-sm font-semibold text-base-100">
           {plan.effectiveCount === 1 ? '1 change will be made' : `${plan.effectiveCount} changes will be made`}
         </h3>
-        <span className="text-xs text-base-500">These exact steps will run</span>
+        <span className="text-xs text-base-300">These exact steps will run</span>
       </div>
-      <ul className="flex max-h-64 flex-col gap-2 overflow-y-auto pr-1">
+      {/* Focusable, so a keyboard can scroll a plan longer than the box. */}
+      <ul
+        tabIndex={0}
+        aria-label="Planned steps"
+        className="flex max-h-64 flex-col gap-2 overflow-y-auto rounded-lg pr-1"
+      >
         {plan.operations.map((operation) => (
           <li
             key={operation.id}
@@ -62,7 +63,7 @@ export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfi
           >
             <div className="min-w-0">
               <p className="text-sm font-medium text-base-100">{operation.title}</p>
-              <p className="text-xs text-base-400">{operation.detail}</p>
+              <p className="text-xs text-base-300">{operation.detail}</p>
             </div>
             <Badge tone={supportTone(operation.support)}>{supportLabelFor(operation.support)}</Badge>
           </li>
@@ -72,31 +73,39 @@ export function InstallPlanStep({ report, plan, snapshotFirst, onCancel, onConfi
             key={skipped.componentId}
             className="flex items-center justify-between gap-3 rounded-lg border border-dashed border-base-700/60 px-3 py-2"
           >
-            <p className="text-xs text-base-400">{skipped.reason}</p>
+            <p className="text-xs text-base-300">{skipped.reason}</p>
             <Badge>Skipped</Badge>
           </li>
         ))}
       </ul>
-      <div className="flex items-center justify-between gap-3 border-t border-base-700/60 pt-4">
-        <p className="text-xs text-base-400">
-          {snapshotFirst
-            ? 'A snapshot is saved first, so this is fully reversible.'
-            : 'Automatic snapshots are switched off; this install cannot be rolled back.'}
-        </p>
-        <div className="flex shrink-0 gap-2">
-          <Button variant="ghost" onClick={onCancel}>
-            Cancel
-          </Button>
-          <Button
-            variant="primary"
-            icon={<Sparkles className="h-4 w-4" />}
-            disabled={!report.compatible}
-            onClick={onConfirm}
-          >
-            {plan.sandboxed ? 'Simulate apply' : 'Apply now'}
-          </Button>
-        </div>
-      </div>
     </motion.div>
+  );
+}
+
+export interface InstallPlanActionsProps {
+  report: CompatibilityReport;
+  plan: InstallPlan;
+  /** Whether a snapshot will be saved before the install (automatic snapshots on). */
+  snapshotFirst: boolean;
+  onCancel: () => void;
+  onConfirm: () => void;
+}
+
+/** The plan's footer, kept in view under the scrolling plan. */
+export function InstallPlanActions({ report, plan, snapshotFirst, onCancel, onConfirm }: InstallPlanActionsProps) {
+  return (
+    <>
+      <p className="mr-auto text-xs text-base-300">
+        {snapshotFirst
+          ? 'A snapshot is saved first, so this is fully reversible.'
+          : 'Automatic snapshots are switched off; this install cannot be rolled back.'}
+      </p>
+      <Button variant="ghost" onClick={onCancel}>
+        Cancel
+      </Button>
+      <Button variant="primary" icon={<Sparkles className="h-4 w-4" />} disabled={!report.compatible} onClick={onConfirm}>
+        {plan.sandboxed ? 'Simulate apply' : 'Apply now'}
+      </Button>
+    </>
   );
 }

@@ -27,7 +27,7 @@ export function InstallProgressStep({ progress, packName }: { progress: InstallP
         <h3 className="text-lg font-semibold text-base-50">
           {figure.rollingBack ? 'Rolling back safely' : `Transforming into ${packName}`}
         </h3>
-        <p className="text-sm text-base-400" data-testid="install-progress-message">
+        <p className="text-sm text-base-300" data-testid="install-progress-message">
           {figure.text}
         </p>
       </div>
@@ -44,7 +44,7 @@ export function InstallProgressStep({ progress, packName }: { progress: InstallP
           transition={{ type: 'spring', stiffness: 120, damping: 20 }}
         />
       </div>
-      {figure.stepLine && <p className="text-xs text-base-400">{figure.stepLine}</p>}
+      {figure.stepLine && <p className="text-xs text-base-300">{figure.stepLine}</p>}
     </div>
   );
 }

@@ -33,7 +33,7 @@ export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: Ac
                 </Badge>
               )}
             </div>
-            <p className="text-sm text-base-400">
+            <p className="text-sm text-base-300">
               v{state.packVersion} · applied {formatRelativeTime(state.installedAt)}
             </p>
           </div>
@@ -65,12 +65,12 @@ export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: Ac
                     <Badge tone="warning">Damaged</Badge>
                   )}
                 </div>
-                <p className="text-base-400">
+                <p className="text-base-300">
                   {snapshot.items.length} items saved · {snapshot.sizeDisplay}
                 </p>
               </div>
             ) : (
-              <p className="text-sm text-base-400">No snapshot recorded for this install.</p>
+              <p className="text-sm text-base-300">No snapshot recorded for this install.</p>
             )}
           </div>
         </div>

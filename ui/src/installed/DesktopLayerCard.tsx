@@ -28,7 +28,7 @@ export function DesktopLayerCard({ status, onChanged }: { status: DesktopLayerSt
       </div>
       <div className="min-w-0 flex-1">
         <p className="font-semibold text-base-100">Desktop layer</p>
-        <p className="text-sm text-base-400">{status.notice}</p>
+        <p className="text-sm text-base-300">{status.notice}</p>
         {status.unsupportedWidgets.length > 0 && (
           <p className="text-sm text-warning">Preview only: {status.unsupportedWidgets.join(', ')}</p>
         )}

@@ -3,6 +3,7 @@ import { useState, type ReactNode } from 'react';
 import { formatDate, formatDuration } from '../frame/format';
 import type { HistoryEntry } from '../frame/types';
 import { Badge, Modal, type BadgeTone } from '../kit';
+import { LogBox } from '../install/LogBox';
 
 export const historyResultTones: Record<string, { tone: BadgeTone; box: string; icon: ReactNode }> = {
   completed: { tone: 'positive', box: 'bg-positive/15 text-positive', icon: <Check className="h-4 w-4" /> },
@@ -28,7 +29,7 @@ function HistoryRow({ entry, onOpen }: { entry: HistoryEntry; onOpen: () => void
           <Badge tone={look.tone}>{entry.result === 'rolledBack' ? 'Rolled back' : entry.result}</Badge>
           {entry.sandboxed && <Badge tone="info">Simulated</Badge>}
         </span>
-        <span className="block text-xs text-base-400">
+        <span className="block text-xs text-base-300">
           {formatDate(entry.startedAt)} · {formatDuration(entry.durationMs)}
         </span>
       </span>
@@ -45,7 +46,7 @@ export function HistorySection({ history }: { history: HistoryEntry[] }) {
         <History className="h-4 w-4" /> Installation history
       </h2>
       {history.length === 0 ? (
-        <p className="rounded-xl border border-dashed border-base-700/60 p-6 text-center text-sm text-base-400">
+        <p className="rounded-xl border border-dashed border-base-700/60 p-6 text-center text-sm text-base-300">
           Nothing has been applied yet.
         </p>
       ) : (
@@ -64,9 +65,7 @@ export function HistorySection({ history }: { history: HistoryEntry[] }) {
         {open && (
           <div className="flex flex-col gap-3">
             <p className="text-sm text-base-300">{open.message}</p>
-            <pre className="max-h-80 overflow-y-auto rounded-lg border border-base-700/60 bg-base-900 p-3 font-mono text-xs text-base-300">
-              {open.log.join('\n')}
-            </pre>
+            <LogBox lines={open.log} label="Installation log" className="max-h-80" />
           </div>
         )}
       </Modal>

@@ -15,7 +15,7 @@ export function LibraryCard({ library }: { library: StagedLibrary }) {
           <div key={index} className="flex items-center justify-between gap-3 py-2">
             <div>
               <p className="text-sm text-base-100">{titleCase(`${entry.kind} from ${entry.packName}`)}</p>
-              <p className="text-xs text-base-400">
+              <p className="text-xs text-base-300">
                 {entry.items.length === 1 ? '1 item' : `${entry.items.length} items`} ·{' '}
                 {formatRelativeTime(entry.stagedAt)}
               </p>

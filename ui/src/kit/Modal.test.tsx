@@ -1,5 +1,6 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useState, type ReactElement } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Modal } from './Modal';
 
 describe('Modal', () => {
@@ -35,5 +36,85 @@ describe('Modal', () => {
     await act(async () => rerender(<Modal open={false} onClose={onClose} title="T" />));
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
+  });
+});
+
+describe('Modal and the keyboard', () => {
+  function Opener({ field = false }: { field?: boolean }) {
+    const [open, setOpen] = useState(false);
+    return (
+      <>
+        <button type="button" onClick={() => setOpen(true)}>
+          Open
+        </button>
+        <Modal
+          open={open}
+          onClose={() => setOpen(false)}
+          title="Rename"
+          footer={<button type="button">Save</button>}
+        >
+          {field && <input aria-label="Label" />}
+        </Modal>
+      </>
+    );
+  }
+
+  function renderInRoot(ui: ReactElement) {
+    const root = document.createElement('div');
+    root.id = 'root';
+    document.body.append(root);
+    const view = render(ui, { container: root });
+    return { ...view, root };
+  }
+
+  afterEach(() => document.getElementById('root')?.remove());
+
+  it('moves focus to the first field, or to the dialog itself when it has none', () => {
+    const { unmount } = renderInRoot(<Opener field />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open' }));
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Label' }));
+    unmount();
+    document.getElementById('root')?.remove();
+
+    renderInRoot(<Opener />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open' }));
+    expect(document.activeElement).toBe(screen.getByRole('dialog', { name: 'Rename' }));
+  });
+
+  it('keeps Tab and Shift+Tab inside the dialog', () => {
+    renderInRoot(<Opener field />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open' }));
+    const field = screen.getByRole('textbox', { name: 'Label' });
+    const save = screen.getByRole('button', { name: 'Save' });
+    const close = screen.getByRole('button', { name: 'Close' });
+
+    save.focus();
+    fireEvent.keyDown(save, { key: 'Tab' });
+    expect(document.activeElement).toBe(close);
+    fireEvent.keyDown(close, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(save);
+    // Focus that fell out of the dialog comes back on the next Tab.
+    field.blur();
+    fireEvent.keyDown(document.body, { key: 'Tab' });
+    expect(document.activeElement).toBe(close);
+  });
+
+  it('makes the app inert while open and gives focus back to the opener on close', async () => {
+    const { root } = renderInRoot(<Opener />);
+    const opener = screen.getByRole('button', { name: 'Open' });
+    opener.focus();
+    fireEvent.click(opener);
+    expect(root.hasAttribute('inert')).toBe(true);
+    expect(screen.getByRole('dialog').closest('#root')).toBeNull();
+
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(root.hasAttribute('inert')).toBe(false);
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('names a dialog without a title by its label', () => {
+    render(<Modal open onClose={() => undefined} label="Applied successfully" />);
+    expect(screen.getByRole('dialog', { name: 'Applied successfully' })).toBeTruthy();
   });
 });

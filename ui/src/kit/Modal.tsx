@@ -1,6 +1,8 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
-import { useEffect, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useDialogFocus } from './dialogFocus';
 import { mergeClassNames } from './mergeClassNames';
 
 export const modalSizes = {
@@ -14,6 +16,8 @@ export interface ModalProps {
   open: boolean;
   onClose: () => void;
   title?: string;
+  /** The dialog's accessible name when it shows no title. */
+  label?: string;
   description?: ReactNode;
   children?: ReactNode;
   footer?: ReactNode;
@@ -24,18 +28,17 @@ export interface ModalProps {
 
 const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
 
-/** The caller owns `open` and decides what closing means. */
-export function Modal({ open, onClose, title, description, children, footer, size = 'md', persistent }: ModalProps) {
-  useEffect(() => {
-    if (!open || persistent) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [open, persistent, onClose]);
+/**
+ * The caller owns `open` and decides what closing means. The dialog is drawn
+ * outside the app's root, which is inert while it is open; its header and
+ * footer stay in view and only the body between them scrolls.
+ */
+export function Modal({ open, onClose, title, label, description, children, footer, size = 'md', persistent }: ModalProps) {
+  const panelRef = useRef<HTMLDivElement>(null);
+  const descriptionId = useId();
+  useDialogFocus(panelRef, open, persistent ? undefined : onClose);
 
-  return (
+  return createPortal(
     <AnimatePresence>
       {open && (
         <div className="fixed inset-0 z-[90] flex items-center justify-center p-4">
@@ -50,21 +53,26 @@ export function Modal({ open, onClose, title, description, children, footer, siz
           <motion.div
             role="dialog"
             aria-modal="true"
-            aria-label={title}
+            aria-label={title ?? label}
+            aria-describedby={description ? descriptionId : undefined}
+            tabIndex={-1}
+            ref={panelRef}
             initial={{ opacity: 0, scale: 0.96, y: 12 }}
             animate={{ opacity: 1, scale: 1, y: 0 }}
             exit={{ opacity: 0, scale: 0.97, y: 8 }}
             transition={panelSpring}
             className={mergeClassNames(
-              'relative z-10 w-full overflow-hidden rounded-2xl border border-base-700/60 bg-base-850 shadow-[0_32px_80px_-24px_rgba(0,0,0,0.9)]',
+              'relative z-10 flex max-h-full w-full flex-col overflow-hidden rounded-2xl outline-none border border-base-700/60 bg-base-850 shadow-[0_32px_80px_-24px_rgba(0,0,0,0.9)]',
               modalSizes[size],
             )}
           >
             {(title || !persistent) && (
-              <div className="flex items-start justify-between gap-4 border-b border-base-700/50 px-6 py-4">
+              <div className="flex shrink-0 items-start justify-between gap-4 border-b border-base-700/50 px-6 py-4">
                 <div>
                   {title && <h2 className="text-base font-semibold text-base-50">{title}</h2>}
-                  {description && <p className="mt-0.5 text-[13px] text-base-400">{description}</p>}
+                  {description && <p id={descriptionId} className="mt-0.5 text-[13px] text-base-400">
+                      {description}
+                    </p>}
                 </div>
                 {!persistent && (
                   <button
@@ -78,15 +86,16 @@ export function Modal({ open, onClose, title, description, children, footer, siz
                 )}
               </div>
             )}
-            <div className="max-h-[70vh] overflow-y-auto px-6 py-5">{children}</div>
+            <div className="min-h-0 overflow-y-auto px-6 py-5">{children}</div>
             {footer && (
-              <div className="flex items-center justify-end gap-2.5 border-t border-base-700/50 bg-base-900/40 px-6 py-4">
+              <div className="flex shrink-0 items-center justify-end gap-2.5 border-t border-base-700/50 bg-base-900/40 px-6 py-4">
                 {footer}
               </div>
             )}
           </motion.div>
         </div>
       )}
-    </AnimatePresence>
+    </AnimatePresence>,
+    document.body,
   );
 }

@@ -1,5 +1,6 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
+import { createPortal } from 'react-dom';
 import { useAppStore, type ToastTone } from '../frame/store';
 import { mergeClassNames } from './mergeClassNames';
 
@@ -12,11 +13,15 @@ export const toastToneStyles: Record<ToastTone, { border: string; Icon: LucideIc
 
 const spring = { type: 'spring', stiffness: 400, damping: 30 } as const;
 
-/** The store's toasts, newest at the bottom; placed once by the navigation shell. */
+/**
+ * The store's toasts, newest at the bottom; placed once by the navigation shell.
+ * Drawn outside the app's root, so they stay readable and dismissable while a
+ * dialog makes the app inert.
+ */
 export function ToastStack() {
   const toasts = useAppStore((state) => state.toasts);
   const dismissToast = useAppStore((state) => state.dismissToast);
-  return (
+  return createPortal(
     <div className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5">
       <AnimatePresence initial={false}>
         {toasts.map((toast) => {
@@ -56,6 +61,7 @@ export function ToastStack() {
           );
         })}
       </AnimatePresence>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -61,6 +61,12 @@ describe('CreatorProjectsPage', () => {
     expect(['Valid', 'note', 'Needs fixes'].some((word) => plain.includes(word))).toBe(false);
   });
 
+  it('calls a project without a name "Untitled pack", on its card and its delete button', async () => {
+    renderPage([{ ...project('a', 0, null), name: '  ' }]);
+    expect(await screen.findByRole('heading', { name: 'Untitled pack' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Delete Untitled pack' })).toBeTruthy();
+  });
+
   it('creates from the empty state, never from a name of spaces', async () => {
     const { fake, router } = renderPage([]);
     fireEvent.click(await screen.findByRole('button', { name: 'Create your first pack' }));

@@ -61,7 +61,7 @@ export function DiscoverPage() {
                 <h2 id={`section-${section.id}`} className="text-lg font-semibold tracking-tight text-base-50">
                   {section.title}
                 </h2>
-                <p className="text-[13px] text-base-400">{section.subtitle}</p>
+                <p className="text-[13px] text-base-300">{section.subtitle}</p>
               </div>
               <button
                 type="button"
@@ -78,7 +78,7 @@ export function DiscoverPage() {
             </div>
           </section>
         ))}
-      <p className="pb-2 text-center text-xs text-base-400">{feed.totalPacks} packs in your offline catalogue</p>
+      <p className="pb-2 text-center text-xs text-base-300">{feed.totalPacks} packs in your offline catalogue</p>
     </div>
   );
 }

@@ -57,7 +57,7 @@ export function InstalledPage() {
     <div className="flex flex-col gap-6">
       <header>
         <h1 className="text-2xl font-bold text-base-50">Installed</h1>
-        <p className="text-sm text-base-400">{state.modeNotice}</p>
+        <p className="text-sm text-base-300">{state.modeNotice}</p>
       </header>
       {layer.widgetCount + layer.overlayCount > 0 && <DesktopLayerCard status={layer} onChanged={() => void load()} />}
       {state.pack ? (

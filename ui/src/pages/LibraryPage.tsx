@@ -111,7 +111,7 @@ export function LibraryPage() {
       <div className="flex flex-wrap items-start justify-between gap-4">
         <div>
           <h1 className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
-          <p className="mt-1 text-sm text-base-400">Every pack on this PC: built in, imported and made by you.</p>
+          <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
         <div className="flex items-center gap-2">
           <Button
@@ -140,7 +140,7 @@ export function LibraryPage() {
                 'h-8 rounded-full border px-4 text-[13px] font-medium transition-colors',
                 tab === entry.value
                   ? 'border-[var(--app-accent)]/40 bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]'
-                  : 'border-base-800 bg-base-850 text-base-400 hover:text-base-200',
+                  : 'border-base-800 bg-base-850 text-base-300 hover:text-base-200',
               )}
             >
               {entry.label}

@@ -152,7 +152,7 @@ export function PackDetailPage() {
       <button
         type="button"
         onClick={() => void navigate(-1)}
-        className="inline-flex items-center gap-1.5 rounded-md px-1.5 py-1 text-[13px] font-medium text-base-400 transition-colors hover:bg-base-850 hover:text-base-100"
+        className="inline-flex items-center gap-1.5 rounded-md px-1.5 py-1 text-[13px] font-medium text-base-300 transition-colors hover:bg-base-850 hover:text-base-100"
       >
         <ArrowLeft className="size-4" /> Back
       </button>
@@ -193,7 +193,7 @@ export function PackDetailPage() {
           <div className="flex items-start justify-between gap-4">
             <div className="min-w-0">
               <h1 className="text-3xl font-bold tracking-tight text-base-50">{pack.name}</h1>
-              <p className="mt-1 text-sm text-base-400">by {pack.creator.name}</p>
+              <p className="mt-1 text-sm text-base-300">by {pack.creator.name}</p>
             </div>
             <button
               type="button"
@@ -209,7 +209,7 @@ export function PackDetailPage() {
             <span className="inline-flex items-center gap-1.5">
               <Star className="size-4 fill-warning text-warning" />
               {formatRating(pack.ratingAverage)}{' '}
-              <span className="text-base-400">({formatCompactCount(pack.ratingCount)})</span>
+              <span className="text-base-300">({formatCompactCount(pack.ratingCount)})</span>
             </span>
             <span className="inline-flex items-center gap-1.5">
               <Download className="size-4" />
@@ -236,7 +236,7 @@ export function PackDetailPage() {
           <div className="mt-auto space-y-3">
             <div className="rounded-xl border border-base-700/60 bg-base-900/50 px-4 py-2.5 text-right">
               <p className="text-[13px] font-medium text-base-100">Version {pack.version}</p>
-              <p className="text-xs text-base-400">{pack.sizeDisplay}</p>
+              <p className="text-xs text-base-300">{pack.sizeDisplay}</p>
             </div>
             <PackActions
               installed={pack.installed}

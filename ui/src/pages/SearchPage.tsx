@@ -98,7 +98,7 @@ export function SearchPage() {
     <div className="space-y-5">
       <div className="flex gap-3">
         <div className="relative flex-1">
-          <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-base-400" />
+          <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-base-300" />
           <Input
             autoFocus
             aria-label="Search"
@@ -118,7 +118,7 @@ export function SearchPage() {
       </div>
 
       <div className="flex flex-wrap items-center gap-2">
-        <span className="mr-1 inline-flex items-center gap-1.5 text-[13px] font-medium text-base-400">
+        <span className="mr-1 inline-flex items-center gap-1.5 text-[13px] font-medium text-base-300">
           <SlidersHorizontal className="size-3.5" /> Filters
         </span>
         <FilterChip active={query.interactiveOnly === true} onClick={() => update({ interactiveOnly: !query.interactiveOnly })}>
@@ -160,7 +160,7 @@ export function SearchPage() {
         />
       ) : (
         <div className="space-y-3">
-          <p className="text-[13px] text-base-400">{plural(results.length, 'pack')}</p>
+          <p className="text-[13px] text-base-300">{plural(results.length, 'pack')}</p>
           <div className={packGridClass}>
             {results.map((pack) => (
               <PackCard key={pack.id} pack={pack} onToggleFavorite={toggleFavorite} />

@@ -9,7 +9,7 @@ import { SettingsPage } from './SettingsPage';
 
 vi.setConfig({ testTimeout: 20_000 });
 
-function renderPage(stored: Partial<AppSettings> = {}, saveFails = false) {
+function renderPage(stored: Partial<AppSettings> = {}, saveFails = false, commands: Parameters<typeof byCommand>[0] = {}) {
   const settings = { ...demoSettings, ...stored };
   const saved: AppSettings[] = [];
   installFakeBridge(
@@ -20,6 +20,7 @@ function renderPage(stored: Partial<AppSettings> = {}, saveFails = false) {
         return args.settings;
       },
       app_bootstrap: () => ({ ...testBootstrap, settings: saved.at(-1) ?? settings }),
+      ...commands,
     }),
   );
   useAppStore.setState({ settings, bootstrap: { ...testBootstrap, settings }, toasts: [] });
@@ -99,5 +100,27 @@ describe('SettingsPage UI scale', () => {
     await act(async () => vi.advanceTimersByTime(1000));
     expect(saved).toHaveLength(1);
     expect(saved[0]).toMatchObject({ uiScale: 1.2, reducedMotion: true });
+  });
+});
+
+describe('SettingsPage maintenance', () => {
+  it('says why the logs could not be exported', async () => {
+    renderPage({}, false, {
+      logs_export: () => {
+        throw { code: 'filesystem', message: 'A file this operation needed is missing.', hint: 'Try another folder.' };
+      },
+    });
+    openSection('Developer');
+    fireEvent.click(screen.getByRole('button', { name: 'Export' }));
+    await waitFor(() =>
+      expect(useAppStore.getState().toasts).toMatchObject([
+        {
+          tone: 'danger',
+          title: 'Could not export logs',
+          description: 'A file this operation needed is missing.',
+          hint: 'Try another folder.',
+        },
+      ]),
+    );
   });
 });

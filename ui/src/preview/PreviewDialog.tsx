@@ -93,7 +93,7 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
                 onClick={() => setTab(value)}
                 className={mergeClassNames(
                   'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-[13px] font-medium transition-colors',
-                  tab === value ? 'bg-base-750 text-base-50 shadow-sm' : 'text-base-400 hover:text-base-200',
+                  tab === value ? 'bg-base-750 text-base-50 shadow-sm' : 'text-base-300 hover:text-base-200',
                 )}
               >
                 <Icon className="size-3.5" />
@@ -133,7 +133,7 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
 
         {isScene && (
           <div className="flex flex-wrap items-center gap-1.5 rounded-xl border border-base-700/60 px-3 py-2">
-            <span className="mr-2 text-xs font-semibold uppercase tracking-wider text-base-400">Layers</span>
+            <span className="mr-2 text-xs font-semibold uppercase tracking-wider text-base-300">Layers</span>
             {layers.map((layer) => (
               <button
                 key={layer}
@@ -153,7 +153,7 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
           </div>
         )}
 
-        <p className="text-center text-xs text-base-400">{preview.simulationNotice}</p>
+        <p className="text-center text-xs text-base-300">{preview.simulationNotice}</p>
       </div>
     </Modal>
   );

@@ -8,7 +8,11 @@ import { cursorValue } from './sceneGeometry';
 
 export function PreviewChangesTab({ preview }: { preview: PackPreview }) {
   return (
-    <div className="max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40">
+    <div
+      role="region"
+      aria-label="Changes"
+      tabIndex={0}
+      className="max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40">
       {preview.changes.map((change) => (
         <ComponentChangeRow key={change.componentId} change={change} />
       ))}
@@ -18,7 +22,7 @@ export function PreviewChangesTab({ preview }: { preview: PackPreview }) {
 
 function EmptyTab({ icon, text }: { icon?: ReactNode; text: string }) {
   return (
-    <div className="flex h-64 flex-col items-center justify-center gap-3 rounded-xl border border-dashed border-base-700/60 bg-base-900/40 text-sm text-base-400">
+    <div className="flex h-64 flex-col items-center justify-center gap-3 rounded-xl border border-dashed border-base-700/60 bg-base-900/40 text-sm text-base-300">
       {icon}
       {text}
     </div>
@@ -39,7 +43,7 @@ function SoundRow({ sound }: { sound: PreviewSound }) {
   };
   return (
     <div className="flex items-center gap-3 rounded-xl border border-base-700/60 bg-base-900/40 px-4 py-3">
-      <Volume2 className="size-4 shrink-0 text-base-400" />
+      <Volume2 className="size-4 shrink-0 text-base-300" />
       <span className="min-w-0 flex-1 truncate text-sm text-base-100">{sound.label}</span>
       <button
         type="button"

@@ -193,8 +193,9 @@ export function SimulatedDesktop({
       style={{
         ...cursorStyle,
         cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
-        // Narrower on short windows, so the whole screen and its taskbar fit in the dialog.
-        maxWidth: `calc(52vh * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
+        // Narrower on short windows: the dialog's header, tabs, layer switches,
+        // notice and footer take about 23rem, and the scene gets the height left.
+        maxWidth: `calc((100vh - 23rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
       }}
       onClick={() => setStartOpen(false)}
     >

@@ -1,7 +1,7 @@
 import { FileDown, FolderOpen, Trash2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { commandApi } from '../frame/commands';
-import { errorMessage } from '../frame/errors';
+import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { AppDirectory, AppSettings, EnvironmentInfo, StorageInfo } from '../frame/types';
 import { Button, Card, Spinner } from '../kit';
@@ -72,8 +72,8 @@ export function DeveloperSection({ local, update }: { local: AppSettings; update
     try {
       const path = await commandApi.maintenance.exportLogs();
       if (path) toast({ tone: 'success', title: `Logs exported to ${path}` });
-    } catch {
-      // A failed export says nothing here: the log itself records why.
+    } catch (error) {
+      toast({ tone: 'danger', title: 'Could not export logs', description: errorMessage(error), hint: errorHint(error) });
     }
   };
   return (
@@ -106,12 +106,12 @@ export function AboutSection({ appVersion, environment }: { appVersion: string; 
         <p className="text-[13px] text-base-300">
           Version {appVersion} · {environment.label}
         </p>
-        <p className="text-[13px] text-base-400">
+        <p className="text-[13px] text-base-300">
           Preview, install, create, and share complete PC aesthetics as one reversible pack. Offline, safe, and reversible
           by design.
         </p>
         {environment.notes.map((note) => (
-          <p key={note} className="text-[12px] text-base-400">
+          <p key={note} className="text-[12px] text-base-300">
             • {note}
           </p>
         ))}

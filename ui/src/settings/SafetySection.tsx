@@ -34,7 +34,7 @@ export function SafetySection({
               onChange={(on) => update(on ? { sandboxMode: true, allowSystemChanges: false } : { sandboxMode: false })}
             />
           </div>
-          <p className="mt-1 text-[13px] text-base-400">
+          <p className="mt-1 text-[13px] text-base-300">
             When on, installs run and are recorded in full, but nothing outside Tamber is modified. This is the default
             and the safest way to explore.
           </p>
@@ -51,7 +51,7 @@ export function SafetySection({
               onChange={(on) => (on ? onRequestSystemChanges() : update({ allowSystemChanges: false }))}
             />
           </div>
-          <p className="mt-1 text-[13px] text-base-400">
+          <p className="mt-1 text-[13px] text-base-300">
             Developer setting. With this on and Safe Simulation off, applying a pack will change your actual Windows
             wallpaper. Everything else stays inside Tamber.
           </p>

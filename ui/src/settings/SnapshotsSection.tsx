@@ -32,7 +32,7 @@ function SnapshotRow({
           {snapshot.status === 'complete' ? <Badge tone="positive">Complete</Badge> : <Badge tone="warning">Damaged</Badge>}
           {snapshot.restoreStatus !== 'notRestored' && <Badge>Restored</Badge>}
         </div>
-        <p className="text-xs text-base-400">
+        <p className="text-xs text-base-300">
           {formatRelativeTime(snapshot.createdAt)} · {snapshot.items.length} items · {snapshot.sizeDisplay}
         </p>
       </div>
@@ -98,7 +98,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
         <div className="flex items-center justify-between gap-4 py-3">
           <div>
             <p className="text-sm text-base-100">Keep at most</p>
-            <p className="text-xs text-base-400">{local.snapshotLimit} snapshots</p>
+            <p className="text-xs text-base-300">{local.snapshotLimit} snapshots</p>
           </div>
           <Slider
             className="w-48"
@@ -117,7 +117,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
             <Spinner className="h-5 w-5 text-[var(--app-accent)]" />
           </div>
         ) : snapshots.length === 0 ? (
-          <p className="py-6 text-center text-sm text-base-400">
+          <p className="py-6 text-center text-sm text-base-300">
             No snapshots yet. One is saved automatically before each install.
           </p>
         ) : (

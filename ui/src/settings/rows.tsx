@@ -11,7 +11,7 @@ export function SettingRow({ label, description, children }: { label: ReactNode;
     <div className="flex items-center justify-between gap-4 py-3">
       <div className="min-w-0">
         <div className="flex items-center gap-2 text-sm font-medium text-base-100">{label}</div>
-        {description && <p className="mt-0.5 text-[12px] text-base-400">{description}</p>}
+        {description && <p className="mt-0.5 text-[12px] text-base-300">{description}</p>}
       </div>
       {children}
     </div>

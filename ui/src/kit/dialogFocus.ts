@@ -1,0 +1,91 @@
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+
+// What a modal dialog does with the keyboard: focus goes in when it opens, Tab
+// and Shift+Tab cycle inside it, the app behind it is inert, and focus goes
+// back to whatever opened it when it closes. Small enough not to need a library.
+
+const fieldSelector = ':is(input,select,textarea):not([disabled],[type=hidden])';
+const tabbableSelector = `a[href],[tabindex]:not([tabindex="-1"]),button:not([disabled]),${fieldSelector}`;
+
+/** The elements of `panel` that Tab reaches, in document order. */
+export function tabbables(panel: HTMLElement): HTMLElement[] {
+  // Where the browser cannot tell (test DOMs), an element counts as shown.
+  return [...panel.querySelectorAll<HTMLElement>(tabbableSelector)].filter(
+    (element) => element.checkVisibility?.() ?? true,
+  );
+}
+
+// Dialogs can overlap for a moment (one leaving while the next enters), so the
+// app stays inert until the last of them has closed.
+let openDialogs = 0;
+
+function appRoot(): HTMLElement | null {
+  return document.getElementById('root');
+}
+
+/**
+ * Holds the keyboard inside `panelRef` while `open`, and calls `onEscape` (when
+ * given) on Escape. The panel itself needs tabIndex -1 so it can take focus
+ * when it has no field.
+ */
+export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: boolean, onEscape?: () => void) {
+  const escape = useRef(onEscape);
+  escape.current = onEscape;
+  // Taken while rendering: a field with autoFocus moves focus before any effect runs.
+  const openerRef = useRef<HTMLElement | null>(null);
+  const wasOpen = useRef(false);
+  if (open !== wasOpen.current) {
+    wasOpen.current = open;
+    if (open) openerRef.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  }
+
+  useEffect(() => {
+    if (!open) return;
+    const panel = panelRef.current;
+    const opener = openerRef.current;
+
+    openDialogs += 1;
+    appRoot()?.setAttribute('inert', '');
+    if (panel && (!panel.contains(document.activeElement) || document.activeElement === panel)) {
+      (panel.querySelector<HTMLElement>(fieldSelector) ?? panel).focus({ preventScroll: true });
+    }
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') escape.current?.();
+      if (event.key !== 'Tab' || !panel) return;
+      const inside = tabbables(panel);
+      const first = inside[0];
+      const last = inside[inside.length - 1];
+      const active = document.activeElement;
+      const outside = !panel.contains(active);
+      if (!first) {
+        event.preventDefault();
+        panel.focus();
+      } else if (event.shiftKey && (outside || active === first || active === panel)) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && (outside || active === last)) {
+        event.preventDefault();
+        first.focus();
+      }
+    };
+    window.addEventListener('keydown', onKeyDown);
+
+    return () => {
+      window.removeEventListener('keydown', onKeyDown);
+      openDialogs -= 1;
+      if (openDialogs === 0) appRoot()?.removeAttribute('inert');
+      // Another dialog taking over keeps the focus it has just been given.
+      if (openDialogs === 0 && opener?.isConnected) opener.focus({ preventScroll: true });
+    };
+  }, [open, panelRef]);
+
+  // A step that replaces the focused button drops focus to the page's body;
+  // it goes back to the panel so the keyboard stays in the dialog.
+  useLayoutEffect(() => {
+    const panel = panelRef.current;
+    if (open && panel && (document.activeElement === document.body || document.activeElement === null)) {
+      panel.focus({ preventScroll: true });
+    }
+  });
+}
