@@ -88,16 +88,16 @@ Result<void> StagedFile::sync() {
   return {};
 }
 
-Result<void> StagedFile::commit() {
-  if (auto synced = sync(); !synced) {
+Result<void> StagedFile::commit(OnFailedCommit on_failure) {
+  const auto failed = [&](AppError error) -> Result<void> {
+    if (on_failure == OnFailedCommit::Keep) path_.clear();
     discard();
-    return synced;
-  }
+    return fail(std::move(error));
+  };
+  if (auto synced = sync(); !synced) return failed(std::move(synced).error());
   const int closed = ::close(std::exchange(fd_, -1));
   if (closed != 0 || ::rename(path_.c_str(), destination_.c_str()) != 0) {
-    const AppError error = app_error_from_io(last_errno(), destination_.string());
-    discard();
-    return fail(error);
+    return failed(app_error_from_io(last_errno(), destination_.string()));
   }
   path_.clear();
   sync_folder(folder_of(destination_));

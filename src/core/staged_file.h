@@ -13,6 +13,9 @@
 
 namespace tamber {
 
+/// What becomes of the staged file when its commit fails.
+enum class OnFailedCommit { Remove, Keep };
+
 class StagedFile {
  public:
   /// Creates ".<destination's name>.XXXXXX" in `folder`, which must exist and
@@ -40,8 +43,9 @@ class StagedFile {
 
   /// Flushes the staged file to disk and renames it over the destination (the
   /// only step the destination sees), then flushes the folder's entry. On a
-  /// failure the destination is untouched and the staged file removed.
-  Result<void> commit();
+  /// failure the destination is untouched and the staged file removed, or kept
+  /// closed under its hidden name for a caller whose start finishes the work.
+  Result<void> commit(OnFailedCommit on_failure = OnFailedCommit::Remove);
 
  private:
   StagedFile(int fd, std::filesystem::path path, std::filesystem::path destination);

@@ -101,8 +101,12 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
     TRY_VOID(staged->write(pretty));
     TRY_VOID(staged->sync());
   }
-  // The folder as it will be once the new file is in place.
+  // The folder as it will be once the new file is in place: a copy waiting
+  // beside manifest.json is none of the pack's files.
   PackInventory inventory = inventory_pack_folder(folder);
+  std::erase_if(inventory, [&file](const auto& item) {
+    return item.first.find('/') == std::string::npos && StagedFile::is_staged_copy_of(item.first, file);
+  });
   inventory[std::string(kManifestFileName)] = pretty.size();
   const ValidationReport report = validate_manifest(manifest, inventory, *state.clock);
   {
@@ -118,8 +122,10 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
     TRY_VOID(transaction.commit());
   }
   // Replaces one name in a folder that already holds the staged file's own:
-  // nothing short of a failing disk stops it.
-  if (staged) TRY_VOID(staged->commit());
+  // nothing short of a failing disk stops it. Should it fail, the rows are
+  // already committed, so the new file stays waiting for the next start to
+  // put it in place.
+  if (staged) TRY_VOID(staged->commit(OnFailedCommit::Keep));
   return load_creator_project(state, project_id);
 }
 

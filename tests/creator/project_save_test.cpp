@@ -12,6 +12,7 @@
 #include "catalogue/pack_record.h"
 #include "core/read_file.h"
 #include "manifest/manifest_writer.h"
+#include "safety/pack_inventory.h"
 #include "support/creator_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/installable_packs.h"
@@ -208,6 +209,41 @@ TEST_F(CreatorSave, AStartFinishesACommittedSaveAndDropsOneThatWasNot) {
   EXPECT_FALSE(fs::exists(folder_of("committed") / ".manifest.json.a1B2c3"));
   EXPECT_EQ(saved_state(test_.state(), folder_of("not-committed"), "not-committed"), before);
   EXPECT_TRUE(fs::is_empty(test_.paths().created / "gone"));
+}
+
+// The new file waits beside the old one while the rows are written; the
+// catalogue's size is that of the folder once the save is done, with one
+// manifest.json in it, not two.
+TEST_F(CreatorSave, TheCatalogueSizeCountsTheManifestOnce) {
+  create("Counted Once");
+  const fs::path folder = folder_of("counted-once");
+  const PackManifest manifest = edited(load_creator_project(test_.state(), "counted-once").value().manifest);
+  ASSERT_TRUE(save_creator_project(test_.state(), "counted-once", manifest));
+  const auto record = load_pack_by_id(test_.state().db, "counted-once");
+  ASSERT_TRUE(record) << debug_string(record.error());
+  EXPECT_EQ(record->listing.size_bytes, inventory_total_size(inventory_pack_folder(folder)));
+}
+
+// The rows are committed before the new file is renamed into place; when that
+// rename fails, the new file stays waiting so that the next start puts it in
+// place, and file, row and catalogue entry agree again.
+TEST_F(CreatorSave, ANewFileThatCouldNotBeRenamedAfterTheCommitIsFinishedByTheNextStart) {
+  create("Late Rename");
+  const fs::path folder = folder_of("late-rename");
+  const PackManifest manifest = edited(load_creator_project(test_.state(), "late-rename").value().manifest);
+  // A folder in the file's place refuses only the final rename.
+  fs::remove(folder / "manifest.json");
+  fs::create_directory(folder / "manifest.json");
+
+  const Result<CreatorProject> saved = save_creator_project(test_.state(), "late-rename", manifest);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(load_creator_project(test_.state(), "late-rename").value().manifest, manifest);
+
+  fs::remove(folder / "manifest.json");
+  EXPECT_EQ(settle_interrupted_creator_saves(test_.state()), std::vector<std::string>{"late-rename"});
+  EXPECT_EQ(read_whole_file(folder / "manifest.json"), serialize_pack_manifest_pretty(manifest));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(CreatorSave, ValidateJudgesTheStoredManifestAndKeepsTheReport) {
