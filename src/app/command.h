@@ -30,9 +30,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/result.h"
-#include "host/host.h"
 #include "json/value.h"
 #include "json/written_json.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

@@ -10,10 +10,10 @@
 
 #include "core/clock.h"
 #include "core/result.h"
-#include "host/host.h"
 #include "json/codec.h"
 #include "json/writer.h"
 #include "manifest/model.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

@@ -11,10 +11,10 @@
 
 #include "archive/pack_placement.h"
 #include "core/result.h"
-#include "host/host.h"
 #include "json/codec.h"
 #include "manifest/model.h"
 #include "manifest/validate/validation_report.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/result.h"
-#include "host/host.h"
 #include "json/record.h"
 #include "safety/pack_file_kind.h"
+#include "services/host_services.h"
 #include "store/app_state.h"
 
 namespace tamber {

@@ -8,7 +8,7 @@
 
 #include "archive/pack_export.h"
 #include "core/result.h"
-#include "host/host.h"
+#include "services/host_services.h"
 #include "store/app_state.h"
 
 namespace tamber {

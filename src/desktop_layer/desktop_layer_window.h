@@ -8,7 +8,7 @@
 
 #include "core/result.h"
 #include "desktop_layer/desktop_layer_status.h"
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

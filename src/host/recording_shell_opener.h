@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

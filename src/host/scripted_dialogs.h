@@ -19,7 +19,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

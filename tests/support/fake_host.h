@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "app/bootstrap.h"
-#include "host/host.h"
 #include "core/create_folder.h"
 #include "logging/app_logger.h"
 #include "logging/log_export.h"
 #include "logging/log_line.h"
+#include "services/host_services.h"
 #include "store/app_state.h"
 #include "store/settings_store.h"
 #include "store/storage.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/desktop/main_thread.h"
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber::desktop {
 

@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "host/desktop/main_thread.h"
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber::desktop {
 

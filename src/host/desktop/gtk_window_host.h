@@ -13,7 +13,7 @@
 
 #include "host/desktop/main_thread.h"
 #include "host/desktop/web_views.h"
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber::desktop {
 

@@ -18,7 +18,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/desktop/scheme_response.h"
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber::desktop {
 

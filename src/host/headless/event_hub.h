@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "host/host.h"
+#include "services/host_services.h"
 
 namespace tamber {
 
