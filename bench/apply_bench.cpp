@@ -16,7 +16,7 @@
 #include "catalogue/creators.h"
 #include "catalogue/pack_record.h"
 #include "install/apply_pack.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace {
 

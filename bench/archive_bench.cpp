@@ -16,7 +16,7 @@
 #include "catalogue/builtin_catalogue.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "safety/pack_inventory.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/storage.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "host/headless/headless_services.h"
 #include "host/recording_shell_opener.h"
 #include "host/scripted_dialogs.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "timing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber::bench {
 

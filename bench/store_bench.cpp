@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/bootstrap.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/storage.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/app_config.h"
 #include "core/result.h"
+#include "state/app_state.h"
 #include "store/app_paths.h"
-#include "store/app_state.h"
 
 namespace tamber {
 

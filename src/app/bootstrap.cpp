@@ -2,7 +2,7 @@
 
 #include "app/app_config.h"
 #include "install/component_support_note.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {

@@ -12,7 +12,7 @@
 
 #include "app/builtin_pack_files.h"
 #include "app/early_pack_sounds.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -36,7 +36,7 @@
 
 namespace tamber {
 
-struct AppState;  // store/app_state.h
+struct AppState;  // state/app_state.h
 
 /// The argument document of one call: JSON (normally an object), or the raw
 /// byte body a bridge can carry instead, which the page never sends.

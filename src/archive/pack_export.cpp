@@ -19,7 +19,7 @@
 #include "safety/pack_path.h"
 #include "safety/path_within_root.h"
 #include "safety/svg_rule.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "manifest/validate/report_store.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace fs = std::filesystem;
 

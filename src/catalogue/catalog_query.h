@@ -24,7 +24,7 @@
 #include "json/read_error.h"
 #include "json/record.h"
 #include "manifest/model.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

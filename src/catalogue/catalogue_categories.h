@@ -8,7 +8,7 @@
 
 #include "catalogue/loaded_catalogue.h"
 #include "core/result.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -15,7 +15,7 @@
 #include "catalogue/pack_summary.h"
 #include "core/result.h"
 #include "json/codec.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

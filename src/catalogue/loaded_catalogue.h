@@ -30,7 +30,7 @@
 #include "catalogue/sort_keys.h"
 #include "core/result.h"
 #include "json/written_json.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -19,7 +19,7 @@
 #include "core/result.h"
 #include "manifest/model.h"
 #include "manifest/validate/validation_report.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/database.h"
 
 namespace tamber {

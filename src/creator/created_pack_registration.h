@@ -7,7 +7,7 @@
 #include "core/result.h"
 #include "manifest/model.h"
 #include "safety/pack_inventory.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -16,7 +16,7 @@
 #include "json/record.h"
 #include "safety/pack_file_kind.h"
 #include "services/host_services.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

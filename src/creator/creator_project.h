@@ -17,7 +17,7 @@
 #include "json/record.h"
 #include "manifest/model.h"
 #include "manifest/validate/validation_report.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -9,7 +9,7 @@
 #include "core/result.h"
 #include "creator/creator_project.h"
 #include "manifest/model.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

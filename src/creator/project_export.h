@@ -9,7 +9,7 @@
 #include "archive/pack_export.h"
 #include "core/result.h"
 #include "services/host_services.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

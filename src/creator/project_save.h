@@ -12,7 +12,7 @@
 #include "creator/creator_project.h"
 #include "manifest/model.h"
 #include "manifest/validate/validation_report.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

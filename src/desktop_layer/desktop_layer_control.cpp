@@ -2,7 +2,7 @@
 
 #include "desktop_layer/desktop_layer_window.h"
 #include "install/app_state_documents.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

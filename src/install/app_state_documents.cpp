@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "json/reader.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

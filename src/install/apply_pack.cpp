@@ -19,7 +19,7 @@
 #include "snapshots/snapshot_capture.h"
 #include "snapshots/snapshot_record.h"
 #include "snapshots/snapshot_store.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {

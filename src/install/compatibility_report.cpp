@@ -9,7 +9,7 @@
 #include "install/component_support_note.h"
 #include "manifest/labels.h"
 #include "manifest/validate/field_rules.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {

@@ -8,7 +8,7 @@
 #include "core/clock.h"
 #include "core/create_folder.h"
 #include "manifest/labels.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -1,7 +1,7 @@
 #include "install/installed_pack.h"
 
 #include "catalogue/pack_listing.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -7,7 +7,7 @@
 #include "install/installed_pack.h"
 #include "json/record.h"
 #include "snapshots/snapshot_entry.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {

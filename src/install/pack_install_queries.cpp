@@ -1,7 +1,7 @@
 #include "install/pack_install_queries.h"
 
 #include "catalogue/pack_record.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 
 namespace tamber {

@@ -5,7 +5,7 @@
 #include "install/document_steps.h"
 #include "install/wallpaper_image.h"
 #include "platform/win_theme/accent.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

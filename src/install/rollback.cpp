@@ -5,7 +5,7 @@
 #include "core/unicode_case.h"
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_restore.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

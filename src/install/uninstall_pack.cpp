@@ -4,7 +4,7 @@
 #include <string>
 
 #include "snapshots/snapshot_record.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

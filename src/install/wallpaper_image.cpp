@@ -6,7 +6,7 @@
 
 #include "artwork/wallpaper_artwork.h"
 #include "catalogue/pack_record.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -17,7 +17,7 @@
 #include "json/codec.h"
 #include "manifest/model.h"
 #include "platform/theme_platform.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -6,7 +6,7 @@
 
 #include "core/create_folder.h"
 #include "snapshots/snapshot_store.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/utf8_text.h"
 #include "json/writer.h"
 #include "manifest/validate/field_rules.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

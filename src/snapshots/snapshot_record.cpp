@@ -5,7 +5,7 @@
 
 #include "core/byte_size.h"
 #include "json/writer.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

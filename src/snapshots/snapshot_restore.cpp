@@ -9,7 +9,7 @@
 #include "json/writer.h"
 #include "logging/app_logger.h"
 #include "safety/path_within_root.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

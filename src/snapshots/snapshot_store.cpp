@@ -10,7 +10,7 @@
 #include "core/folder_tree.h"
 #include "json/codec.h"
 #include "safety/path_within_root.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "json/number_format.h"
 #include "json/value.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

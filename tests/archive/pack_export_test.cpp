@@ -13,11 +13,11 @@
 #include "archive/zip_writer.h"
 #include "manifest/manifest_writer.h"
 #include "safety/pack_inventory.h"
+#include "state/app_state.h"
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/pack_folders.h"
 #include "support/temp_dir.h"
-#include "store/app_state.h"
 #include "support/test_state.h"
 
 namespace tamber {

@@ -28,7 +28,7 @@
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 #include "safety/pack_path.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "support/child_process.h"
 #include "support/installable_packs.h"
 #include "support/pack_folders.h"

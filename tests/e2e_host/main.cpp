@@ -42,7 +42,7 @@
 #include "host/headless/headless_app.h"
 #include "install/apply_pack.h"
 #include "platform/win_theme/win32_api_simulated.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
 #endif

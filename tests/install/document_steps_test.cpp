@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "support/test_state.h"
 
 namespace tamber {

@@ -8,7 +8,7 @@
 
 #include "catalogue/pack_record.h"
 #include "install/install_progress.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber::testing {
 

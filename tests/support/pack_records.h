@@ -9,7 +9,7 @@
 #include "catalogue/loaded_catalogue.h"
 #include "catalogue/pack_record.h"
 #include "catalogue/pack_summary.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber::testing {
 

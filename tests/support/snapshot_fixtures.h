@@ -10,7 +10,7 @@
 
 #include "snapshots/snapshot_platform.h"
 #include "snapshots/snapshot_store.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber::testing {
 

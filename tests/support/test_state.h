@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "platform/win_theme/win32_api_simulated.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "support/temp_dir.h"
 
 namespace tamber::testing {

@@ -8,7 +8,7 @@
 #include "core/clock.h"
 #include "preview/pack_detail.h"
 #include "preview/pack_preview.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

@@ -4,7 +4,7 @@
 #include "snapshots/snapshot_queries.h"
 #include "snapshots/snapshot_restore.h"
 #include "snapshots/snapshot_store.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {

@@ -8,7 +8,7 @@
 #include "logging/log_export.h"
 #include "logging/log_line.h"
 #include "services/host_services.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 #include "store/settings_store.h"
 #include "store/storage.h"
 

@@ -1,7 +1,7 @@
 #include "manifest/validate/report_store.h"
 
 #include "core/clock.h"
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 namespace tamber {
 

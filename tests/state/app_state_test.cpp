@@ -1,4 +1,4 @@
-#include "store/app_state.h"
+#include "state/app_state.h"
 
 #include <gtest/gtest.h>
 
