@@ -16,7 +16,7 @@
 #include "creator/project_save.h"
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_store.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 
 namespace tamber {
 namespace {

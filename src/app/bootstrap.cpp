@@ -3,6 +3,7 @@
 #include "app/app_config.h"
 #include "install/component_support_note.h"
 #include "state/app_state.h"
+#include "state/settings.h"
 #include "store/settings_store.h"
 
 namespace tamber {

@@ -20,7 +20,7 @@
 #include "snapshots/snapshot_record.h"
 #include "snapshots/snapshot_store.h"
 #include "state/app_state.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 
 namespace tamber {
 namespace {

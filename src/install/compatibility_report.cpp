@@ -10,7 +10,7 @@
 #include "manifest/labels.h"
 #include "manifest/validate/field_rules.h"
 #include "state/app_state.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 
 namespace tamber {
 namespace {

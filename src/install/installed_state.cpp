@@ -8,7 +8,7 @@
 #include "json/record.h"
 #include "snapshots/snapshot_entry.h"
 #include "state/app_state.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 
 namespace tamber {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "catalogue/pack_record.h"
 #include "state/app_state.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 
 namespace tamber {
 

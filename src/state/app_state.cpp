@@ -5,8 +5,8 @@
 #include "core/folder_tree.h"
 #include "logging/log_retention.h"
 #include "platform/win_theme/windows_theme_platform.h"
+#include "state/settings.h"
 #include "store/migrations.h"
-#include "store/settings_store.h"
 
 namespace tamber {
 namespace {

@@ -17,8 +17,6 @@
 
 namespace tamber {
 
-struct AppState;
-
 /// Writes the sixteen keys in record order; uiScale in its 32-bit form (0.85, 1.0).
 void write_app_settings_json(JsonWriter& writer, const AppSettings& settings);
 
@@ -55,17 +53,5 @@ Result<StoredSettings> read_stored_settings(Database& db);
 Result<AppSettings> read_settings(Database& db);
 /// Writes every key in one deferred transaction, under the caller's lock.
 Result<void> write_settings(Database& db, const AppSettings& settings);
-
-/// `read_settings` under the state's lock. A record reset by a value of the
-/// wrong type is logged as a warning naming the key and the stored text, since
-/// the next save writes the defaults over every stored value.
-Result<AppSettings> load_settings(AppState& state);
-/// The stored settings, or the defaults when they cannot be read.
-AppSettings load_settings_or_default(AppState& state);
-/// The mode notice for the stored settings.
-std::string describe_system_changes_mode(AppState& state);
-/// Sanitises and stores the record, then sets the logger's verbose flag;
-/// answers the record as stored.
-Result<AppSettings> save_settings(AppState& state, AppSettings settings);
 
 }  // namespace tamber

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "json/codec.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 #include "support/pack_records.h"
 #include "support/test_state.h"
 

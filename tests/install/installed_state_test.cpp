@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install/apply_pack.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 #include "support/installable_packs.h"
 #include "support/test_state.h"
 

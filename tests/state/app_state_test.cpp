@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/win_theme/win32_api_simulated.h"
+#include "state/settings.h"
 #include "store/migrations.h"
-#include "store/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
 

@@ -1,3 +1,4 @@
+#include "state/settings.h"
 #include "store/settings_store.h"
 
 #include <gtest/gtest.h>

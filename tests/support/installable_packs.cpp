@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "manifest/labels.h"
-#include "store/settings_store.h"
+#include "state/settings.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "logging/log_line.h"
 #include "services/host_services.h"
 #include "state/app_state.h"
+#include "state/settings.h"
 #include "store/settings_store.h"
 #include "store/storage.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/settings_store.h"
+#include "state/settings.h"
 #include "support/command_fixture.h"
 #include "support/pack_records.h"
 
