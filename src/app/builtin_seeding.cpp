@@ -12,7 +12,7 @@
 #include "catalogue/builtin_catalogue.h"
 #include "catalogue/creators.h"
 #include "catalogue/pack_record.h"
-#include "manifest/validate/report_store.h"
+#include "catalogue/report_store.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 

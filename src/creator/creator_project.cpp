@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "catalogue/pack_deletion.h"
+#include "catalogue/report_store.h"
 #include "core/byte_size.h"
 #include "creator/created_pack_registration.h"
 #include "logging/app_logger.h"
 #include "manifest/manifest_reader.h"
-#include "manifest/validate/report_store.h"
 #include "safety/pack_inventory.h"
 #include "safety/path_within_root.h"
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "catalogue/report_store.h"
 #include "core/create_folder.h"
 #include "core/read_file.h"
 #include "core/staged_file.h"
@@ -10,7 +11,6 @@
 #include "creator/created_pack_registration.h"
 #include "manifest/manifest_reader.h"
 #include "manifest/manifest_writer.h"
-#include "manifest/validate/report_store.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "catalogue/pack_record.h"
+#include "catalogue/report_store.h"
 #include "core/unicode_case.h"
 #include "install/compatibility_report.h"
 #include "install/install_history.h"
@@ -13,7 +14,6 @@
 #include "install/planned_step.h"
 #include "install/rollback.h"
 #include "logging/app_logger.h"
-#include "manifest/validate/report_store.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 #include "snapshots/snapshot_capture.h"

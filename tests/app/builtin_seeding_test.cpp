@@ -9,7 +9,7 @@
 #include "audio/builtin_sounds.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "catalogue/pack_record.h"
-#include "manifest/validate/report_store.h"
+#include "catalogue/report_store.h"
 #include "support/test_state.h"
 
 namespace tamber {

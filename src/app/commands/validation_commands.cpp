@@ -1,7 +1,7 @@
 #include "app/commands/validation_commands.h"
 
 #include "catalogue/pack_record.h"
-#include "manifest/validate/report_store.h"
+#include "catalogue/report_store.h"
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 #include "state/app_state.h"

@@ -7,10 +7,10 @@
 
 #include "app/command_queue.h"
 #include "catalogue/pack_record.h"
+#include "catalogue/report_store.h"
 #include "host/headless/headless_server.h"
 #include "json/value.h"
 #include "manifest/manifest_writer.h"
-#include "manifest/validate/report_store.h"
 #include "manifest/validate/validation_fixture.h"
 #include "support/command_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "manifest/validate/report_store.h"
+#include "catalogue/report_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "manifest/validate/report_store.h"
+#include "catalogue/report_store.h"
 
 #include "core/clock.h"
 #include "state/app_state.h"
