@@ -7,6 +7,7 @@
 #include "catalogue/pack_record.h"
 #include "catalogue/report_store.h"
 #include "core/unicode_case.h"
+#include "install/capture_scope.h"
 #include "install/compatibility_report.h"
 #include "install/install_history.h"
 #include "install/install_plan.h"

@@ -77,15 +77,6 @@ Result<std::vector<SnapshotEntry>> capture_entries(AppState& state, SnapshotPlat
 
 }  // namespace
 
-CaptureScope capture_scope_of(const InstallPlan& plan) {
-  CaptureScope scope;
-  scope.sandboxed = plan.sandboxed;
-  for (const PlannedOperation& operation : plan.operations) {
-    if (operation.action == InstallAction::SetWallpaper) scope.sets_wallpaper = true;
-  }
-  return scope;
-}
-
 Result<std::vector<SnapshotEntry>> capture_current_setup(AppState& state, SnapshotPlatform& platform,
                                                          const CaptureScope& scope, std::string_view snapshot_id) {
   const std::filesystem::path folder = state.paths.snapshots / std::string(snapshot_id);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/result.h"
-#include "install/install_plan.h"
 #include "snapshots/snapshot_entry.h"
 #include "snapshots/snapshot_platform.h"
 
@@ -15,14 +14,11 @@ namespace tamber {
 
 struct AppState;
 
-/// What of the plan the capture needs to know.
+/// What of the install the capture needs to know; the install's plan fills it in.
 struct CaptureScope {
   bool sets_wallpaper = false;  // the plan has a "setWallpaper" step
   bool sandboxed = true;        // the plan runs in Safe Simulation Mode
 };
-
-/// Whether the plan sets the wallpaper (its first "setWallpaper" step) and runs sandboxed.
-CaptureScope capture_scope_of(const InstallPlan& plan);
 
 /// The undo entries of the current setup: a wallpaper entry when the scope sets
 /// the wallpaper, then the three appState entries. A wallpaper folder or copy
