@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "desktop_layer/desktop_layer_status.h"
+#include "install/desktop_layer_status.h"
 #include "services/host_services.h"
 
 namespace tamber {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/result.h"
-#include "desktop_layer/desktop_layer_status.h"
+#include "install/desktop_layer_status.h"
 #include "services/host_services.h"
 
 namespace tamber {

@@ -1,4 +1,4 @@
-#include "desktop_layer/desktop_layer_status.h"
+#include "install/desktop_layer_status.h"
 
 namespace tamber {
 

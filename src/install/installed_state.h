@@ -10,8 +10,8 @@
 
 #include "catalogue/pack_summary.h"
 #include "core/result.h"
-#include "desktop_layer/desktop_layer_status.h"
 #include "install/app_state_documents.h"
+#include "install/desktop_layer_status.h"
 #include "install/install_history.h"
 #include "json/codec.h"
 #include "snapshots/snapshot_record.h"
