@@ -15,7 +15,7 @@ import type {
 } from '../frame/types';
 import { demoInvoke } from './demoInvoke';
 import { demoListen } from './events';
-import { demoStepDelay } from './snapshots';
+import { demoStepDelay } from './apply';
 
 demoStepDelay.ms = 0;
 

@@ -11,6 +11,7 @@ import type {
   StorageInfo,
   ValidationReport,
 } from '../frame/types';
+import { demoApply } from './apply';
 import type { PackSeed } from './catalogue';
 import { demoPackDetail } from './detail';
 import { demoDiscover } from './discover';
@@ -25,7 +26,6 @@ import {
 import { demoBuildPreview } from './preview';
 import { demoMatchesQuery, demoSortPacks } from './query';
 import {
-  demoApply,
   demoDeleteSnapshot,
   demoRename,
   demoRestore,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { demoStepDelay } from '../demo/snapshots';
+import { demoStepDelay } from '../demo/apply';
 import { installFakeBridge } from '../test/fakeBridge';
 import { isBrowserDemo } from './bridge';
 import { assetUrl, commandApi, invokeCommand } from './commands';
