@@ -50,12 +50,7 @@ class ApplyPack : public ::testing::Test {
     return apply_pack(state(), progress_.sink(), pack_id, after_step);
   }
 
-  // Aurora: a wallpaper, an accent palette and a lock-screen wallpaper.
-  void store_aurora() {
-    testing::store_installable_pack(
-        state(), "aurora", "Aurora",
-        {testing::lock_screen_component(), testing::accent_component(), testing::wallpaper_component()});
-  }
+  void store_aurora() { testing::store_aurora(state()); }
 
   testing::TestState test_;
   RecordedProgress progress_;
@@ -66,19 +61,7 @@ TEST_F(ApplyPack, ReportsEveryPhaseAndSummarisesASimulatedInstall) {
   const auto outcome = install("aurora");
   ASSERT_TRUE(outcome) << debug_string(outcome.error());
 
-  EXPECT_EQ(progress_.lines(),
-            (std::vector<std::string>{
-                "validating 0/0 Checking the pack…",
-                "checkingCompatibility 0/0 Checking compatibility…",
-                "preparingSnapshot 0/0 Saving your current setup…",
-                "applying 1/3 Applying 1 of 3: Set desktop wallpaper [Set desktop wallpaper]",
-                "applying 2/3 Applying 2 of 3: Set Windows accent colour and title-bar tint "
-                "[Set Windows accent colour and title-bar tint]",
-                "applying 3/3 Applying 3 of 3: Lock screen wallpaper (preview only) "
-                "[Lock screen wallpaper (preview only)]",
-                "completed 0/0 Aurora was applied in Safe Simulation Mode. 2 changes simulated, nothing outside "
-                "Tamber was modified.",
-            }));
+  EXPECT_EQ(progress_.lines(), testing::aurora_simulated_progress());
   EXPECT_EQ(statuses(outcome->operations),
             (std::vector{OperationStatus::Applied, OperationStatus::Applied, OperationStatus::Recorded}));
   EXPECT_TRUE(outcome->sandboxed);
@@ -209,11 +192,8 @@ TEST_F(ApplyPack, DecidesFromTheValidationItJustStored) {
 class FailingInstall : public ApplyPack {
  protected:
   void SetUp() override {
-    testing::store_installable_pack(state(), "aurora", "Aurora",
-                                    {testing::taskbar_component(), testing::widget_component(),
-                                     testing::lock_screen_component(), testing::wallpaper_component()});
+    testing::store_aurora_failing_at_widget(state());
     documents_before_ = testing::app_documents(state());
-    testing::break_document_writes(state(), "desktopLayer");
   }
   std::vector<std::string> documents_before_;
 };
@@ -222,9 +202,7 @@ TEST_F(FailingInstall, RollsBackTheStepsThatRan) {
   const auto outcome = install("aurora");
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
-  EXPECT_EQ(outcome.error().message,
-            "Aurora could not be applied because the local application database could not be updated. No changes "
-            "were kept.");
+  EXPECT_EQ(outcome.error().message, testing::kAuroraRolledBack);
   EXPECT_EQ(outcome.error().hint, std::nullopt);
 
   const auto lines = progress_.lines();
@@ -331,9 +309,7 @@ TEST_F(ApplyPack, RollsBackFromMemoryWhenUndoRecordsCannotBeStored) {
   const auto outcome = install("aurora");
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().code, ErrorCode::InstallRolledBack);
-  EXPECT_EQ(outcome.error().message,
-            "Aurora could not be applied because the local application database could not be updated. No changes "
-            "were kept.");
+  EXPECT_EQ(outcome.error().message, testing::kAuroraRolledBack);
   EXPECT_FALSE(std::filesystem::exists(state().paths.library / "cursors" / "aurora"));
   EXPECT_EQ(testing::app_documents(state()), documents_before);
   EXPECT_EQ(load_install_history(state())->front().result, "rolledBack");

@@ -128,6 +128,34 @@ PackRecord store_installable_pack(AppState& state, std::string id, std::string n
   return record;
 }
 
+PackRecord store_aurora(AppState& state) {
+  return store_installable_pack(state, "aurora", "Aurora",
+                                {lock_screen_component(), accent_component(), wallpaper_component()});
+}
+
+std::vector<std::string> aurora_simulated_progress() {
+  return {
+      "validating 0/0 Checking the pack…",
+      "checkingCompatibility 0/0 Checking compatibility…",
+      "preparingSnapshot 0/0 Saving your current setup…",
+      "applying 1/3 Applying 1 of 3: Set desktop wallpaper [Set desktop wallpaper]",
+      "applying 2/3 Applying 2 of 3: Set Windows accent colour and title-bar tint "
+      "[Set Windows accent colour and title-bar tint]",
+      "applying 3/3 Applying 3 of 3: Lock screen wallpaper (preview only) "
+      "[Lock screen wallpaper (preview only)]",
+      "completed 0/0 Aurora was applied in Safe Simulation Mode. 2 changes simulated, nothing outside "
+      "Tamber was modified.",
+  };
+}
+
+PackRecord store_aurora_failing_at_widget(AppState& state) {
+  PackRecord record = store_installable_pack(
+      state, "aurora", "Aurora",
+      {taskbar_component(), widget_component(), lock_screen_component(), wallpaper_component()});
+  break_document_writes(state, "desktopLayer");
+  return record;
+}
+
 void set_system_changes(AppState& state, bool allowed) {
   change_settings(state, [allowed](AppSettings& settings) {
     settings.allow_system_changes = allowed;
@@ -177,11 +205,17 @@ void mend_table_writes(AppState& state, std::string_view writes) {
   ASSERT_TRUE(dropped) << debug_string(dropped.error());
 }
 
+std::string progress_line(std::string_view phase, std::uint64_t current, std::uint64_t total,
+                          std::string_view message, const std::optional<std::string>& operation_title) {
+  return fmt::format("{} {}/{} {}{}", phase, current, total, message,
+                     operation_title ? " [" + *operation_title + "]" : std::string());
+}
+
 std::vector<std::string> RecordedProgress::lines() const {
   std::vector<std::string> out;
   for (const InstallProgress& report : reports) {
-    out.push_back(fmt::format("{} {}/{} {}{}", json_word(report.phase), report.current, report.total, report.message,
-                              report.operation_title ? " [" + *report.operation_title + "]" : std::string()));
+    out.push_back(
+        progress_line(json_word(report.phase), report.current, report.total, report.message, report.operation_title));
   }
   return out;
 }

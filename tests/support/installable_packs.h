@@ -3,7 +3,10 @@
 // the catalogue; and a progress sink that records the reports.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/pack_record.h"
@@ -32,6 +35,19 @@ PackComponent taskbar_component(std::string id = "taskbar");
 PackRecord store_installable_pack(AppState& state, std::string id, std::string name,
                                   std::vector<PackComponent> components);
 
+/// "aurora": a wallpaper, an accent palette and a lock-screen wallpaper.
+PackRecord store_aurora(AppState& state);
+/// The progress lines (see RecordedProgress::lines) of installing `store_aurora`'s
+/// pack in Safe Simulation Mode.
+std::vector<std::string> aurora_simulated_progress();
+/// "aurora" in four steps: wallpaper, widget, two previews; the widget's step
+/// fails, since its document cannot be written.
+PackRecord store_aurora_failing_at_widget(AppState& state);
+/// What installing that pack answers when its rollback succeeds.
+inline constexpr std::string_view kAuroraRolledBack =
+    "Aurora could not be applied because the local application database could not be updated. No changes were "
+    "kept.";
+
 /// Sets allowSystemChanges on and sandboxMode off (or the reverse).
 void set_system_changes(AppState& state, bool allowed);
 /// Sets one of the install switches of the settings.
@@ -53,6 +69,10 @@ struct RecordedProgress {
   /// "phase current/total message" per report, for compact comparisons.
   std::vector<std::string> lines() const;
 };
+
+/// One report as `RecordedProgress::lines` writes it, with " [operation title]" when there is one.
+std::string progress_line(std::string_view phase, std::uint64_t current, std::uint64_t total,
+                          std::string_view message, const std::optional<std::string>& operation_title);
 
 /// The stored text of every app_state row, "key=value_json", in key order.
 std::vector<std::string> app_documents(AppState& state);

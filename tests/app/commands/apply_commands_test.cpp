@@ -92,10 +92,10 @@ class PageStream {
 std::vector<std::string> summaries(const std::vector<Json>& reports) {
   std::vector<std::string> out;
   for (const Json& report : reports) {
-    out.push_back(
-        report.at("phase").get<std::string>() + " " + std::to_string(report.at("current").get<int>()) + "/" +
-        std::to_string(report.at("total").get<int>()) + " " + report.at("message").get<std::string>() +
-        (report.at("operationTitle").is_null() ? "" : " [" + report.at("operationTitle").get<std::string>() + "]"));
+    const Json& title = report.at("operationTitle");
+    out.push_back(testing::progress_line(report.at("phase").get<std::string>(), report.at("current").get<int>(),
+                                         report.at("total").get<int>(), report.at("message").get<std::string>(),
+                                         title.is_null() ? std::nullopt : std::optional(title.get<std::string>())));
   }
   return out;
 }
@@ -130,9 +130,7 @@ class ApplyOverHeadlessHost : public testing::CommandTest {
 };
 
 TEST_F(ApplyOverHeadlessHost, ThePageSeesEveryReportOfASimulatedInstallBeforeTheAnswer) {
-  testing::store_installable_pack(
-      test_.state(), "aurora", "Aurora",
-      {testing::lock_screen_component(), testing::accent_component(), testing::wallpaper_component()});
+  testing::store_aurora(test_.state());
   start();
   PageStream page(server_->port());
   ASSERT_TRUE(page.opened());
@@ -145,19 +143,7 @@ TEST_F(ApplyOverHeadlessHost, ThePageSeesEveryReportOfASimulatedInstallBeforeThe
   EXPECT_EQ(emitted, 7u);
   // As the bridge does, the page takes the answer once its stream has reached that number.
   ASSERT_TRUE(page.wait_for([&](const auto&, std::uint64_t sequence) { return sequence >= emitted; }));
-  EXPECT_EQ(summaries(page.progress()),
-            (std::vector<std::string>{
-                "validating 0/0 Checking the pack…",
-                "checkingCompatibility 0/0 Checking compatibility…",
-                "preparingSnapshot 0/0 Saving your current setup…",
-                "applying 1/3 Applying 1 of 3: Set desktop wallpaper [Set desktop wallpaper]",
-                "applying 2/3 Applying 2 of 3: Set Windows accent colour and title-bar tint "
-                "[Set Windows accent colour and title-bar tint]",
-                "applying 3/3 Applying 3 of 3: Lock screen wallpaper (preview only) "
-                "[Lock screen wallpaper (preview only)]",
-                "completed 0/0 Aurora was applied in Safe Simulation Mode. 2 changes simulated, nothing outside "
-                "Tamber was modified.",
-            }));
+  EXPECT_EQ(summaries(page.progress()), testing::aurora_simulated_progress());
   EXPECT_EQ(
       page.progress().front().dump(),
       R"({"current":0,"message":"Checking the pack…","operationTitle":null,"packId":"aurora","phase":"validating","total":0})");
@@ -167,10 +153,7 @@ TEST_F(ApplyOverHeadlessHost, ThePageSeesEveryReportOfASimulatedInstallBeforeThe
 }
 
 TEST_F(ApplyOverHeadlessHost, AFailingStepEndsWithRollingBackThenFailed) {
-  testing::store_installable_pack(test_.state(), "aurora", "Aurora",
-                                  {testing::taskbar_component(), testing::widget_component(),
-                                   testing::lock_screen_component(), testing::wallpaper_component()});
-  testing::break_document_writes(test_.state(), "desktopLayer");
+  testing::store_aurora_failing_at_widget(test_.state());
   start();
   PageStream page(server_->port());
   ASSERT_TRUE(page.opened());
@@ -180,9 +163,7 @@ TEST_F(ApplyOverHeadlessHost, AFailingStepEndsWithRollingBackThenFailed) {
   EXPECT_EQ(reply->status, 400);
   const std::uint64_t emitted = std::stoull(reply->get_header_value("X-Tamber-Events"));
   ASSERT_TRUE(page.wait_for([&](const auto&, std::uint64_t sequence) { return sequence >= emitted; }));
-  const std::string message =
-      "Aurora could not be applied because the local application database could not be updated. No changes were "
-      "kept.";
+  const std::string message(testing::kAuroraRolledBack);
   EXPECT_EQ(parse_json_value(reply->body).value_or(Json()),
             (Json{{"code", "installRolledBack"}, {"message", message}, {"hint", nullptr}}));
   const auto seen = summaries(page.progress());
