@@ -54,7 +54,7 @@ class HeadlessServer {
   /// Ends every event stream, then the server. Safe from any thread.
   void stop();
 
-  struct Impl;  // the server's state, private to its source file
+  struct Impl;  // the server's state, private to its source files (detail/server_parts.h)
 
  private:
   explicit HeadlessServer(std::unique_ptr<Impl> impl);
