@@ -116,10 +116,10 @@ std::vector<PackSummary> LoadedCatalogue::summarize(std::span<const std::size_t>
 
 void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position,
                                           PackFolderHandles& folders) const {
-  const PackRecord& record = records[position];
+  // Only the kept summary is read: the record, far away in memory, is not.
   const std::uint32_t count = creator_pack_count(position);
-  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, record.id, count, folders);
-  append_pack_summary(out, write_pack_summary_ahead(record), id_sets, record.id, count, folders);
+  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, count, folders);
+  append_pack_summary(out, write_pack_summary_ahead(records[position]), id_sets, count, folders);
 }
 
 WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions) const {

@@ -188,6 +188,7 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
   ValueSpans spans;
   write_summary(writer, summary_of_record(record), &spans);
   PackSummaryJson ahead;
+  ahead.id = record.id;
   ahead.text.reserve(whole.size());
   std::size_t copied = 0;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -236,7 +237,7 @@ bool PackFolderHandles::thumbnail_exists(const PackSummaryJson& summary) {
 }
 
 void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
-                         std::string_view pack_id, std::uint32_t creator_pack_count, PackFolderHandles& folders) {
+                         std::uint32_t creator_pack_count, PackFolderHandles& folders) {
   const std::string_view text = summary.text;
   const auto& gaps = summary.gaps;
   const auto boolean = [](bool value) { return value ? std::string_view("true") : std::string_view("false"); };
@@ -246,9 +247,9 @@ void append_pack_summary(std::string& out, const PackSummaryJson& summary, const
   out.append(text.substr(gaps[0], gaps[1] - gaps[0]));
   out.append(folders.thumbnail_exists(summary) ? std::string_view(summary.image_json) : std::string_view("null"));
   out.append(text.substr(gaps[1], gaps[2] - gaps[1]));
-  out.append(boolean(id_sets.favorites.contains(pack_id)));
+  out.append(boolean(id_sets.favorites.contains(summary.id)));
   out.append(text.substr(gaps[2], gaps[3] - gaps[2]));
-  out.append(boolean(id_sets.installed.contains(pack_id)));
+  out.append(boolean(id_sets.installed.contains(summary.id)));
   out.append(text.substr(gaps[3]));
 }
 

@@ -63,6 +63,7 @@ PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_se
 /// count, the thumbnail (whose file may come or go at any time), and whether
 /// the pack is a favourite or the applied pack.
 struct PackSummaryJson {
+  std::string id;  // the pack's, for the two marks; kept here so an answer reads no record
   std::string text;
   std::array<std::size_t, 4> gaps{};  // packCount, imagePath, favorite, installed
   std::string image_file;             // where the thumbnail would be; empty when nowhere
@@ -104,7 +105,7 @@ class PackFolderHandles {
 /// build_pack_summary would make now; one file-status query when there is a
 /// thumbnail, made through `folders`.
 void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
-                         std::string_view pack_id, std::uint32_t creator_pack_count, PackFolderHandles& folders);
+                         std::uint32_t creator_pack_count, PackFolderHandles& folders);
 
 /// A pack-relative path resolved to an existing regular file of the pack's
 /// folder, as a full path; nothing when the pack has no folder, the path breaks

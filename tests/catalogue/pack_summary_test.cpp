@@ -140,7 +140,7 @@ TEST(PackSummaryJson, WrittenAheadEqualsTheSummaryWrittenWhole) {
     const PackSummaryJson ahead = write_pack_summary_ahead(record);
     std::string appended = "[";
     PackFolderHandles folders;
-    append_pack_summary(appended, ahead, c.id_sets, record.id, c.creator_pack_count, folders);
+    append_pack_summary(appended, ahead, c.id_sets, c.creator_pack_count, folders);
     EXPECT_EQ(appended, "[" + write_json_text(build_pack_summary(record, c.id_sets, c.creator_pack_count)));
   }
 
@@ -150,11 +150,11 @@ TEST(PackSummaryJson, WrittenAheadEqualsTheSummaryWrittenWhole) {
   const PackSummaryJson ahead = write_pack_summary_ahead(record);
   PackFolderHandles folders;
   std::string before;
-  append_pack_summary(before, ahead, {}, record.id, 0, folders);
+  append_pack_summary(before, ahead, {}, 0, folders);
   EXPECT_EQ(before.find(R"("imagePath":null)"), std::string::npos);
   std::filesystem::remove(folder / "preview/thumb.png");
   std::string appended;
-  append_pack_summary(appended, ahead, {}, record.id, 0, folders);
+  append_pack_summary(appended, ahead, {}, 0, folders);
   EXPECT_EQ(appended, write_json_text(build_pack_summary(record, {}, 0)));
   EXPECT_NE(appended.find(R"("imagePath":null)"), std::string::npos);
 }
@@ -205,7 +205,7 @@ TEST(PackSummaryJson, ThumbnailThroughHeldFoldersAsThroughItsFullPath) {
     SCOPED_TRACE(c.name);
     record.install_dir = c.install_dir.string();
     std::string appended;
-    append_pack_summary(appended, write_pack_summary_ahead(record), {}, record.id, 0, folders);
+    append_pack_summary(appended, write_pack_summary_ahead(record), {}, 0, folders);
     EXPECT_EQ(appended, write_json_text(build_pack_summary(record, {}, 0)));
     EXPECT_EQ(appended.find(R"("imagePath":null)") == std::string::npos, c.resolves);
   }
@@ -217,7 +217,7 @@ TEST(PackSummaryJson, ThumbnailThroughHeldFoldersAsThroughItsFullPath) {
     if (i % 2 == 0) testing::write_file(pack / "preview/thumb.png", "png");
     record.install_dir = pack.string();
     std::string appended;
-    append_pack_summary(appended, write_pack_summary_ahead(record), {}, record.id, 0, folders);
+    append_pack_summary(appended, write_pack_summary_ahead(record), {}, 0, folders);
     EXPECT_EQ(appended.find(R"("imagePath":null)") == std::string::npos, i % 2 == 0);
   }
 }
