@@ -138,9 +138,10 @@ WrittenJson discover_feed_json(const LoadedCatalogue& catalogue) {
   return with_choice(catalogue, [&](const DiscoverChoice& choice) {
     WrittenJson answer;
     std::string& out = answer.text;
+    PackFolderHandles folders;
     out.append("{\"featured\":");
     if (choice.featured) {
-      catalogue.append_summary_json(out, *choice.featured);
+      catalogue.append_summary_json(out, *choice.featured, folders);
     } else {
       out.append("null");
     }
@@ -157,7 +158,7 @@ WrittenJson discover_feed_json(const LoadedCatalogue& catalogue) {
       out.append(",\"packs\":[");
       for (std::size_t p = 0; p < section.positions.size(); ++p) {
         if (p > 0) out.push_back(',');
-        catalogue.append_summary_json(out, section.positions[p]);
+        catalogue.append_summary_json(out, section.positions[p], folders);
       }
       out.append("]}");
     }

@@ -114,11 +114,12 @@ std::vector<PackSummary> LoadedCatalogue::summarize(std::span<const std::size_t>
   return summaries;
 }
 
-void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position) const {
-  const PackRecord& record = records[position];
+void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position,
+                                          PackFolderHandles& folders) const {
+  // Only the kept summary is read: the record, far away in memory, is not.
   const std::uint32_t count = creator_pack_count(position);
-  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, record.id, count);
-  append_pack_summary(out, write_pack_summary_ahead(record), id_sets, record.id, count);
+  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, count, folders);
+  append_pack_summary(out, write_pack_summary_ahead(records[position]), id_sets, count, folders);
 }
 
 WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions) const {
@@ -133,9 +134,10 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
   WrittenJson answer;
   answer.text.reserve(size);
   answer.text.push_back('[');
+  PackFolderHandles folders;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (i > 0) answer.text.push_back(',');
-    append_summary_json(answer.text, positions[i]);
+    append_summary_json(answer.text, positions[i], folders);
   }
   answer.text.push_back(']');
   return answer;

@@ -88,8 +88,9 @@ struct LoadedCatalogue {
   std::vector<PackSummary> summarize(std::span<const std::size_t> positions) const;
 
   /// Appends the summary of the record at `position` as JSON, as
-  /// serialize_pack_summary writes summarize(position).
-  void append_summary_json(std::string& out, std::size_t position) const;
+  /// serialize_pack_summary writes summarize(position); `folders` are the
+  /// answer's (pack_summary.h).
+  void append_summary_json(std::string& out, std::size_t position, PackFolderHandles& folders) const;
   /// The summaries of the records at `positions` as one JSON array.
   WrittenJson summaries_json(std::span<const std::size_t> positions) const;
 };

@@ -1,6 +1,8 @@
 #include "catalogue/pack_summary.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +35,20 @@ std::optional<std::filesystem::path> pack_file_candidate(const PackRecord& recor
 bool names_regular_file(const char* path) {
   struct stat status;
   return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// An answer meets the few folders that hold packs (one per origin) over and
+// over; more than these are looked up by full path.
+constexpr std::size_t kMostFolderHandles = 8;
+
+// Where the thumbnail's path can be split after the folder holding the pack's
+// folder, so that the rest, looked up from a handle on that folder, names what
+// the whole path names: the rest must be relative.
+std::size_t folder_size_of(const std::string& file, const std::string& install_dir) {
+  const std::string folder = std::filesystem::path(install_dir).parent_path().string();
+  if (folder.empty() || file.size() <= folder.size() + 1 || !file.starts_with(folder)) return 0;
+  if (file[folder.size()] != '/' || file[folder.size() + 1] == '/') return 0;
+  return folder.size();
 }
 
 // Everything of the summary that its record alone decides.
@@ -172,6 +188,7 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
   ValueSpans spans;
   write_summary(writer, summary_of_record(record), &spans);
   PackSummaryJson ahead;
+  ahead.id = record.id;
   ahead.text.reserve(whole.size());
   std::size_t copied = 0;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -184,13 +201,43 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
     if (auto full = pack_file_candidate(record, *record.manifest.thumbnail)) {
       ahead.image_file = full->string();
       append_json_string(ahead.image_json, decode_utf8_lossy(ahead.image_file));
+      ahead.image_folder_size = folder_size_of(ahead.image_file, *record.install_dir);
     }
   }
   return ahead;
 }
 
+PackFolderHandles::~PackFolderHandles() {
+  for (const Folder& folder : folders_) {
+    if (folder.handle >= 0) ::close(folder.handle);
+  }
+}
+
+int PackFolderHandles::handle_of(std::string_view folder) {
+  for (const Folder& open : folders_) {
+    if (open.path == folder) return open.handle;
+  }
+  if (folders_.size() >= kMostFolderHandles) return -1;
+  std::string path(folder);
+  // A path handle needs no permission on the folder itself, as a stat through
+  // it needs none.
+  const int handle = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folders_.push_back({std::move(path), handle});
+  return handle;
+}
+
+bool PackFolderHandles::thumbnail_exists(const PackSummaryJson& summary) {
+  if (summary.image_file.empty()) return false;
+  const std::size_t split = summary.image_folder_size;
+  const int folder = split == 0 ? -1 : handle_of(std::string_view(summary.image_file).substr(0, split));
+  if (folder < 0) return names_regular_file(summary.image_file.c_str());
+  struct stat status;
+  // Links followed, as names_regular_file follows them.
+  return ::fstatat(folder, summary.image_file.c_str() + split + 1, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
-                         std::string_view pack_id, std::uint32_t creator_pack_count) {
+                         std::uint32_t creator_pack_count, PackFolderHandles& folders) {
   const std::string_view text = summary.text;
   const auto& gaps = summary.gaps;
   const auto boolean = [](bool value) { return value ? std::string_view("true") : std::string_view("false"); };
@@ -198,12 +245,11 @@ void append_pack_summary(std::string& out, const PackSummaryJson& summary, const
   char digits[16];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, creator_pack_count).ptr);
   out.append(text.substr(gaps[0], gaps[1] - gaps[0]));
-  const bool has_image = !summary.image_file.empty() && names_regular_file(summary.image_file.c_str());
-  out.append(has_image ? std::string_view(summary.image_json) : std::string_view("null"));
+  out.append(folders.thumbnail_exists(summary) ? std::string_view(summary.image_json) : std::string_view("null"));
   out.append(text.substr(gaps[1], gaps[2] - gaps[1]));
-  out.append(boolean(id_sets.favorites.contains(pack_id)));
+  out.append(boolean(id_sets.favorites.contains(summary.id)));
   out.append(text.substr(gaps[2], gaps[3] - gaps[2]));
-  out.append(boolean(id_sets.installed.contains(pack_id)));
+  out.append(boolean(id_sets.installed.contains(summary.id)));
   out.append(text.substr(gaps[3]));
 }
 

@@ -63,19 +63,49 @@ PackSummary build_pack_summary(const PackRecord& record, const PackIdSets& id_se
 /// count, the thumbnail (whose file may come or go at any time), and whether
 /// the pack is a favourite or the applied pack.
 struct PackSummaryJson {
+  std::string id;  // the pack's, for the two marks; kept here so an answer reads no record
   std::string text;
   std::array<std::size_t, 4> gaps{};  // packCount, imagePath, favorite, installed
   std::string image_file;             // where the thumbnail would be; empty when nowhere
   std::string image_json;             // that path as the summary writes it
+  /// How much of `image_file` names the folder that holds the pack's folder
+  /// (the rest follows a '/'); 0 when it cannot be split there.
+  std::size_t image_folder_size = 0;
 };
 
 PackSummaryJson write_pack_summary_ahead(const PackRecord& record);
 
+/// The folders that hold the packs' folders, opened as the summaries of one
+/// answer need them, so that each thumbnail is looked up from there rather
+/// than walked from the root again: a whole-catalogue answer checks thousands.
+/// Every check still asks the file system at that moment, so a thumbnail
+/// deleted before the answer is seen as gone. Hold one for one answer only.
+class PackFolderHandles {
+ public:
+  PackFolderHandles() = default;
+  PackFolderHandles(const PackFolderHandles&) = delete;
+  PackFolderHandles& operator=(const PackFolderHandles&) = delete;
+  ~PackFolderHandles();
+
+  /// True when the summary's thumbnail names an existing regular file, links
+  /// followed, as a stat of its full path says.
+  bool thumbnail_exists(const PackSummaryJson& summary);
+
+ private:
+  struct Folder {
+    std::string path;
+    int handle;  // -1: could not be opened; its files are looked up by full path
+  };
+  int handle_of(std::string_view folder);
+
+  std::vector<Folder> folders_;
+};
+
 /// Appends the summary as serialize_pack_summary writes the one that
 /// build_pack_summary would make now; one file-status query when there is a
-/// thumbnail.
+/// thumbnail, made through `folders`.
 void append_pack_summary(std::string& out, const PackSummaryJson& summary, const PackIdSets& id_sets,
-                         std::string_view pack_id, std::uint32_t creator_pack_count);
+                         std::uint32_t creator_pack_count, PackFolderHandles& folders);
 
 /// A pack-relative path resolved to an existing regular file of the pack's
 /// folder, as a full path; nothing when the pack has no folder, the path breaks

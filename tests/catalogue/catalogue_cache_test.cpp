@@ -275,6 +275,12 @@ TEST_F(CatalogueCacheTest, KeptAnswerTextFollowsEveryChange) {
   ASSERT_TRUE(delete_pack_rows(state().db, "kept-1"));
   std::filesystem::remove(test_.root() / "packs/kept-0/preview/thumb.png");
   expect_kept_equal_afresh("a second pack deleted and a thumbnail removed");
+
+  // The folder holding the packs moved away and made again with one thumbnail:
+  // no answer looks through the folder an earlier answer found.
+  std::filesystem::rename(test_.root() / "packs", test_.root() / "packs-moved");
+  testing::write_file(test_.root() / "packs/kept-6/preview/other.png", "png");
+  expect_kept_equal_afresh("the packs folder replaced");
 }
 
 }  // namespace

@@ -139,18 +139,87 @@ TEST(PackSummaryJson, WrittenAheadEqualsTheSummaryWrittenWhole) {
     record.manifest.thumbnail = c.thumbnail;
     const PackSummaryJson ahead = write_pack_summary_ahead(record);
     std::string appended = "[";
-    append_pack_summary(appended, ahead, c.id_sets, record.id, c.creator_pack_count);
+    PackFolderHandles folders;
+    append_pack_summary(appended, ahead, c.id_sets, c.creator_pack_count, folders);
     EXPECT_EQ(appended, "[" + write_json_text(build_pack_summary(record, c.id_sets, c.creator_pack_count)));
   }
 
-  // The file is looked for at every answer, not when the summary was written.
+  // The file is looked for at every answer, not when the summary was written,
+  // and at every summary of one answer, not once per folder.
   record.manifest.thumbnail = "preview/thumb.png";
   const PackSummaryJson ahead = write_pack_summary_ahead(record);
+  PackFolderHandles folders;
+  std::string before;
+  append_pack_summary(before, ahead, {}, 0, folders);
+  EXPECT_EQ(before.find(R"("imagePath":null)"), std::string::npos);
   std::filesystem::remove(folder / "preview/thumb.png");
   std::string appended;
-  append_pack_summary(appended, ahead, {}, record.id, 0);
+  append_pack_summary(appended, ahead, {}, 0, folders);
   EXPECT_EQ(appended, write_json_text(build_pack_summary(record, {}, 0)));
   EXPECT_NE(appended.find(R"("imagePath":null)"), std::string::npos);
+}
+
+// A thumbnail looked up from the held folder that holds its pack is found
+// exactly when a stat of its full path finds a regular file, whatever the
+// links and the shape of the pack's folder path.
+TEST(PackSummaryJson, ThumbnailThroughHeldFoldersAsThroughItsFullPath) {
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  const fs::path packs = dir / "packs";
+  testing::write_file(packs / "plain/preview/thumb.png", "png");
+  testing::write_file(dir / "elsewhere/pack/preview/thumb.png", "png");
+  fs::create_directory_symlink(dir / "elsewhere/pack", packs / "linked-pack");
+  fs::create_directory_symlink(packs, dir / "linked-packs");
+  testing::write_file(packs / "file-link/preview/real.png", "png");
+  fs::create_symlink("real.png", packs / "file-link/preview/thumb.png");
+  fs::create_directories(packs / "dangling/preview");
+  fs::create_symlink("gone.png", packs / "dangling/preview/thumb.png");
+  fs::create_directories(packs / "folder/preview/thumb.png");
+  testing::write_file(packs / "up/preview/thumb.png", "png");
+
+  struct Case {
+    const char* name;
+    fs::path install_dir;
+    bool resolves;
+  };
+  const Case cases[] = {
+      {"a plain pack folder", packs / "plain", true},
+      {"a pack folder that is a link", packs / "linked-pack", true},
+      {"under a link to the packs folder", dir / "linked-packs/plain", true},
+      {"a thumbnail that is a link to a file", packs / "file-link", true},
+      {"a thumbnail that is a dangling link", packs / "dangling", false},
+      {"a thumbnail that is a folder", packs / "folder", false},
+      {"a missing pack folder", packs / "missing", false},
+      {"a missing packs folder", dir / "no-packs/plain", false},
+      {"a packs folder that is a file", packs / "plain/preview/thumb.png/pack", false},
+      {"a trailing separator", (packs / "plain").string() + "/", true},
+      {"doubled separators", (packs / "plain").string() + "//", true},
+      {"a last dot-dot", packs / "plain/../up", true},
+      {"a dot-dot as the pack folder", packs / "up/preview/..", true},
+  };
+  PackRecord record = pack_record("p");
+  record.manifest.thumbnail = "preview/thumb.png";
+  // One answer's folders for every case, as one answer meets many packs.
+  PackFolderHandles folders;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record.install_dir = c.install_dir.string();
+    std::string appended;
+    append_pack_summary(appended, write_pack_summary_ahead(record), {}, 0, folders);
+    EXPECT_EQ(appended, write_json_text(build_pack_summary(record, {}, 0)));
+    EXPECT_EQ(appended.find(R"("imagePath":null)") == std::string::npos, c.resolves);
+  }
+
+  // More folders than are held open at once are looked up all the same.
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const fs::path pack = dir / ("origin-" + std::to_string(i)) / "pack";
+    if (i % 2 == 0) testing::write_file(pack / "preview/thumb.png", "png");
+    record.install_dir = pack.string();
+    std::string appended;
+    append_pack_summary(appended, write_pack_summary_ahead(record), {}, 0, folders);
+    EXPECT_EQ(appended.find(R"("imagePath":null)") == std::string::npos, i % 2 == 0);
+  }
 }
 
 }  // namespace
