@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -59,6 +60,20 @@ std::expected<LaunchOptions, std::string> parse_launch_options(std::span<const s
     }
   }
   return options;
+}
+
+std::expected<LaunchOptions, int> read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  auto options = parse_launch_options(arguments);
+  if (!options) {
+    std::fprintf(stderr, "%s\n", options.error().c_str());
+    return std::unexpected(2);
+  }
+  if (options->print_version) {
+    std::printf("%s %s\n", kProductName.data(), kAppVersion.data());
+    return std::unexpected(0);
+  }
+  return *options;
 }
 
 Result<AppContext> build_app_context_on_config_thread(AssetTable assets) {

@@ -25,6 +25,10 @@ struct LaunchOptions {
 /// `tamber [--headless] [--port N] [--version]`; fails with the usage text.
 std::expected<LaunchOptions, std::string> parse_launch_options(std::span<const std::string_view> arguments);
 
+/// A program's command line as its `main` takes it: the options to run with,
+/// or the exit code once the usage text (2) or the version (0) is printed.
+std::expected<LaunchOptions, int> read_command_line(int argc, char** argv);
+
 /// Builds the configuration on a thread with an 8 MiB stack and waits for it.
 Result<AppContext> build_app_context_on_config_thread(AssetTable assets);
 

@@ -3,10 +3,6 @@
 // `tamber --headless` hands over to it.
 #include <malloc.h>
 
-#include <cstdio>
-#include <string_view>
-#include <vector>
-
 #include "app/app_entry.h"
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
@@ -20,16 +16,8 @@ constexpr int kOwnMappingFrom = 32 * 1024 * 1024;  // the most glibc takes
 
 int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  auto options = tamber::parse_launch_options(arguments);
-  if (!options) {
-    std::fprintf(stderr, "%s\n", options.error().c_str());
-    return 2;
-  }
-  if (options->print_version) {
-    std::printf("%s %s\n", tamber::kProductName.data(), tamber::kAppVersion.data());
-    return 0;
-  }
+  const auto options = tamber::read_command_line(argc, argv);
+  if (!options) return options.error();
   const tamber::CommandTable table = tamber::build_command_table();
   return tamber::run_headless_application(*options, tamber::process_environment, table);
 }

@@ -175,12 +175,8 @@ tamber::CommandTable table_with_test_commands() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  auto options = tamber::parse_launch_options(arguments);
-  if (!options) {
-    std::fprintf(stderr, "%s\n", options.error().c_str());
-    return 2;
-  }
+  const auto options = tamber::read_command_line(argc, argv);
+  if (!options) return options.error();
   const tamber::CommandTable table = table_with_test_commands();
 #ifdef TAMBER_HAVE_DESKTOP
   if (options->host == tamber::HostChoice::Desktop) {
