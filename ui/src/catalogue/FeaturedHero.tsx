@@ -32,16 +32,16 @@ export function FeaturedHero({ pack, onOpen }: { pack: PackSummary; onOpen: () =
       </div>
       <div className="absolute inset-0" style={{ background: sideFade }} />
       <div className="absolute inset-0" style={{ background: bottomFade }} />
-      <div className="relative mt-auto flex flex-col items-start gap-3 p-8">
+      <div className="relative mt-auto flex min-w-0 flex-col items-start gap-3 p-8">
         <div className="flex flex-wrap gap-1.5">
           <Badge tone="accent" icon={<Sparkles className="size-3" />}>
             Featured transformation
           </Badge>
           {pack.interactive && <Badge tone="info">Interactive</Badge>}
         </div>
-        <div>
-          <h1 className="text-4xl font-bold tracking-tight text-base-50">{pack.name}</h1>
-          <p className="mt-1 text-sm text-base-300">by {pack.creator.name}</p>
+        <div className="max-w-full">
+          <h1 className="text-4xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
+          <p className="mt-1 text-sm wrap-anywhere text-base-300">by {pack.creator.name}</p>
         </div>
         <p className="max-w-[36rem] text-[15px] leading-relaxed text-base-200">{pack.tagline ?? pack.description}</p>
         <div className="mt-1 flex items-center gap-5">

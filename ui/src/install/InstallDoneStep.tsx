@@ -30,7 +30,7 @@ export function InstallDoneStep({ outcome, showLog }: InstallDoneStepProps) {
       </div>
       <div>
         <h3 className="text-lg font-semibold text-base-50">Applied successfully</h3>
-        <p className="text-sm text-base-300">{outcome.message}</p>
+        <p className="text-sm wrap-anywhere text-base-300">{outcome.message}</p>
       </div>
       {outcome.sandboxed && (
         <p className="rounded-lg border border-info/30 bg-info/10 px-3 py-2 text-sm text-info">

@@ -23,8 +23,8 @@ export function InstallProgressStep({ progress, packName }: { progress: InstallP
           <Sparkles className="h-6 w-6 text-[var(--app-accent)]" />
         )}
       </div>
-      <div>
-        <h3 className="text-lg font-semibold text-base-50">
+      <div className="max-w-full">
+        <h3 className="text-lg font-semibold wrap-anywhere text-base-50">
           {figure.rollingBack ? 'Rolling back safely' : `Transforming into ${packName}`}
         </h3>
         <p className="text-sm text-base-300" data-testid="install-progress-message">

@@ -20,12 +20,12 @@ export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: Ac
     <motion.div initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
       <Card className="overflow-hidden" data-testid="active-pack">
         <div className="flex items-center gap-4 bg-gradient-to-r from-[var(--app-accent)]/10 to-transparent p-5">
-          <div className="flex h-11 w-11 items-center justify-center rounded-xl bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]">
+          <div className="flex h-11 w-11 shrink-0 items-center justify-center rounded-xl bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]">
             <Check className="h-5 w-5" />
           </div>
           <div className="min-w-0">
             <div className="flex flex-wrap items-center gap-2">
-              <h2 className="text-lg font-semibold text-base-50">{pack.name}</h2>
+              <h2 className="min-w-0 text-lg font-semibold wrap-anywhere text-base-50">{pack.name}</h2>
               <Badge tone="positive">Active</Badge>
               {state.sandboxed && (
                 <Badge tone="info" icon={<ShieldCheck className="h-3 w-3" />}>

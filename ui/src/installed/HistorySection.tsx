@@ -25,7 +25,7 @@ function HistoryRow({ entry, onOpen }: { entry: HistoryEntry; onOpen: () => void
       <span className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-lg ${look.box}`}>{look.icon}</span>
       <span className="min-w-0 flex-1">
         <span className="flex flex-wrap items-center gap-2">
-          <span className="font-medium text-base-100">{entry.packName}</span>
+          <span className="min-w-0 font-medium wrap-anywhere text-base-100">{entry.packName}</span>
           <Badge tone={look.tone}>{entry.result === 'rolledBack' ? 'Rolled back' : entry.result}</Badge>
           {entry.sandboxed && <Badge tone="info">Simulated</Badge>}
         </span>

@@ -13,8 +13,8 @@ export function LibraryCard({ library }: { library: StagedLibrary }) {
       <div className="flex flex-col divide-y divide-base-700/50">
         {library.entries.map((entry, index) => (
           <div key={index} className="flex items-center justify-between gap-3 py-2">
-            <div>
-              <p className="text-sm text-base-100">{titleCase(`${entry.kind} from ${entry.packName}`)}</p>
+            <div className="min-w-0">
+              <p className="text-sm wrap-anywhere text-base-100">{titleCase(`${entry.kind} from ${entry.packName}`)}</p>
               <p className="text-xs text-base-300">
                 {entry.items.length === 1 ? '1 item' : `${entry.items.length} items`} ·{' '}
                 {formatRelativeTime(entry.stagedAt)}

@@ -68,9 +68,9 @@ export function Modal({ open, onClose, title, label, description, children, foot
           >
             {(title || !persistent) && (
               <div className="flex shrink-0 items-start justify-between gap-4 border-b border-base-700/50 px-6 py-4">
-                <div>
-                  {title && <h2 className="text-base font-semibold text-base-50">{title}</h2>}
-                  {description && <p id={descriptionId} className="mt-0.5 text-[13px] text-base-400">
+                <div className="min-w-0">
+                  {title && <h2 className="text-base font-semibold wrap-anywhere text-base-50">{title}</h2>}
+                  {description && <p id={descriptionId} className="mt-0.5 text-[13px] wrap-anywhere text-base-400">
                       {description}
                     </p>}
                 </div>

@@ -43,11 +43,11 @@ export function ToastStack() {
             >
               <tone.Icon className={mergeClassNames('mt-0.5 shrink-0', tone.icon)} />
               <div className="min-w-0 flex-1">
-                <p className="text-sm font-semibold text-base-100">{toast.title}</p>
+                <p className="text-sm font-semibold wrap-anywhere text-base-100">{toast.title}</p>
                 {toast.description && (
-                  <p className="mt-0.5 text-[13px] leading-snug text-base-300">{toast.description}</p>
+                  <p className="mt-0.5 text-[13px] leading-snug wrap-anywhere text-base-300">{toast.description}</p>
                 )}
-                {toast.hint && <p className="mt-1 text-[12px] leading-snug text-base-400">{toast.hint}</p>}
+                {toast.hint && <p className="mt-1 text-[12px] leading-snug wrap-anywhere text-base-400">{toast.hint}</p>}
               </div>
               <button
                 type="button"

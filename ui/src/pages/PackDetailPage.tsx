@@ -23,7 +23,8 @@ import { InstallDialog } from '../install/InstallDialog';
 import { Badge, Button, mergeClassNames, Modal, Skeleton } from '../kit';
 import { PreviewDialog } from '../preview/PreviewDialog';
 
-const twoColumns = 'grid gap-6 lg:grid-cols-[1.4fr_1fr]';
+// Zero minimums: a column never widens past its share for a long unbroken word.
+const twoColumns = 'grid gap-6 lg:grid-cols-[minmax(0,1.4fr)_minmax(0,1fr)]';
 
 function PackDetailSkeleton() {
   return (
@@ -192,8 +193,8 @@ export function PackDetailPage() {
           </div>
           <div className="flex items-start justify-between gap-4">
             <div className="min-w-0">
-              <h1 className="text-3xl font-bold tracking-tight text-base-50">{pack.name}</h1>
-              <p className="mt-1 text-sm text-base-300">by {pack.creator.name}</p>
+              <h1 className="text-3xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
+              <p className="mt-1 text-sm wrap-anywhere text-base-300">by {pack.creator.name}</p>
             </div>
             <button
               type="button"
@@ -220,13 +221,13 @@ export function PackDetailPage() {
               {platforms}
             </span>
           </div>
-          <p className="text-[15px] leading-relaxed text-base-300">{pack.description}</p>
+          <p className="text-[15px] leading-relaxed wrap-anywhere text-base-300">{pack.description}</p>
           {pack.tags.length > 0 && (
             <div className="flex flex-wrap gap-1.5">
               {pack.tags.map((tag) => (
                 <span
                   key={tag}
-                  className="rounded-full border border-base-700/60 bg-base-850 px-2.5 py-0.5 text-xs text-base-300"
+                  className="max-w-full rounded-full border border-base-700/60 bg-base-850 px-2.5 py-0.5 text-xs wrap-anywhere text-base-300"
                 >
                   #{tag}
                 </span>

@@ -1,0 +1,157 @@
+// Layout at the window's minimum size (1040 x 660) against the real program:
+// the longest name a pack may have, without a space to break at, keeps every
+// page inside the window with its actions in view. Screenshots go to
+// ui/e2e/artifacts.
+
+import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+
+import { assertInView, dialogSettled } from './a11y-support.mjs';
+import { invoke, test, withBrowser, withHost } from './lib.mjs';
+import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
+
+const smallest = { width: 1040, height: 660 };
+
+// 80 letters, the most a pack's name may hold, and nowhere to wrap.
+const longName = 'Midnight'.repeat(10);
+const otherLongName = 'Daybreak'.repeat(10);
+
+async function ok(host, command, args) {
+  const answer = await invoke(host, command, args);
+  assert.equal(answer.status, 200, `${command}: ${answer.body}`);
+  return answer.json;
+}
+
+/** Waits until the routed page has drawn (no spinner or skeleton left in main). */
+async function routeDrawn(page) {
+  await page.waitForFunction(
+    () => !document.querySelector('main [role="status"][aria-label="Loading"], main .lmk-skeleton, main .animate-spin'),
+  );
+}
+
+/**
+ * Fails when the window or the page's scrolling area scrolls sideways, or when
+ * a text holding `name` reaches past the window's left or right edge. A text
+ * cut with an ellipsis is judged by its box, and must still hold the whole name.
+ */
+async function assertFitsWindow(page, name, where) {
+  const seen = await page.evaluate((name) => {
+    const width = document.documentElement.clientWidth;
+    const scrollers = [document.documentElement, document.querySelector('main')].filter(Boolean);
+    const sideways = scrollers
+      .filter((element) => element.scrollWidth > element.clientWidth + 1)
+      .map((element) => `${element.tagName} ${element.scrollWidth} > ${element.clientWidth}`);
+    const texts = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.includes(name)) continue;
+      const element = node.parentElement;
+      const style = getComputedStyle(element);
+      if (style.visibility === 'hidden' || element.closest('[aria-hidden="true"]')) continue;
+      const cut = style.textOverflow === 'ellipsis' && style.overflowX !== 'visible';
+      let boxes;
+      if (cut) {
+        boxes = [element.getBoundingClientRect()];
+      } else {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        boxes = [...range.getClientRects()];
+      }
+      const left = Math.min(...boxes.map((box) => box.left));
+      const right = Math.max(...boxes.map((box) => box.right));
+      texts.push({ tag: element.tagName, left: Math.round(left), right: Math.round(right) });
+    }
+    return { width, sideways, texts };
+  }, name);
+  assert.deepEqual(seen.sideways, [], `${where}: scrolls sideways`);
+  assert.ok(seen.texts.length > 0, `${where}: the name is shown`);
+  for (const text of seen.texts) {
+    assert.ok(text.left >= 0 && text.right <= seen.width, `${where}: a ${text.tag} with the name runs past the window: ${JSON.stringify(text)} in ${seen.width}`);
+  }
+}
+
+/** Fails unless the element's box lies inside the window. */
+async function assertInWindow(locator, what) {
+  const box = await locator.boundingBox();
+  const { width, height } = locator.page().viewportSize();
+  assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height, `${what} is outside the window: ${JSON.stringify(box)}`);
+}
+
+test('at 1040 x 660 an 80-letter name without a space keeps every page inside the window', async () => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-layout-'));
+  const archive = path.join(folder, 'long-name.lumekit');
+  const script = path.join(folder, 'dialogs.jsonl');
+  // The project's export, then the page's import.
+  await writeFile(script, [{ answer: 'path', path: archive }, { answer: 'path', path: archive }].map((a) => `${JSON.stringify(a)}\n`).join(''));
+  try {
+    await withHost(
+      (host) =>
+        withBrowser(async (page) => {
+          const project = await ok(host, 'creator_create', { name: longName });
+          const packId = project.manifest.id;
+          await openShell(page, `${host.url}#/pack/${encodeURIComponent(packId)}`, smallest);
+          await routeDrawn(page);
+          await page.getByRole('heading', { name: longName }).waitFor();
+          await page.waitForTimeout(400);
+          await screenshot(page, 'long-name-pack-1040x660.png');
+          await assertFitsWindow(page, longName, 'the Pack page');
+          await assertInView(page.getByRole('button', { name: 'Favourite' }), 'Favourite');
+          for (const opener of await page.getByRole('button', { name: 'Interactive preview' }).all()) {
+            await assertInView(opener, 'Interactive preview');
+          }
+          const apply = page.getByRole('button', { name: 'Preview & apply' });
+          await assertInView(apply, 'Preview & apply');
+          await apply.click();
+          await dialogSettled(page, `Apply ${longName}`);
+          await assertFitsWindow(page, longName, 'the install dialog');
+          await assertInView(page.getByRole('dialog').getByRole('button', { name: 'Close' }), "the install dialog's close button");
+          const simulate = page.getByRole('button', { name: 'Simulate apply' });
+          await assertInView(simulate, 'Simulate apply');
+          await simulate.click();
+          await dialogSettled(page, 'Applied successfully');
+          await assertFitsWindow(page, longName, 'the install done step');
+          await page.getByRole('button', { name: 'Done' }).click();
+          await page.getByRole('button', { name: 'Reapply' }).waitFor();
+
+          await page.goto(`${host.url}#/installed`);
+          await routeDrawn(page);
+          await page.getByTestId('active-pack').getByRole('heading', { name: longName }).waitFor();
+          await page.waitForTimeout(400);
+          await screenshot(page, 'long-name-installed-1040x660.png');
+          await assertFitsWindow(page, longName, 'the Installed page');
+          for (const name of ['Restore Previous Setup', 'Reapply', 'Open snapshot', 'Uninstall']) {
+            await page.getByRole('button', { name, exact: true }).scrollIntoViewIfNeeded();
+            await assertInView(page.getByRole('button', { name, exact: true }), name);
+          }
+
+          await page.goto(`${host.url}#/create/${encodeURIComponent(project.id)}`);
+          await routeDrawn(page);
+          await page.getByRole('heading', { name: longName }).waitFor();
+          await screenshot(page, 'long-name-creator-1040x660.png');
+          await assertFitsWindow(page, longName, 'the creator editor');
+          // Disabled, so it takes no pointer: only its place is checked.
+          await assertInWindow(page.getByRole('button', { name: 'Saved', exact: true }), 'Saved');
+
+          // A second pack of such a name, made and exported here, comes back in through Import Pack.
+          const other = await ok(host, 'creator_create', { name: otherLongName });
+          await ok(host, 'creator_export', { projectId: other.id });
+          await ok(host, 'creator_delete', { projectId: other.id });
+          await page.getByRole('button', { name: 'Import Pack' }).click();
+          const toast = page.getByRole('status').filter({ hasText: otherLongName });
+          await toast.waitFor();
+          await page.getByRole('heading', { name: otherLongName }).waitFor();
+          await routeDrawn(page);
+          await page.waitForTimeout(400);
+          await screenshot(page, 'long-name-import-1040x660.png');
+          await assertFitsWindow(page, otherLongName, 'the imported pack with its toast');
+          await assertInView(toast.getByRole('button', { name: 'Dismiss' }), "the toast's Dismiss button");
+          assertNoPageErrors(page);
+        }),
+      { env: { TAMBER_DIALOG_SCRIPT: script } },
+    );
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+});
