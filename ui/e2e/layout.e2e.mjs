@@ -1,7 +1,7 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
-// page inside the window with its actions in view. Screenshots go to
-// ui/e2e/artifacts.
+// page inside the window with its actions in view; the sliders show keyboard
+// focus. Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -154,4 +154,54 @@ test('at 1040 x 660 an 80-letter name without a space keeps every page inside th
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+});
+
+/** The outline and shadow the slider draws now (an outline of style none draws nothing, whatever its width and colour). */
+const ring = (slider) =>
+  slider.evaluate((element) => {
+    const style = getComputedStyle(element);
+    const outline = style.outlineStyle === 'none' ? 'none' : `${style.outlineStyle} ${style.outlineWidth} ${style.outlineColor}`;
+    return `${outline} | ${style.boxShadow}`;
+  });
+
+/** A picture of the slider with a margin around it, where a ring would be drawn. */
+async function picture(page, slider) {
+  const box = await slider.boundingBox();
+  const margin = 6;
+  return page.screenshot({
+    clip: { x: box.x - margin, y: box.y - margin, width: box.width + 2 * margin, height: box.height + 2 * margin },
+  });
+}
+
+/** Moves focus onto the slider by the keyboard: away with Shift+Tab, back with Tab. */
+async function tabOnto(page, slider) {
+  await slider.focus();
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Tab');
+  assert.ok(await slider.evaluate((element) => element === document.activeElement), 'Tab reached the slider');
+}
+
+test('the settings sliders show a focus ring when the keyboard reaches them', async () => {
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      await openShell(page, `${host.url}#/settings`, smallest);
+      const sections = page.getByRole('group', { name: 'Settings sections' });
+      for (const [section, name] of [
+        ['Appearance', 'UI scale'],
+        ['Snapshots', 'Keep at most'],
+      ]) {
+        await sections.getByRole('button', { name: section, exact: true }).click();
+        const slider = page.getByRole('slider', { name });
+        await slider.waitFor();
+        const unfocused = { ring: await ring(slider), picture: await picture(page, slider) };
+        await tabOnto(page, slider);
+        const focused = { ring: await ring(slider), picture: await picture(page, slider) };
+        assert.notEqual(focused.ring, unfocused.ring, `the ${name} slider draws no ring with keyboard focus`);
+        assert.ok(!focused.picture.equals(unfocused.picture), `the ${name} slider looks the same with keyboard focus`);
+        assert.ok(await slider.evaluate((element) => element.matches(':focus-visible')), `${name} has visible focus`);
+        await screenshot(page, `slider-focus-${section.toLowerCase()}-1040x660.png`);
+      }
+      assertNoPageErrors(page);
+    }),
+  );
 });

@@ -26,7 +26,9 @@ export function Slider({ value, min, max, step = 1, onChange, className, ...aria
         background: `linear-gradient(to right, var(--app-accent) ${filled}%, var(--color-base-700) ${filled}%)`,
       }}
       className={mergeClassNames(
-        'lmk-slider h-1.5 w-full cursor-pointer appearance-none rounded-full outline-none',
+        // No outline utility here: it would hide the kit's :focus-visible ring, the
+        // only sign that the slider has keyboard focus.
+        'lmk-slider h-1.5 w-full cursor-pointer appearance-none rounded-full',
         className,
       )}
     />
