@@ -1,7 +1,8 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus. Screenshots go to ui/e2e/artifacts.
+// focus; the preview's "Simulation" label leaves every widget uncovered.
+// Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -201,6 +202,78 @@ test('the settings sliders show a focus ring when the keyboard reaches them', as
         assert.ok(await slider.evaluate((element) => element.matches(':focus-visible')), `${name} has visible focus`);
         await screenshot(page, `slider-focus-${section.toLowerCase()}-1040x660.png`);
       }
+      assertNoPageErrors(page);
+    }),
+  );
+});
+
+/** The boxes of the "Simulation" label and of every widget in the open preview. */
+const sceneBoxes = (dialog) =>
+  dialog.evaluate((element) => {
+    const box = (node) => {
+      const { left, top, right, bottom } = node.getBoundingClientRect();
+      return { left, top, right, bottom };
+    };
+    const label = [...element.querySelectorAll('*')].find(
+      (node) => node.children.length === 0 && node.textContent.trim().toLowerCase() === 'simulation',
+    );
+    return {
+      label: label ? box(label) : null,
+      widgets: [...element.querySelectorAll('[data-widget]')].map((node) => ({ id: node.dataset.widget, ...box(node) })),
+    };
+  });
+
+/** Waits until the dialog's panel has ended its entrance. */
+const panelStill = (page) =>
+  page.waitForFunction(() => {
+    const panel = document.querySelector('[role="dialog"]');
+    const style = panel && getComputedStyle(panel);
+    return style?.opacity === '1' && (style.transform === 'none' || style.transform === 'matrix(1, 0, 0, 1, 0, 0)');
+  });
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any built-in pack', async () => {
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      const packs = (await ok(host, 'catalog_search', { query: {} })).filter((pack) => pack.origin === 'bundled');
+      assert.ok(packs.length > 0, 'the catalogue has built-in packs');
+      await openShell(page, host.url, smallest);
+      let widgetsSeen = 0;
+      for (const pack of packs) {
+        const preview = await ok(host, 'preview_build', { packId: pack.id });
+        await page.goto(`${host.url}#/pack/${encodeURIComponent(pack.id)}`);
+        await routeDrawn(page);
+        await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+        // Not dialogSettled: some packs' widgets move for as long as they are shown.
+        const dialog = page.getByRole('dialog', { name: `Preview — ${pack.name}` });
+        await dialog.waitFor();
+        await panelStill(page);
+        for (const tab of ['Full desktop', 'Widgets']) {
+          await dialog.getByRole('tab', { name: tab }).click();
+          await page
+            .waitForFunction(
+              (count) => document.querySelectorAll('[role="dialog"] [data-widget]').length === count,
+              preview.widgets.length,
+              { timeout: 10000 },
+            )
+            .catch(async () => {
+              const drawn = await dialog.locator('[data-widget]').count();
+              assert.fail(`${pack.name} › ${tab}: ${drawn} of ${preview.widgets.length} widgets drawn`);
+            });
+          const { label, widgets } = await sceneBoxes(dialog);
+          assert.ok(label, `${pack.name}: the preview shows its "Simulation" label`);
+          for (const widget of widgets) {
+            assert.ok(!overlap(label, widget), `${pack.name} › ${tab}: the label ${JSON.stringify(label)} covers ${JSON.stringify(widget)}`);
+          }
+          await assertInView(dialog.getByText('Simulation', { exact: true }), `${pack.name}: the "Simulation" label`);
+          widgetsSeen += widgets.length;
+        }
+        if (pack.id === 'orbital-night') await screenshot(page, 'preview-label-1040x660.png');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !document.querySelector('[role="dialog"]'));
+      }
+      assert.ok(widgetsSeen > 0, 'some built-in pack has widgets');
       assertNoPageErrors(page);
     }),
   );

@@ -184,114 +184,123 @@ export function SimulatedDesktop({
 
   return (
     <div
-      data-scene=""
-      className={mergeClassNames(
-        'relative mx-auto w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
-        aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
-        interactive && 'select-none',
-      )}
+      className="mx-auto flex w-full flex-col"
       style={{
-        ...cursorStyle,
-        cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
         // Narrower on short windows: the dialog's header, tabs, layer switches,
-        // notice and footer take about 23rem, and the scene gets the height left.
-        maxWidth: `calc((100vh - 23rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
+        // notice and footer, and the label above the scene take about 24.5rem,
+        // and the scene gets the height left.
+        maxWidth: `calc((100vh - 24.5rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
       }}
-      onClick={() => setStartOpen(false)}
     >
-      <div ref={sceneRef} className="absolute inset-0">
-        {showPack && shows('wallpaper') ? (
-          wallpaperImage ? (
-            <img
-              src={wallpaperImage}
-              alt=""
-              draggable={false}
-              className="absolute inset-0 h-full w-full object-cover"
-            />
-          ) : preview.wallpaper ? (
-            <div className="absolute inset-0">
-              <ArtworkRenderer spec={preview.wallpaper} width={1920} height={1080} />
-            </div>
-          ) : (
-            <div className="absolute inset-0 bg-[#0d0f14]" />
-          )
-        ) : (
-          <CurrentDesktopBackdrop />
+      {/* A tab on the scene's frame, not on the scene: a pack may place its
+          widgets anywhere on its desktop, and they can be dragged, so no
+          corner of the scene is sure to be free. */}
+      <span className="mr-4 self-end rounded-t-md border-x border-t border-base-700/60 bg-base-900 px-2 py-0.5 text-[10px] font-medium uppercase tracking-wider text-base-300">
+        Simulation
+      </span>
+      <div
+        data-scene=""
+        className={mergeClassNames(
+          'relative w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
+          aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
+          interactive && 'select-none',
         )}
+        style={{
+          ...cursorStyle,
+          cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
+        }}
+        onClick={() => setStartOpen(false)}
+      >
+        <div ref={sceneRef} className="absolute inset-0">
+          {showPack && shows('wallpaper') ? (
+            wallpaperImage ? (
+              <img
+                src={wallpaperImage}
+                alt=""
+                draggable={false}
+                className="absolute inset-0 h-full w-full object-cover"
+              />
+            ) : preview.wallpaper ? (
+              <div className="absolute inset-0">
+                <ArtworkRenderer spec={preview.wallpaper} width={1920} height={1080} />
+              </div>
+            ) : (
+              <div className="absolute inset-0 bg-[#0d0f14]" />
+            )
+          ) : (
+            <CurrentDesktopBackdrop />
+          )}
 
-        {showPack &&
-          shows('overlays') &&
-          preview.overlays.map((overlay) => (
-            <OverlayRenderer key={overlay.componentId} config={overlay.config} reducedMotion={reducedMotion} />
-          ))}
+          {showPack &&
+            shows('overlays') &&
+            preview.overlays.map((overlay) => (
+              <OverlayRenderer key={overlay.componentId} config={overlay.config} reducedMotion={reducedMotion} />
+            ))}
 
-        {shows('icons') && (
-          <div className="absolute left-4 top-4 z-[1] grid grid-flow-col grid-rows-6 gap-1">
-            {icons.map((icon) => (
-              <DesktopIcon
-                key={icon.id}
-                icon={icon}
-                image={showPack ? iconImage(icon.slot) : undefined}
-                colour={showPack ? (preview.palette?.primary ?? '#cbd5e1') : '#cbd5e1'}
-                onOpen={interactive ? () => setOpenFolder(icon.label) : undefined}
+          {shows('icons') && (
+            <div className="absolute left-4 top-4 z-[1] grid grid-flow-col grid-rows-6 gap-1">
+              {icons.map((icon) => (
+                <DesktopIcon
+                  key={icon.id}
+                  icon={icon}
+                  image={showPack ? iconImage(icon.slot) : undefined}
+                  colour={showPack ? (preview.palette?.primary ?? '#cbd5e1') : '#cbd5e1'}
+                  onOpen={interactive ? () => setOpenFolder(icon.label) : undefined}
+                />
+              ))}
+            </div>
+          )}
+
+          {shows('windows') &&
+            windows.map((window) => (
+              <MockWindowFrame
+                key={window.id}
+                window={window}
+                surface={surface}
+                palette={palette}
+                interactive={interactive}
+                zIndex={zOrder[window.id] ?? 5}
+                onRaise={() => raise(window.id)}
+                onClose={() => setWindows((current) => current.filter((other) => other.id !== window.id))}
+                onMoved={(dx, dy) => move(window.id, dx, dy)}
               />
             ))}
-          </div>
-        )}
 
-        {shows('windows') &&
-          windows.map((window) => (
-            <MockWindowFrame
-              key={window.id}
-              window={window}
-              surface={surface}
-              palette={palette}
-              interactive={interactive}
-              zIndex={zOrder[window.id] ?? 5}
-              onRaise={() => raise(window.id)}
-              onClose={() => setWindows((current) => current.filter((other) => other.id !== window.id))}
-              onMoved={(dx, dy) => move(window.id, dx, dy)}
-            />
-          ))}
+          {showPack &&
+            shows('widgets') &&
+            preview.widgets.map((widget) => (
+              <DraggableWidget
+                key={widget.componentId}
+                widget={widget}
+                surface={surface}
+                scale={scale}
+                interactive={interactive}
+                reducedMotion={reducedMotion}
+                bounds={sceneRef}
+              />
+            ))}
 
-        {showPack &&
-          shows('widgets') &&
-          preview.widgets.map((widget) => (
-            <DraggableWidget
-              key={widget.componentId}
-              widget={widget}
-              surface={surface}
-              scale={scale}
-              interactive={interactive}
-              reducedMotion={reducedMotion}
-              bounds={sceneRef}
-            />
-          ))}
+          <AnimatePresence>
+            {openFolder !== undefined && (
+              <MockFolderWindow
+                key="folder"
+                label={openFolder}
+                palette={palette}
+                onClose={() => setOpenFolder(undefined)}
+              />
+            )}
+            {startOpen && <MockStartMenu key="start" palette={palette} />}
+          </AnimatePresence>
 
-        <AnimatePresence>
-          {openFolder !== undefined && (
-            <MockFolderWindow
-              key="folder"
-              label={openFolder}
-              palette={palette}
-              onClose={() => setOpenFolder(undefined)}
+          {shows('taskbar') && (
+            <MockTaskbar
+              taskbar={showPack ? preview.layout.taskbar : undefined}
+              windows={windows}
+              startOpen={startOpen}
+              onToggleStart={() => setStartOpen((open) => !open)}
             />
           )}
-          {startOpen && <MockStartMenu key="start" palette={palette} />}
-        </AnimatePresence>
-
-        {shows('taskbar') && (
-          <MockTaskbar
-            taskbar={showPack ? preview.layout.taskbar : undefined}
-            windows={windows}
-            startOpen={startOpen}
-            onToggleStart={() => setStartOpen((open) => !open)}
-          />
-        )}
-
-        <span className="pointer-events-none absolute right-2.5 top-2.5 z-[80] rounded-md bg-black/50 px-2 py-0.5 text-[10px] font-medium uppercase tracking-wider text-white/70 backdrop-blur">
-          Simulation
-        </span>
+        </div>
       </div>
     </div>
   );
