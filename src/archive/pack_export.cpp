@@ -125,13 +125,18 @@ Result<std::uint64_t> write_archive(const fs::path& file, const std::vector<Walk
 }
 
 // An archive written into the folder it is made from would be met by the
-// walk of its own export and of every later one.
+// walk of its own export and of every later one. The folder is judged as the
+// writes will reach it: the part that exists resolved on disk (links, and ".."
+// after a link), then what is still to be made, where ".." steps back out of
+// a folder the export creates ("not-made/.." leads to where it started).
 bool destination_lies_in(const fs::path& pack_folder, const fs::path& destination) {
   std::error_code error;
-  fs::path nearest = fs::absolute(destination, error).parent_path();
+  const fs::path absolute = fs::absolute(destination, error);
   if (error) return false;
-  while (!fs::exists(nearest, error) && nearest.has_relative_path()) nearest = nearest.parent_path();
-  return ensure_path_within_root(pack_folder, nearest);
+  fs::path folder = fs::weakly_canonical(absolute.parent_path(), error);
+  if (error) folder = absolute.parent_path().lexically_normal();
+  while (!fs::exists(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+  return ensure_path_within_root(pack_folder, folder);
 }
 
 AppError inside_pack_folder_error() {

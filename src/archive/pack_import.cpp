@@ -190,12 +190,23 @@ Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archiv
 }
 
 std::vector<std::string> settle_interrupted_imports(AppState& state) {
-  const auto describes = [&state](const std::string& pack_id, const fs::path& folder) {
+  // A pack the catalogue does not hold is a plain answer; a catalogue that
+  // cannot be read is none.
+  const auto describes = [&state](const std::string& pack_id, const fs::path& folder) -> Result<bool> {
     const Result<PackRecord> record = load_pack_by_id(state.db, pack_id);
+    if (!record && record.error().code != ErrorCode::NotFound) return fail(record.error());
     const Result<PackManifest> manifest = read_manifest_file(folder);
     return record && manifest && record->manifest == *manifest;
   };
-  return settle_set_aside_pack_folders(state.paths.imported, describes);
+  SettledPackFolders settled = settle_set_aside_pack_folders(state.paths.imported, describes);
+  for (const auto& [id, error] : settled.undecided) {
+    write_log_entry(state.logger, LogLevel::Warn, LogScope::Import,
+                    fmt::format("An import of \"{}\" was cut short, and the catalogue could not be read to tell which "
+                                "copy of the pack it names; both are kept until the next start.",
+                                id),
+                    format_optional_detail(error));
+  }
+  return std::move(settled.brought_back);
 }
 
 Result<std::optional<ImportResult>> pack_import(AppState& state, DialogService& dialogs) {

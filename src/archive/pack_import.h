@@ -47,8 +47,9 @@ Result<ImportResult> import_pack_archive(AppState& state, const std::filesystem:
                                          PlacementObserver observer = {});
 
 /// At start: settles the copies of packs that an import cut short left in the
-/// imported-packs folder, keeping the one the catalogue describes. Answers the
-/// ids whose earlier copy was brought back.
+/// imported-packs folder, keeping the one the catalogue describes; when the
+/// catalogue cannot be read, both copies stay and a warning is logged.
+/// Answers the ids whose earlier copy was brought back.
 std::vector<std::string> settle_interrupted_imports(AppState& state);
 
 /// The manifest.json of `folder`, parsed.

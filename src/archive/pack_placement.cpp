@@ -143,8 +143,8 @@ void PlacedPack::keep() {
   if (observer_) observer_(PlacementStep::EarlierCopyRemoved);
 }
 
-std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported, const CatalogueDescribes& describes) {
-  std::vector<std::string> brought_back;
+SettledPackFolders settle_set_aside_pack_folders(const fs::path& imported, const CatalogueDescribes& describes) {
+  SettledPackFolders settled;
   std::error_code error;
   // Listed first, then moved: the listing is not changed while it is read.
   std::vector<std::pair<fs::path, std::string>> set_aside;
@@ -166,16 +166,25 @@ std::vector<std::string> settle_set_aside_pack_folders(const fs::path& imported,
     std::error_code place_error;
     const bool place_taken = fs::exists(fs::symlink_status(place, place_error));
     if (place_error && place_error != std::errc::no_such_file_or_directory) continue;
-    // The new copy is complete whenever it stands at the place (it arrives by
-    // a rename), so only the catalogue tells whether its import finished.
-    if (place_taken && !(describes(id, folder) && !describes(id, place))) {
-      remove_quietly(folder);
-      continue;
+    if (place_taken) {
+      // The new copy is complete whenever it stands at the place (it arrives
+      // by a rename), so only the catalogue tells whether its import
+      // finished; without it, either copy may be the one it names.
+      const Result<bool> earlier_named = describes(id, folder);
+      const Result<bool> new_named = describes(id, place);
+      if (!earlier_named || !new_named) {
+        settled.undecided.emplace_back(id, !earlier_named ? earlier_named.error() : new_named.error());
+        continue;
+      }
+      if (!(*earlier_named && !*new_named)) {
+        remove_quietly(folder);
+        continue;
+      }
     }
     // A copy that cannot be moved back is kept for the next start.
-    if (put_back(folder, place)) brought_back.push_back(id);
+    if (put_back(folder, place)) settled.brought_back.push_back(id);
   }
-  return brought_back;
+  return settled;
 }
 
 Result<PlacedPack> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ids.h"
@@ -55,15 +56,24 @@ class PlacedPack {
 Result<PlacedPack> place_pack_folder(const std::filesystem::path& extracted, const std::filesystem::path& place,
                                      IdSource& ids, PlacementObserver observer = {});
 
-/// Whether the catalogue describes the copy of the pack in `folder`.
-using CatalogueDescribes = std::function<bool(const std::string& pack_id, const std::filesystem::path& folder)>;
+/// Whether the catalogue describes the copy of the pack in `folder`; an error
+/// when the catalogue cannot be read, so it cannot tell.
+using CatalogueDescribes =
+    std::function<Result<bool>(const std::string& pack_id, const std::filesystem::path& folder)>;
+
+/// What a start made of the set-aside copies.
+struct SettledPackFolders {
+  std::vector<std::string> brought_back;  // ids whose earlier copy is back at its place
+  std::vector<std::pair<std::string, AppError>> undecided;  // both copies kept: the catalogue could not be read
+};
 
 /// Settles what a placement cut short by a crash left in `imported`: a copy
 /// being made is deleted; of an earlier copy set aside and the copy at its
 /// place, the one the catalogue describes stays at the place and the other
 /// goes (the new one stays when the catalogue tells neither); a set-aside copy
-/// goes back when nothing stands at its place. Answers the ids brought back.
-std::vector<std::string> settle_set_aside_pack_folders(const std::filesystem::path& imported,
-                                                       const CatalogueDescribes& describes);
+/// goes back when nothing stands at its place. When the catalogue cannot be
+/// read, both copies stay for a later start.
+SettledPackFolders settle_set_aside_pack_folders(const std::filesystem::path& imported,
+                                                 const CatalogueDescribes& describes);
 
 }  // namespace tamber

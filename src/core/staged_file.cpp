@@ -29,9 +29,14 @@ void sync_folder(const fs::path& folder) {
 }
 
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
+// What mkstemp writes in place of the X's.
+constexpr std::string_view kUniqueCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A hidden name, which no listing by extension picks up while it is written.
-std::string staged_prefix(const fs::path& destination) { return "." + destination.filename().string() + "."; }
+// The mark sets it apart from the hidden copies that people and other programs
+// leave beside a file (".manifest.json.backup" is six characters too), which a
+// start that clears staged copies must leave alone.
+std::string staged_prefix(const fs::path& destination) { return "." + destination.filename().string() + ".tamber-"; }
 
 }  // namespace
 
@@ -52,7 +57,8 @@ Result<StagedFile> StagedFile::create(const fs::path& destination) { return crea
 bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destination) {
   const std::string name = file.filename().string();
   const std::string prefix = staged_prefix(destination);
-  return name.size() == prefix.size() + kUniqueSuffix.size() && name.starts_with(prefix);
+  return name.size() == prefix.size() + kUniqueSuffix.size() && name.starts_with(prefix) &&
+         name.find_first_not_of(kUniqueCharacters, prefix.size()) == std::string::npos;
 }
 
 StagedFile::StagedFile(int fd, fs::path path, fs::path destination)

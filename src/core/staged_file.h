@@ -18,13 +18,15 @@ enum class OnFailedCommit { Remove, Keep };
 
 class StagedFile {
  public:
-  /// Creates ".<destination's name>.XXXXXX" in `folder`, which must exist and
-  /// lie on the destination's file system. Fails with app_error_from_io.
+  /// Creates ".<destination's name>.tamber-XXXXXX" in `folder`, which must
+  /// exist and lie on the destination's file system. Fails with
+  /// app_error_from_io.
   static Result<StagedFile> create(const std::filesystem::path& destination, const std::filesystem::path& folder);
   /// As above, in the destination's own folder.
   static Result<StagedFile> create(const std::filesystem::path& destination);
 
-  /// Whether `file` is named as a staged copy of `destination` would be.
+  /// Whether `file` is named as a staged copy of `destination` would be: that
+  /// form exactly, the unique part of the characters mkstemp uses.
   static bool is_staged_copy_of(const std::filesystem::path& file, const std::filesystem::path& destination);
 
   StagedFile(StagedFile&& other) noexcept;

@@ -24,7 +24,8 @@ std::string component_ids_json(const std::vector<OperationRecord>& records) {
 // pack's arrival, and only the new snapshot holds the setup the re-install
 // replaces. A snapshot taken after the restore point (a cut-off or rolled-back
 // install's) holds the pack applied over that same earlier setup, so restoring
-// it leaves the restore point true.
+// it leaves the restore point true. The restore marks the row, since the
+// snapshot restored may be deleted or pruned before the re-install.
 Result<std::optional<std::string>> restore_point_to_keep(Database& db, std::string_view pack_id,
                                                          std::string_view pack_version, bool sandboxed,
                                                          std::string_view components_json) {
@@ -32,7 +33,8 @@ Result<std::optional<std::string>> restore_point_to_keep(Database& db, std::stri
       "SELECT installed_packs.snapshot_id FROM installed_packs JOIN snapshots AS kept "
       "ON kept.id = installed_packs.snapshot_id "
       "WHERE installed_packs.pack_id = ?1 AND installed_packs.pack_version = ?2 AND installed_packs.sandboxed = ?3 "
-      "AND installed_packs.components_json = ?4 AND kept.restore_status IN ('notRestored', 'failed') "
+      "AND installed_packs.components_json = ?4 AND installed_packs.restored_past = 0 "
+      "AND kept.restore_status IN ('notRestored', 'failed') "
       "AND NOT EXISTS (SELECT 1 FROM snapshots AS earlier WHERE earlier.created_at < kept.created_at "
       "AND earlier.restored_at >= kept.created_at AND earlier.restore_status IN ('restored', 'partiallyRestored'))"));
   select.bind_all(pack_id, pack_version, sandboxed, components_json);

@@ -20,9 +20,9 @@ struct AppState;
 /// failed write leaves the previous row (and its restore point's protection)
 /// in place. The same pack installed again in the same way keeps its earlier
 /// restore point while that can still be restored and no snapshot taken before
-/// it has been restored since. Then counts a download for
-/// the pack, best effort: a failure of that count is dropped. Takes the
-/// database lock.
+/// it has been restored since (whether or not that snapshot is still kept).
+/// Then counts a download for the pack, best effort: a failure of that count
+/// is dropped. Takes the database lock.
 Result<void> record_installed_pack(AppState& state, std::string_view pack_id, std::string_view pack_version,
                                    const std::optional<std::string>& snapshot_id,
                                    const std::vector<OperationRecord>& records, bool sandboxed);

@@ -182,6 +182,14 @@ Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platf
           "WHERE snapshots.id = ?2 AND snapshots.status = 'inProgress' "
           "AND installed_packs.snapshot_id IS NOT ?2 AND installed_packs.installed_at <= snapshots.created_at)"));
       TRY_VOID(remove.bind_all(record.pack_id, record.id).run());
+      // A snapshot older than the applied pack's restore point put back the
+      // setup from before it: undoing to that restore point would bring back
+      // what the user has just undone, so a re-install must not keep it. The
+      // row remembers, as this snapshot may be gone by then.
+      auto passed = TRY(db->prepare(
+          "UPDATE installed_packs SET restored_past = 1 WHERE snapshot_id IN (SELECT kept.id FROM snapshots AS kept "
+          "JOIN snapshots AS restored ON restored.created_at < kept.created_at WHERE restored.id = ?1)"));
+      TRY_VOID(passed.bind_all(record.id).run());
     }
     TRY_VOID(transaction.commit());
   }

@@ -36,7 +36,9 @@ struct JsonCodec<RestoreOutcome> {
 /// written. The row of the snapshot's pack is cleared, except a row recorded
 /// before the snapshot of an install that has not ended (a rollback, or an
 /// install cut off by a crash): that install's pack was applied already, and
-/// the setup the restore puts back is its own.
+/// the setup the restore puts back is its own. An applied row that stays and
+/// whose restore point is newer than the snapshot is marked as gone back past,
+/// so a re-install of its pack takes its own snapshot as restore point.
 Result<RestoreOutcome> restore_snapshot(AppState& state, const SnapshotRecord& record);
 Result<RestoreOutcome> restore_snapshot(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record);
 

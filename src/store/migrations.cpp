@@ -145,8 +145,22 @@ CREATE TABLE validation_reports (
 CREATE INDEX idx_validation_pack ON validation_reports(pack_id, created_at DESC);
 )sql";
 
-constexpr std::array<Migration, 1> kMigrations{{
+// Whether the user has gone back past the applied pack's restore point (a
+// snapshot taken before it restored since the pack was recorded): the fact
+// must outlive that snapshot, which may be deleted or pruned. A database that
+// already shows such a restore keeps it.
+constexpr std::string_view kRestoredPast = R"sql(
+ALTER TABLE installed_packs ADD COLUMN restored_past INTEGER NOT NULL DEFAULT 0;
+
+UPDATE installed_packs SET restored_past = 1 WHERE EXISTS (
+  SELECT 1 FROM snapshots AS kept JOIN snapshots AS earlier ON earlier.created_at < kept.created_at
+  WHERE kept.id = installed_packs.snapshot_id AND earlier.restored_at >= kept.created_at
+  AND earlier.restore_status IN ('restored', 'partiallyRestored'));
+)sql";
+
+constexpr std::array<Migration, 2> kMigrations{{
     {1, "initial_schema", kInitialSchema},
+    {2, "restored_past_restore_point", kRestoredPast},
 }};
 
 Result<void> apply_migration(Database& db, const Migration& migration, const Clock& clock) {

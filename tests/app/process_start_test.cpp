@@ -124,7 +124,7 @@ TEST(ProcessStart, DatabaseOfANewerSchemaIsRefusedAndLeftAlone) {
     ASSERT_TRUE(db);
     ASSERT_TRUE(run_migrations(*db, SystemClock()));
     ASSERT_TRUE(db->execute("INSERT INTO schema_migrations (version, name, applied_at) "
-                            "VALUES (2, 'later', '2027-01-01T00:00:00.000Z')"));
+                            "VALUES (3, 'later', '2027-01-01T00:00:00.000Z')"));
   }
   const std::string before = testing::read_file(db_folder / "lumekits.sqlite3");
   const auto finished = run_tamber(dir / "data", {"--headless", "--port", "0"});
@@ -133,7 +133,7 @@ TEST(ProcessStart, DatabaseOfANewerSchemaIsRefusedAndLeftAlone) {
   EXPECT_NE(WEXITSTATUS(finished->status), 0);
   EXPECT_NE(finished->output.find("error while running Tamber: This database was made by a newer version of "
                                         "Tamber. (" + (db_folder / "lumekits.sqlite3").string() +
-                                        ": schema version 2 is newer than version 1, the newest this program knows) Install the newer version of "
+                                        ": schema version 3 is newer than version 2, the newest this program knows) Install the newer version of "
                                         "Tamber again; the database was left as it is."),
             std::string::npos)
       << finished->output;

@@ -229,8 +229,12 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
 }
 
 TEST_F(PackExport, RefusesADestinationInsideThePackFolder) {
+  // A ".." after a folder still to be made, or after a link, leads back in.
+  fs::create_directory_symlink(pack_.folder / "shared", work_ / "into-pack");
   for (const fs::path& inside : {pack_.folder / "export-me.lumekit", pack_.folder / "shared/not-yet/export-me.lumekit",
-                                 pack_.folder / "shared/../export-me.lumekit"}) {
+                                 pack_.folder / "shared/../export-me.lumekit",
+                                 work_ / "not-made/../packs/export-me/export-me.lumekit",
+                                 work_ / "into-pack/../export-me.lumekit"}) {
     SCOPED_TRACE(inside.string());
     const PackInventory before = inventory_pack_folder(pack_.folder);
     auto exported = export_pack_archive(pack_.folder, pack_.manifest, inside);
@@ -239,11 +243,16 @@ TEST_F(PackExport, RefusesADestinationInsideThePackFolder) {
     EXPECT_EQ(exported.error().message, "A pack cannot be exported into its own folder.");
     EXPECT_EQ(exported.error().hint, std::optional<std::string>("Choose a folder outside the pack's folder, then export again."));
     EXPECT_FALSE(fs::exists(pack_.folder / "shared/not-yet"));
+    EXPECT_FALSE(fs::exists(work_ / "not-made"));
     EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
     EXPECT_FALSE(fs::exists(inside));
   }
-  // Beside the pack folder is fine, also under a name that starts like it.
+  // Beside the pack folder is fine, also under a name that starts like it;
+  // and nothing left inside stops the pack's next export.
   EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit"));
+  const auto after = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_TRUE(after) << debug_string(after.error());
+  EXPECT_EQ(open_archive(destination_).entry_count(), after->file_count);
 }
 
 TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {

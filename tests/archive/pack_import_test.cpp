@@ -369,21 +369,33 @@ TEST_F(PackImport, AnEarlierCopySetAsideByAnInterruptedImportIsSettledByTheCatal
   copy(".undone.replaced-4", "earlier");
   copy("undone", "new");
   copy("other", "untouched");
+  // The catalogue cannot be read: either copy may be the one it names, so
+  // both stay for a later start.
+  copy(".unread.replaced-6", "earlier");
+  copy("unread", "new");
   // A copy from another file system that was cut short goes.
   testing::write_file(imported / ".lost.incoming-5/shared/half.png", "half");
   const std::map<std::string, std::string> catalogue = {{"lost", "earlier"}, {"done", "new"}, {"undone", "earlier"}};
-  const CatalogueDescribes describes = [&](const std::string& id, const fs::path& folder) {
+  const AppError unreadable = new_app_error(ErrorCode::Database, "The local application database could not be read.");
+  const CatalogueDescribes describes = [&](const std::string& id, const fs::path& folder) -> Result<bool> {
+    if (id == "unread") return fail(unreadable);
     return catalogue.contains(id) && testing::read_file(folder / "shared/copy.png") == catalogue.at(id);
   };
 
-  std::vector<std::string> brought_back = settle_set_aside_pack_folders(imported, describes);
-  std::sort(brought_back.begin(), brought_back.end());
-  EXPECT_EQ(brought_back, (std::vector<std::string>{"lost", "undone"}));
-  for (const auto& [id, which] : std::map<std::string, std::string>{
-           {"lost", "earlier"}, {"done", "new"}, {"unknown", "new"}, {"undone", "earlier"}, {"other", "untouched"}}) {
+  SettledPackFolders settled = settle_set_aside_pack_folders(imported, describes);
+  std::sort(settled.brought_back.begin(), settled.brought_back.end());
+  EXPECT_EQ(settled.brought_back, (std::vector<std::string>{"lost", "undone"}));
+  EXPECT_EQ(settled.undecided, (std::vector<std::pair<std::string, AppError>>{{"unread", unreadable}}));
+  for (const auto& [id, which] : std::map<std::string, std::string>{{"lost", "earlier"},
+                                                                    {"done", "new"},
+                                                                    {"unknown", "new"},
+                                                                    {"undone", "earlier"},
+                                                                    {"other", "untouched"},
+                                                                    {"unread", "new"},
+                                                                    {".unread.replaced-6", "earlier"}}) {
     EXPECT_EQ(testing::read_file(imported / id / "shared/copy.png"), which) << id;
   }
-  EXPECT_EQ(list_directory(imported).size(), 5U);
+  EXPECT_EQ(list_directory(imported).size(), 7U);
   EXPECT_FALSE(fs::exists(imported / "lost/shared/half.png"));
 }
 
@@ -456,6 +468,58 @@ TEST_F(PackReimport, AKillAtAnyStepOfThePlacementLeavesOneWholeCopyTheCatalogueN
     settle_interrupted_imports(**restarted);
     EXPECT_EQ(expect_one_whole_copy(**restarted), c.kept);
   }
+}
+
+// A start that cannot read the catalogue's row of the pack cannot tell which
+// copy it names: it deletes neither, says so, and settles at a later start.
+TEST_F(PackReimport, AStartThatCannotReadTheCatalogueKeepsBothCopiesForTheNext) {
+  testing::TestState data;
+  ASSERT_TRUE(import_pack_archive(data.state(), earlier_));
+  const int status = testing::run_in_child([&] {
+    auto state = open_app_state(data.paths());
+    if (!state) return;
+    (void)import_pack_archive(**state, later_, [&](PlacementStep at) {
+      if (at == PlacementStep::NewCopyInPlace) ::kill(::getpid(), SIGKILL);
+    });
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  auto restarted = open_app_state(data.paths());
+  ASSERT_TRUE(restarted);
+  AppState& state = **restarted;
+  std::string stored;
+  {
+    auto db = state.db.lock();
+    auto select = db->prepare("SELECT manifest_json FROM packs WHERE id = 'twice'");
+    ASSERT_TRUE(select && select->step().value_or(false));
+    stored = select->column_text(0).value();
+    ASSERT_TRUE(db->execute("UPDATE packs SET manifest_json = 'not json' WHERE id = 'twice'"));
+  }
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : list_directory(state.paths.imported)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> left = names();
+  ASSERT_EQ(left.size(), 2U);
+  EXPECT_EQ(settle_interrupted_imports(state), std::vector<std::string>{});
+  EXPECT_EQ(names(), left);
+  const std::vector<LogEntry> entries = recent_log_entries(state.logger, 1);
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries[0].level, LogLevel::Warn);
+  EXPECT_EQ(entries[0].scope, LogScope::Import);
+  EXPECT_EQ(entries[0].message,
+            "An import of \"twice\" was cut short, and the catalogue could not be read to tell which copy of the "
+            "pack it names; both are kept until the next start.");
+
+  {
+    auto db = state.db.lock();
+    auto mend = db->prepare("UPDATE packs SET manifest_json = ?1 WHERE id = 'twice'");
+    ASSERT_TRUE(mend && mend->bind_all(stored).run());
+  }
+  EXPECT_EQ(settle_interrupted_imports(state), std::vector<std::string>{"twice"});
+  EXPECT_EQ(expect_one_whole_copy(state), "1.0.0");
 }
 
 // Until the catalogue names the new copy a failure brings the earlier one

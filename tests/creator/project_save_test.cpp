@@ -187,6 +187,7 @@ TEST_F(CreatorSave, ASaveWithEveryWriteDoneChangesFileRowAndCatalogueTogether) {
 
 // A save cut off by a crash left its new file beside the project's own: a
 // start renames it into place when the row holds it, and deletes it otherwise.
+// A hidden copy the user or another program left there is none of its own.
 TEST_F(CreatorSave, AStartFinishesACommittedSaveAndDropsOneThatWasNot) {
   create("Committed");
   create("Not Committed");
@@ -195,19 +196,22 @@ TEST_F(CreatorSave, AStartFinishesACommittedSaveAndDropsOneThatWasNot) {
   // Cut off after the commit: the row is new, the file old, the new one beside it.
   const std::string old_file = read_whole_file(folder_of("committed") / "manifest.json").value();
   ASSERT_TRUE(save_creator_project(test_.state(), "committed", committed));
-  testing::write_file(folder_of("committed") / ".manifest.json.a1B2c3", serialize_pack_manifest_pretty(committed));
+  testing::write_file(folder_of("committed") / ".manifest.json.tamber-a1B2c3",
+                      serialize_pack_manifest_pretty(committed));
   testing::write_file(folder_of("committed") / "manifest.json", old_file);
   // Cut off before it: only the new file beside the old one.
+  testing::write_file(folder_of("not-committed") / ".manifest.json.backup", manifest_file("not-committed"));
   const std::vector<std::string> before = saved_state(test_.state(), folder_of("not-committed"), "not-committed");
-  testing::write_file(folder_of("not-committed") / ".manifest.json.d4E5f6",
+  testing::write_file(folder_of("not-committed") / ".manifest.json.tamber-d4E5f6",
                       serialize_pack_manifest_pretty(not_committed));
   // Beside a project that has no row.
-  testing::write_file(test_.paths().created / "gone" / ".manifest.json.g7H8i9", "{}");
+  testing::write_file(test_.paths().created / "gone" / ".manifest.json.tamber-g7H8i9", "{}");
 
   EXPECT_EQ(settle_interrupted_creator_saves(test_.state()), std::vector<std::string>{"committed"});
   EXPECT_EQ(read_whole_file(folder_of("committed") / "manifest.json"), serialize_pack_manifest_pretty(committed));
-  EXPECT_FALSE(fs::exists(folder_of("committed") / ".manifest.json.a1B2c3"));
+  EXPECT_FALSE(fs::exists(folder_of("committed") / ".manifest.json.tamber-a1B2c3"));
   EXPECT_EQ(saved_state(test_.state(), folder_of("not-committed"), "not-committed"), before);
+  EXPECT_EQ(read_whole_file(folder_of("not-committed") / ".manifest.json.backup"), manifest_file("not-committed"));
   EXPECT_TRUE(fs::is_empty(test_.paths().created / "gone"));
 }
 

@@ -6,6 +6,7 @@
 #include "install/uninstall_pack.h"
 #include "snapshots/snapshot_queries.h"
 #include "snapshots/snapshot_restore.h"
+#include "snapshots/snapshot_store.h"
 #include "support/installable_packs.h"
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
@@ -368,39 +369,62 @@ std::vector<std::optional<win32::SimulatedValue>> accent_values(win32::Simulated
 
 // Restoring the snapshot from before another pack undoes that pack too; the
 // applied pack's re-install once kept its old restore point all the same, so
-// uninstalling it brought back the other pack the user had undone.
+// uninstalling it brought back the other pack the user had undone. Later the
+// rule still forgot the restore once the snapshot restored was deleted or pruned.
 TEST_F(ApplyPack, UninstallAfterGoingBackPastAnotherPackKeepsThatPackUndone) {
-  testing::set_system_changes(state(), true);
-  testing::store_installable_pack(state(), "neon-terminal", "Neon Terminal",
-                                  {testing::widget_component("system-monitor"),
-                                   testing::widget_component("scratch-pad"), testing::accent_component("#0a1a0a")});
-  testing::store_installable_pack(state(), "orbital-night", "Orbital Night",
-                                  {testing::widget_component("orbit-clock"), testing::accent_component("#0b0d1a")});
-  const auto step = [&] { test_.clock().advance(std::chrono::seconds(1)); };
+  enum class ThenSnapshot { Kept, Deleted, Pruned };
+  struct Case {
+    const char* name;
+    ThenSnapshot then;
+  };
+  const Case cases[] = {
+      {"the snapshot restored kept", ThenSnapshot::Kept},
+      {"the snapshot restored deleted", ThenSnapshot::Deleted},
+      {"the snapshot restored pruned", ThenSnapshot::Pruned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestState test;
+    AppState& state = test.state();
+    const auto install = [&](const std::string& pack_id) { return apply_pack(state, progress_.sink(), pack_id, {}); };
+    const auto step = [&] { test.clock().advance(std::chrono::seconds(1)); };
+    testing::set_system_changes(state, true);
+    testing::store_installable_pack(state, "neon-terminal", "Neon Terminal",
+                                    {testing::widget_component("system-monitor"),
+                                     testing::widget_component("scratch-pad"), testing::accent_component("#0a1a0a")});
+    testing::store_installable_pack(state, "orbital-night", "Orbital Night",
+                                    {testing::widget_component("orbit-clock"), testing::accent_component("#0b0d1a")});
 
-  const auto neon = install("neon-terminal");
-  ASSERT_TRUE(neon) << debug_string(neon.error());
-  step();
-  ASSERT_TRUE(install("orbital-night"));
-  step();
-  const auto before_neon = load_snapshot(state(), *neon->snapshot_id);
-  ASSERT_TRUE(before_neon) << debug_string(before_neon.error());
-  ASSERT_TRUE(restore_snapshot(state(), *before_neon));
-  step();
+    const auto neon = install("neon-terminal");
+    ASSERT_TRUE(neon) << debug_string(neon.error());
+    step();
+    ASSERT_TRUE(install("orbital-night"));
+    step();
+    const auto before_neon = load_snapshot(state, *neon->snapshot_id);
+    ASSERT_TRUE(before_neon) << debug_string(before_neon.error());
+    ASSERT_TRUE(restore_snapshot(state, *before_neon));
+    step();
+    if (c.then == ThenSnapshot::Deleted) {
+      ASSERT_TRUE(delete_snapshot(state, before_neon->id));
+    } else if (c.then == ThenSnapshot::Pruned) {
+      ASSERT_TRUE(prune_snapshots(state, 0));
+    }
+    EXPECT_EQ(load_snapshot(state, before_neon->id).has_value(), c.then == ThenSnapshot::Kept);
 
-  const auto documents_before = testing::app_documents(state());
-  const auto registry_before = accent_values(test_.win32());
-  const auto again = install("orbital-night");
-  ASSERT_TRUE(again) << debug_string(again.error());
-  EXPECT_EQ(applied_pack(state()), (std::pair{std::string("orbital-night"), again->snapshot_id}));
-  step();
+    const auto documents_before = testing::app_documents(state);
+    const auto registry_before = accent_values(test.win32());
+    const auto again = install("orbital-night");
+    ASSERT_TRUE(again) << debug_string(again.error());
+    EXPECT_EQ(applied_pack(state), (std::pair{std::string("orbital-night"), again->snapshot_id}));
+    step();
 
-  const auto undone = uninstall_pack(state(), "orbital-night");
-  ASSERT_TRUE(undone) << debug_string(undone.error());
-  EXPECT_EQ(undone->status, RestoreStatus::Restored);
-  EXPECT_EQ(testing::app_documents(state()), documents_before);
-  EXPECT_EQ(accent_values(test_.win32()), registry_before);
-  EXPECT_EQ(applied_pack(state()), std::nullopt);
+    const auto undone = uninstall_pack(state, "orbital-night");
+    ASSERT_TRUE(undone) << debug_string(undone.error());
+    EXPECT_EQ(undone->status, RestoreStatus::Restored);
+    EXPECT_EQ(testing::app_documents(state), documents_before);
+    EXPECT_EQ(accent_values(test.win32()), registry_before);
+    EXPECT_EQ(applied_pack(state), std::nullopt);
+  }
 }
 
 // Recorded as "no wallpaper", a wallpaper Windows could not name would have

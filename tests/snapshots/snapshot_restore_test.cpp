@@ -182,6 +182,46 @@ TEST_F(SnapshotRestore, AnAppliedRecordThatCannotBeEndedLeavesTheSnapshotUnresto
   EXPECT_EQ(load_snapshot(state(), record.id)->restore_status, RestoreStatus::NotRestored);
 }
 
+// Going back past another pack's restore point is kept on that pack's row,
+// which outlives the snapshot restored; a snapshot taken after the restore
+// point, or a restore that put nothing back, leaves the restore point true.
+TEST_F(SnapshotRestore, GoingBackPastTheAppliedPacksRestorePointIsKeptOnItsRow) {
+  struct Case {
+    const char* name;
+    const char* created_at;  // the restore point's is 17:35:12.345
+    bool puts_back;
+    std::int64_t restored_past;
+  };
+  constexpr Case kCases[] = {
+      {"an earlier snapshot", "2026-12-13T17:00:00.000Z", true, 1},
+      {"a later snapshot", "2026-12-13T18:00:00.000Z", true, 0},
+      {"an earlier one that put nothing back", "2026-12-13T17:00:00.000Z", false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto db = state().db.lock();
+      ASSERT_TRUE(db->execute("DELETE FROM installed_packs; DELETE FROM snapshots"));
+    }
+    const SnapshotRecord kept = testing::store_snapshot(state(), new_snapshot("orbital"));
+    testing::record_applied_pack(state(), "orbital", kept.id);
+    const SnapshotRecord other = stored({theme_change("Accent colour")});
+    {
+      auto db = state().db.lock();
+      auto moved = db->prepare("UPDATE snapshots SET created_at = ?1 WHERE id = ?2");
+      ASSERT_TRUE(moved && moved->bind_all(c.created_at, other.id).run());
+    }
+    if (!c.puts_back) platform_.restore_failure = new_app_error(ErrorCode::Internal, "No.");
+    restore(*load_snapshot(state(), other.id));
+    platform_.restore_failure.reset();
+    ASSERT_TRUE(testing::pack_is_applied(state(), "orbital"));
+    auto db = state().db.lock();
+    auto mark = db->prepare("SELECT restored_past FROM installed_packs");
+    ASSERT_TRUE(mark && mark->step().value_or(false));
+    EXPECT_EQ(mark->column_int64(0).value(), c.restored_past);
+  }
+}
+
 TEST_F(SnapshotRestore, UnreadableEntriesRestoreNothingAndSaySoWithAWarning) {
   const SnapshotRecord record = stored({});
   {

@@ -33,7 +33,7 @@ TEST_F(AppStateOpening, FirstStartMigratesAndWritesNoLog) {
   EXPECT_TRUE(fs::exists(paths_.db / "lumekits.sqlite3"));
   {
     auto db = (*state)->db.lock();
-    EXPECT_EQ(read_schema_version(*db), 1u);
+    EXPECT_EQ(read_schema_version(*db), 2u);
   }
   EXPECT_FALSE((*state)->logger.verbose());
   EXPECT_TRUE(recent_log_entries((*state)->logger, 10).empty());

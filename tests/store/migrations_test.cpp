@@ -33,7 +33,7 @@ class Migrations : public ::testing::Test {
   std::optional<Database> db_;
 };
 
-TEST_F(Migrations, NewFileGetsTheWholeSchemaAndOneRecord) {
+TEST_F(Migrations, NewFileGetsTheWholeSchemaAndARecordOfEachMigration) {
   ASSERT_TRUE(run_migrations(*db_, clock_));
   EXPECT_EQ(names_of("table"),
             (std::vector<std::string>{"schema_migrations", "creators", "packs", "installed_packs",
@@ -47,13 +47,61 @@ TEST_F(Migrations, NewFileGetsTheWholeSchemaAndOneRecord) {
   EXPECT_EQ(rows->column_int64(0).value(), 1);
   EXPECT_EQ(rows->column_text(1).value(), "initial_schema");
   EXPECT_EQ(rows->column_text(2).value(), "2026-12-13T17:00:00.345Z");
+  ASSERT_TRUE(rows->step().value());
+  EXPECT_EQ(rows->column_int64(0).value(), 2);
+  EXPECT_EQ(rows->column_text(1).value(), "restored_past_restore_point");
   EXPECT_FALSE(rows->step().value());
+}
+
+// A database of the first schema gains the applied pack's mark, set where its
+// snapshots already show a restore past the restore point.
+TEST_F(Migrations, AnAppliedPackOfTheFirstSchemaKeepsARestorePastItsRestorePoint) {
+  struct Case {
+    const char* name;
+    const char* earlier_restored_at;  // the restore point is from 17:00
+    const char* earlier_status;
+    std::int64_t restored_past;
+  };
+  constexpr Case kCases[] = {
+      {"restored since", "2026-12-13T18:00:00.000Z", "restored", 1},
+      {"partly restored since", "2026-12-13T18:00:00.000Z", "partiallyRestored", 1},
+      {"a restore that put nothing back", "2026-12-13T18:00:00.000Z", "failed", 0},
+      {"restored before", "2026-12-13T16:30:00.000Z", "restored", 0},
+  };
+  int folder = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto opened = open_database(dir_ / "first-schema" / std::to_string(++folder));
+    ASSERT_TRUE(opened) << debug_string(opened.error());
+    Database& db = *opened;
+    ASSERT_TRUE(db.execute("CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                           "applied_at TEXT NOT NULL)"));
+    ASSERT_TRUE(db.execute(schema_migrations().front().sql));
+    ASSERT_TRUE(db.execute(
+        "INSERT INTO schema_migrations VALUES (1, 'initial_schema', 't');"
+        "INSERT INTO creators (id, name, joined_at) VALUES ('c', 'C', 't');"
+        "INSERT INTO packs (id, origin, manifest_json, name, version, description, creator_id, published_at, "
+        "updated_at) VALUES ('p', 'bundled', '{}', 'P', '1.0.0', 'd', 'c', 't', 't');"
+        "INSERT INTO installed_packs (pack_id, installed_at, pack_version, snapshot_id, status) "
+        "VALUES ('p', 't', '1.0.0', 'kept', 'applied')"));
+    auto snapshots = db.prepare(
+        "INSERT INTO snapshots (id, created_at, pack_id, pack_name, pack_version, label, status, restore_status, "
+        "restored_at) VALUES ('kept', '2026-12-13T17:00:00.000Z', 'p', 'P', '1.0.0', 'l', 'complete', "
+        "'notRestored', NULL), ('earlier', '2026-12-13T16:00:00.000Z', 'o', 'O', '1.0.0', 'l', 'complete', ?2, ?1)");
+    ASSERT_TRUE(snapshots && snapshots->bind_all(c.earlier_restored_at, c.earlier_status).run());
+
+    ASSERT_TRUE(run_migrations(db, clock_));
+    EXPECT_EQ(read_schema_version(db), 2u);
+    auto mark = db.prepare("SELECT restored_past FROM installed_packs");
+    ASSERT_TRUE(mark && mark->step().value_or(false));
+    EXPECT_EQ(mark->column_int64(0).value(), c.restored_past);
+  }
 }
 
 TEST_F(Migrations, SecondRunAppliesNothing) {
   ASSERT_TRUE(run_migrations(*db_, clock_));
   ASSERT_TRUE(run_migrations(*db_, clock_));
-  EXPECT_EQ(read_schema_version(*db_), 1u);
+  EXPECT_EQ(read_schema_version(*db_), 2u);
 }
 
 TEST_F(Migrations, ExistingTablesWithoutARecordFailAndLeaveNothingBehind) {
@@ -95,7 +143,7 @@ TEST_F(Migrations, NewerVersionIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(ran.error().code, ErrorCode::Database);
   EXPECT_EQ(ran.error().message, "This database was made by a newer version of Tamber.");
   EXPECT_EQ(ran.error().hint, "Install the newer version of Tamber again; the database was left as it is.");
-  EXPECT_EQ(ran.error().log_detail, "schema version 7 is newer than version 1, the newest this program knows");
+  EXPECT_EQ(ran.error().log_detail, "schema version 7 is newer than version 2, the newest this program knows");
   EXPECT_EQ(read_schema_version(*db_), 7u);
   EXPECT_EQ(db_->changes(), 1);  // the last change is still the test's own insert
 }
