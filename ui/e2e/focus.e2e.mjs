@@ -81,14 +81,17 @@ test('Done after an install focuses "Reapply", which replaced "Preview & apply"'
 
 test('Escape from an install opened in the preview focuses "Preview & apply"', async () => {
   await withPages(async (page) => {
-    await pressEnterOn(page.getByRole('button', { name: 'Interactive preview' }).first());
-    await dialogSettled(page, `Preview — ${pack.name}`);
-    await pressEnterOn(page.getByRole('button', { name: 'Apply this pack' }));
-    await page.getByRole('button', { name: 'Simulate apply' }).waitFor();
-    await dialogSettled(page, `Apply ${pack.name}`);
-    await page.keyboard.press('Escape');
-    await dialogGone(page);
-    await assertFocused(page, page.getByRole('button', { name: 'Preview & apply' }), 'after Escape');
+    // Once with the preview gone, once while it still leaves.
+    for (const settle of [true, false]) {
+      await pressEnterOn(page.getByRole('button', { name: 'Interactive preview' }).first());
+      await dialogSettled(page, `Preview — ${pack.name}`);
+      await pressEnterOn(page.getByRole('button', { name: 'Apply this pack' }));
+      if (settle) await dialogSettled(page, `Apply ${pack.name}`);
+      else await page.getByRole('dialog', { name: `Apply ${pack.name}` }).waitFor();
+      await page.keyboard.press('Escape');
+      await dialogGone(page);
+      await assertFocused(page, page.getByRole('button', { name: 'Preview & apply' }), `after Escape (settled: ${settle})`);
+    }
   }, `#/pack/${pack.id}`);
 });
 

@@ -24,9 +24,13 @@ function appRoot(): HTMLElement | null {
   return document.getElementById('root');
 }
 
-/** Whether focus can go back to `element`: still in the page, enabled and drawn. */
+/**
+ * Whether focus can go back to `element`: still in the page, enabled and
+ * drawn, and not in a dialog (with the last one closing, any dialog still
+ * drawn is on its way out, as the preview is after opening the install).
+ */
 function canTakeFocus(element: HTMLElement | null | undefined): element is HTMLElement {
-  if (!element?.isConnected || element.matches(':disabled')) return false;
+  if (!element?.isConnected || element.matches(':disabled') || element.closest('[role="dialog"]')) return false;
   return element.checkVisibility?.() ?? true;
 }
 
