@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "catalogue/report_store.h"
 #include "core/create_folder.h"
 #include "core/utf8_text.h"
 #include "core/replace_file.h"
@@ -12,6 +13,8 @@
 #include "manifest/manifest_writer.h"
 #include "manifest/validate/field_rules.h"
 #include "manifest/validate/manifest_text.h"
+#include "manifest/validate/validate_manifest.h"
+#include "safety/pack_inventory.h"
 
 namespace tamber {
 namespace {
@@ -129,11 +132,10 @@ Result<std::string> free_project_id(AppState& state, std::string_view name) {
       "Give the project another name."));
 }
 
-Result<void> insert_project_row(AppState& state, const std::string& id, std::string_view name,
-                                const std::string& now, const PackManifest& manifest, const fs::path& folder) {
-  auto db = state.db.lock();
+Result<void> insert_project_row(Database& db, const std::string& id, std::string_view name, const std::string& now,
+                                const PackManifest& manifest, const fs::path& folder) {
   const std::string manifest_json = serialize_pack_manifest(manifest);
-  auto statement = TRY(db->prepare(
+  auto statement = TRY(db.prepare(
       "INSERT INTO created_projects (id, name, created_at, updated_at, manifest_json, directory) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
   statement.bind_all(id, name, now, now, manifest_json, decode_utf8_lossy(folder.string()));
@@ -175,7 +177,17 @@ Result<CreatorProject> create_creator_project(AppState& state, std::string_view 
   TRY(replace_file_if_changed(folder / "manifest.json", serialize_pack_manifest_pretty(manifest),
                               creator_scratch_folder(state.paths)));
   const std::string now = current_timestamp(*state.clock);
-  TRY_VOID(insert_project_row(state, id, trimmed, now, manifest, folder));
+  // The project comes with the report of its first manifest, stored as a save
+  // stores it, so what reads the stored report (the editor's badge, its Export
+  // tab) can tell at once that the new pack may be exported.
+  const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(folder), *state.clock);
+  {
+    auto db = state.db.lock();
+    auto transaction = TRY(db->begin());
+    TRY_VOID(insert_project_row(*db, id, trimmed, now, manifest, folder));
+    TRY_VOID(insert_validation_report(*db, *state.ids, *state.clock, id, ValidationSubject::CreatorSave, report));
+    TRY_VOID(transaction.commit());
+  }
   log_info(state.logger, LogScope::Creator, fmt::format("Created the project \"{}\".", trimmed));
   TRY_VOID(register_created_pack(state, manifest, folder));
   return load_creator_project(state, id);

@@ -1,6 +1,7 @@
 // New creator projects: the pack id a display name gives, the starter manifest
 // every project begins with (one generated wallpaper), and `creator_create`,
-// which lays out the folder, records the row and registers the pack.
+// which lays out the folder, records the row with its first validation report
+// and registers the pack.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ std::string project_id_from_name(std::string_view name, IdSource& ids);
 Result<PackManifest> starter_manifest(const std::string& id, std::string_view name);
 
 /// The work of `creator_create`: checks the name, derives a free id, writes
-/// the folder with its manifest.json, inserts the row, logs, registers the
+/// the folder with its manifest.json, inserts the row together with the
+/// manifest's validation report (subject "creator save"), logs, registers the
 /// pack and answers the loaded project. Stops at the first failure.
 Result<CreatorProject> create_creator_project(AppState& state, std::string_view name);
 

@@ -71,8 +71,13 @@ TEST_F(CreatorProjects, DeleteRemovesFolderRowAndCatalogueEntryButKeepsReports) 
   ASSERT_FALSE(logged.empty());
   EXPECT_EQ(logged.back().message, "Deleted the project \"Short Lived\".");
 
-  // A later project of the same id shows the deleted one's newest report.
+  // A later project of the same id starts with its own report; the deleted one's stay.
   EXPECT_EQ(create("Short Lived")["validation"], report);
+  auto db = test_.state().db.lock();
+  auto reports = db->prepare("SELECT count(*) FROM validation_reports WHERE pack_id = 'short-lived'");
+  ASSERT_TRUE(reports);
+  ASSERT_TRUE(reports->step().value_or(false));
+  EXPECT_EQ(reports->column_int64(0).value_or(-1), 3);
 }
 
 TEST_F(CreatorProjects, DeleteOfAMissingFolderStillRemovesTheRow) {

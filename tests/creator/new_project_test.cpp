@@ -7,6 +7,7 @@
 #include "manifest/validate/validate_manifest.h"
 #include "safety/pack_inventory.h"
 #include "support/creator_fixture.h"
+#include "support/installable_packs.h"
 #include "core/read_file.h"
 
 namespace tamber {
@@ -61,7 +62,7 @@ TEST_F(CreatorCreate, MakesFolderRowAndCatalogueEntry) {
   EXPECT_EQ(project["createdAt"], project["updatedAt"]);
   EXPECT_EQ(project["lastExportAt"], Json());
   EXPECT_EQ(project["lastExportName"], Json());
-  EXPECT_EQ(project["validation"], Json());
+  EXPECT_EQ(project["validation"]["valid"], true);
   EXPECT_EQ(project["manifest"]["name"], "Café Über 2");
 
   const fs::path folder = folder_of("caf-ber-2");
@@ -79,6 +80,37 @@ TEST_F(CreatorCreate, MakesFolderRowAndCatalogueEntry) {
   EXPECT_EQ(pack->install_dir, folder.string());
   EXPECT_EQ(pack->validation_state, ValidationState::Valid);
   EXPECT_EQ(pack->creator.id, "local-creator");
+}
+
+// The editor reads whether a project may be exported from its stored report,
+// so a project just made has one: its starter manifest's, as a save stores it.
+TEST_F(CreatorCreate, StoresTheReportOfItsFirstManifest) {
+  const Json project = create("First Look");
+  const Json fresh = answer("creator_validate", {{"projectId", "first-look"}});
+  EXPECT_EQ(project["validation"], fresh);
+  EXPECT_EQ(answer("creator_get", {{"projectId", "first-look"}})["validation"], fresh);
+
+  auto db = test_.state().db.lock();
+  auto reports = db->prepare("SELECT group_concat(subject || ' ' || valid, ', ') FROM "
+                             "(SELECT subject, valid FROM validation_reports WHERE pack_id = 'first-look' ORDER BY rowid)");
+  ASSERT_TRUE(reports);
+  ASSERT_TRUE(reports->step().value_or(false));
+  EXPECT_EQ(reports->column_text(0).value_or(""), "creator save 1, creator validate 1");
+}
+
+// A project never exists without its first report: the row and the report are
+// written together or not at all.
+TEST_F(CreatorCreate, NoProjectRowIsLeftWhenItsReportCannotBeStored) {
+  testing::break_table_writes(test_.state(), "INSERT ON validation_reports");
+  expect_error(call("creator_create", {{"name", "Half Made"}}), "database",
+               "The local application database could not be updated.");
+  testing::mend_table_writes(test_.state(), "INSERT ON validation_reports");
+  EXPECT_EQ(answer("creator_list"), Json::array());
+  auto db = test_.state().db.lock();
+  auto rows = db->prepare("SELECT (SELECT count(*) FROM created_projects) + (SELECT count(*) FROM validation_reports)");
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE(rows->step().value_or(false));
+  EXPECT_EQ(rows->column_int64(0).value_or(-1), 0);
 }
 
 TEST_F(CreatorCreate, TheSameNameTwiceGetsASuffix) {

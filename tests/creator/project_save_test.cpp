@@ -70,7 +70,8 @@ TEST_F(CreatorSave, RecreatesARemovedFolder) {
 
 TEST_F(CreatorSave, NeverStoresAManifestThatCannotBeReadBack) {
   // A finite number beyond the 32-bit range is refused by the bridge...
-  Json manifest = create("Big Numbers")["manifest"];
+  const Json created = create("Big Numbers");
+  Json manifest = created["manifest"];
   manifest["artwork"]["intensity"] = 1e39;
   const CommandReply refused = call("creator_save", {{"projectId", "big-numbers"}, {"manifest", manifest}});
   EXPECT_EQ(refused.outcome, CommandReply::Outcome::Rejected);
@@ -86,7 +87,7 @@ TEST_F(CreatorSave, NeverStoresAManifestThatCannotBeReadBack) {
   EXPECT_EQ(manifest_file("big-numbers"), before);
   const Json after = answer("creator_get", {{"projectId", "big-numbers"}});
   EXPECT_EQ(after["manifest"]["artwork"]["intensity"], manifest_of("big-numbers")["artwork"]["intensity"]);
-  EXPECT_EQ(after["validation"], Json());
+  EXPECT_EQ(after["validation"], created["validation"]);  // the refused saves stored no report
 }
 
 // A project naming a built-in creator as its author once overwrote that

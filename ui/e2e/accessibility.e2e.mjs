@@ -109,6 +109,7 @@ test('every dialog state has no serious or critical accessibility finding', asyn
     await page.getByRole('button', { name: 'Simulate apply' }).click();
     await apply.reached;
     await page.getByText(`Transforming into ${packName}`).waitFor();
+    await dialogSettled(page, `Apply ${packName}`);
     await check(page, 'install progress');
     apply.release();
     await page.getByText('Applied successfully').waitFor();

@@ -17,13 +17,9 @@ const withPages = (body, hash = '') =>
     }),
   );
 
-// A card is named by the texts it shows; the first of them is the pack's name.
-const cardNames = (page) =>
-  page
-    .locator('main [role="link"]')
-    .evaluateAll((cards) =>
-      cards.map((card) => document.getElementById(card.getAttribute('aria-labelledby').split(' ')[0]).textContent),
-    );
+// A card's link is its pack's name, and leads to the pack's page.
+const cardLinks = 'main a[href^="#/pack/"]';
+const cardNames = (page) => page.locator(cardLinks).allTextContents();
 
 test('Discover shows the featured pack, the sections and the catalogue count', async () => {
   await withPages(async (page, host) => {
@@ -35,7 +31,7 @@ test('Discover shows the featured pack, the sections and the catalogue count', a
     for (const section of shown) {
       const heading = page.getByRole('heading', { level: 2, name: section.title, exact: true });
       assert.equal(await heading.count(), 1, section.title);
-      const cards = page.locator(`section[aria-labelledby="section-${section.id}"] [role="link"]`);
+      const cards = page.locator(`section[aria-labelledby="section-${section.id}"] a[href^="#/pack/"]`);
       assert.equal(await cards.count(), Math.min(4, section.packs.length), section.title);
     }
     await page.waitForTimeout(400);
@@ -44,6 +40,25 @@ test('Discover shows the featured pack, the sections and the catalogue count', a
     // "See all" leads to the whole section on the Search page.
     await page.getByRole('button', { name: 'See all' }).first().click();
     await page.waitForFunction(() => location.hash.startsWith(`#/search?section=`));
+  });
+});
+
+test('a card opens its pack from anywhere on it, and its heart only marks a favourite', async () => {
+  await withPages(async (page) => {
+    const link = page.locator(cardLinks).first();
+    await link.waitFor();
+    const name = await link.textContent();
+    const card = link.locator('xpath=ancestor::div[contains(concat(" ", @class, " "), " group ")][1]');
+    const heart = card.getByRole('button', { name: 'Add to favourites' });
+    await heart.click();
+    await card.getByRole('button', { name: 'Remove from favourites' }).waitFor();
+    assert.doesNotMatch(await page.evaluate(() => location.hash), /pack/);
+
+    // The picture, well away from the name.
+    const box = await card.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 4);
+    await page.getByRole('heading', { level: 1, name }).waitFor();
+    assert.match(await page.evaluate(() => location.hash), /^#\/pack\//);
   });
 });
 
@@ -80,7 +95,7 @@ test('Search narrows as the text changes and keeps q in the address', async () =
 test('Library lists every built-in pack by name and explains the empty Created tab', async () => {
   await withPages(async (page) => {
     await page.getByRole('heading', { name: 'Your library' }).waitFor();
-    await page.locator('main [role="link"]').nth(12).waitFor();
+    await page.locator(cardLinks).nth(12).waitFor();
     const names = await cardNames(page);
     assert.equal(names.length, 13);
     assert.deepEqual(names, [...names].sort((a, b) => (Buffer.from(a) < Buffer.from(b) ? -1 : 1)));

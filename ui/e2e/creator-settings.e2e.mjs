@@ -123,6 +123,31 @@ test('a pack is created, edited, given a file, validated and exported', async ()
   );
 });
 
+// The Export tab reads the project's stored report: a project has one from the
+// moment it is made, so it exports without a save first.
+test('a project just made can be exported at once', async () => {
+  await withPage(
+    async (page, { folder }) => {
+      await page.setViewportSize({ width: 1040, height: 660 });
+      await page.getByRole('button', { name: 'New pack' }).click();
+      await page.getByRole('textbox', { name: 'Pack name' }).fill('Fresh Export');
+      await page.getByRole('textbox', { name: 'Pack name' }).press('Enter');
+      await page.waitForFunction(() => location.hash.startsWith('#/create/'));
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      const exportButton = page.getByRole('button', { name: 'Export .lumekit' });
+      await exportButton.waitFor();
+      assert.equal(await page.getByText('Fix the validation issues in Compatibility before exporting.').count(), 0);
+      assert.ok(await exportButton.isEnabled(), 'Export .lumekit is enabled');
+      await page.getByRole('button', { name: 'Saved', exact: true }).waitFor();
+      await exportButton.click();
+      await page.getByText('Last exported as fresh.lumekit.').waitFor();
+      await access(path.join(folder, 'fresh.lumekit'));
+    },
+    (folder) => [{ answer: 'path', path: path.join(folder, 'fresh.lumekit') }],
+    '#/create',
+  );
+});
+
 test('Settings: Safe Simulation off with confirmation and back, UI scale, cache, logs', async () => {
   await withPage(
     async (page, { host, folder }) => {

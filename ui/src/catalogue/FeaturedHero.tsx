@@ -40,7 +40,7 @@ export function FeaturedHero({ pack, onOpen }: { pack: PackSummary; onOpen: () =
           {pack.interactive && <Badge tone="info">Interactive</Badge>}
         </div>
         <div className="max-w-full">
-          <h1 className="text-4xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
+          <h1 tabIndex={-1} className="text-4xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
           <p className="mt-1 text-sm wrap-anywhere text-base-300">by {pack.creator.name}</p>
         </div>
         <p className="max-w-[36rem] text-[15px] leading-relaxed text-base-200">{pack.tagline ?? pack.description}</p>

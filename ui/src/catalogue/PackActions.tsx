@@ -1,4 +1,5 @@
 import { FileDown, Play, RotateCcw, Sparkles, Trash2 } from 'lucide-react';
+import type { Ref } from 'react';
 import type { PackOrigin } from '../frame/types';
 import { Button } from '../kit';
 
@@ -15,14 +16,27 @@ export interface PackActionsProps {
   onUninstall: () => void;
   /** Deletes the pack from the library; absent for built-in packs. */
   onRemove?: () => void;
+  /** Given the apply button, "Preview & apply" or "Reapply", whichever is shown. */
+  applyRef?: Ref<HTMLButtonElement>;
 }
 
-export function PackActions({ installed, busy, origin, onApply, onPreview, onRestore, onExport, onUninstall, onRemove }: PackActionsProps) {
+export function PackActions({
+  installed,
+  busy,
+  origin,
+  onApply,
+  onPreview,
+  onRestore,
+  onExport,
+  onUninstall,
+  onRemove,
+  applyRef,
+}: PackActionsProps) {
   if (installed) {
     return (
       <div className="space-y-2.5">
         <div className={onRestore ? 'grid grid-cols-2 gap-2.5' : 'grid grid-cols-1 gap-2.5'}>
-          <Button variant="primary" icon={<Sparkles className="size-4" />} onClick={onApply} disabled={busy}>
+          <Button ref={applyRef} variant="primary" icon={<Sparkles className="size-4" />} onClick={onApply} disabled={busy}>
             Reapply
           </Button>
           {onRestore && (
@@ -46,7 +60,15 @@ export function PackActions({ installed, busy, origin, onApply, onPreview, onRes
   }
   return (
     <div className="space-y-2.5">
-      <Button variant="primary" size="lg" icon={<Play className="size-4.5" />} onClick={onApply} disabled={busy} className="w-full">
+      <Button
+        ref={applyRef}
+        variant="primary"
+        size="lg"
+        icon={<Play className="size-4.5" />}
+        onClick={onApply}
+        disabled={busy}
+        className="w-full"
+      >
         Preview & apply
       </Button>
       <div className="flex flex-wrap gap-2">

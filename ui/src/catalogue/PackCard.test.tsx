@@ -67,14 +67,21 @@ describe('PackCard', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Remove from favourites' }));
     expect(onToggleFavorite).toHaveBeenCalledWith('alpha');
     expect(router.state.location.pathname).toBe('/');
-    fireEvent.click(screen.getByRole('link', { name: /^Alpha Orbit/ }));
+    fireEvent.click(screen.getByRole('link', { name: 'Alpha Orbit' }));
     expect(router.state.location.pathname).toBe('/pack/alpha');
   });
 
-  it.each(['grid', 'list'] as const)('is named by the texts it shows in the %s layout', (layout) => {
-    renderCard({ pack: packSummary({ tagline: 'Quiet nights.' }), layout });
-    const shown = layout === 'grid' ? 'Alpha Orbit North Studio Quiet nights.' : 'Alpha Orbit North Studio';
-    expect(screen.getByRole('link', { name: shown })).toBeTruthy();
+  // The name is the link, so nothing the card shows besides it is claimed by the
+  // link's name; the link's click area covers the card (drawn, so checked end to end).
+  it.each(['grid', 'list'] as const)('links to the pack by its name alone in the %s layout', (layout) => {
+    const { container } = renderCard({ pack: packSummary({ tagline: 'Quiet nights.', staffPick: true }), layout });
+    const links = screen.getAllByRole('link');
+    expect(links).toHaveLength(1);
+    expect(links[0].textContent).toBe('Alpha Orbit');
+    expect(links[0].getAttribute('href')).toBe('/pack/alpha');
+    expect(links[0].getAttribute('aria-label')).toBeNull();
+    expect(container.querySelector('[aria-labelledby], [role="link"]')).toBeNull();
+    expect(container.textContent).toContain('North Studio');
   });
 
   it('shows badges, facts and platforms in the grid, and only the applied badge in the list', () => {

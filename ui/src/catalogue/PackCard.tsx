@@ -1,7 +1,6 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
-import { useId, type KeyboardEvent, type MouseEvent } from 'react';
-import { useNavigate } from 'react-router';
+import { Link } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
 import { formatCompactCount, formatRating } from '../frame/format';
@@ -53,43 +52,41 @@ const appliedBadge = (
   </Badge>
 );
 
+/**
+ * The pack's name as a link whose click area, a stretched ::after, covers the
+ * whole card (which must be `relative`): the link is named by the name alone,
+ * and the card's other texts are read around it, as they are shown. Its focus
+ * ring is drawn around the card.
+ */
+function PackLink({ pack }: { pack: PackSummary }) {
+  return (
+    <Link
+      to={packPath(pack.id)}
+      draggable={false}
+      className="outline-none after:absolute after:inset-0 after:rounded-[var(--radius-card)] after:content-[''] focus-visible:after:outline-2 focus-visible:after:outline-solid focus-visible:after:-outline-offset-2 focus-visible:after:outline-[var(--app-accent)]"
+    >
+      {pack.name}
+    </Link>
+  );
+}
+
 export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
-  const navigate = useNavigate();
-  const open = () => void navigate(packPath(pack.id));
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
-      event.preventDefault();
-      open();
-    }
-  };
   const image = assetUrl(pack.imagePath);
-  // The card is named by the texts it shows, not by the pack's name alone.
-  const id = useId();
-  const labelledBy = `${id}-name ${id}-creator${pack.tagline && layout === 'grid' ? ` ${id}-tagline` : ''}`;
 
   if (layout === 'list') {
     return (
-      <div
-        role="link"
-        tabIndex={0}
-        aria-labelledby={labelledBy}
-        onClick={open}
-        onKeyDown={onKeyDown}
-        className="group flex cursor-pointer items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
-      >
+      <div className="group relative flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700">
         <div className="h-16 w-28 shrink-0 overflow-hidden rounded-lg bg-base-900">
           <PackCover pack={pack} image={image} />
         </div>
         <div className="min-w-0 flex-1">
           <p className="flex items-center gap-1.5 truncate text-sm font-semibold text-base-50">
-            <span id={`${id}-name`} className="truncate">
-              {pack.name}
+            <span className="truncate">
+              <PackLink pack={pack} />
             </span>
             {pack.interactive && <Sparkles className="size-3.5 shrink-0 text-[var(--app-accent-soft)]" />}
           </p>
-          <p id={`${id}-creator`} className="truncate text-[13px] text-base-300">
-            {pack.creator.name}
-          </p>
+          <p className="truncate text-[13px] text-base-300">{pack.creator.name}</p>
           <div className="mt-1 flex items-center gap-3 text-xs text-base-300">
             <Stats pack={pack} />
           </div>
@@ -99,21 +96,11 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
     );
   }
 
-  const toggleFavorite = (event: MouseEvent) => {
-    event.stopPropagation();
-    onToggleFavorite?.(pack.id);
-  };
-
   return (
     <motion.div
-      role="link"
-      tabIndex={0}
-      aria-labelledby={labelledBy}
-      onClick={open}
-      onKeyDown={onKeyDown}
       whileHover={{ y: -3 }}
       transition={{ type: 'spring', stiffness: 400, damping: 25 }}
-      className="group flex cursor-pointer flex-col overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
+      className="group relative flex flex-col overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
     >
       <div className="relative aspect-[16/10] overflow-hidden bg-base-900">
         <PackCover pack={pack} image={image} />
@@ -132,30 +119,14 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
             )}
           </div>
         )}
-        {onToggleFavorite && (
-          <button
-            type="button"
-            aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
-            onClick={toggleFavorite}
-            className="absolute right-2.5 top-2.5 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60"
-          >
-            <Heart className={mergeClassNames('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
-          </button>
-        )}
         {pack.installed && <div className="absolute bottom-2.5 left-2.5">{appliedBadge}</div>}
       </div>
       <div className="flex flex-1 flex-col gap-0.5 p-3.5">
-        <p id={`${id}-name`} className="truncate text-[15px] font-semibold text-base-50">
-          {pack.name}
+        <p className="truncate text-[15px] font-semibold text-base-50">
+          <PackLink pack={pack} />
         </p>
-        <p id={`${id}-creator`} className="truncate text-[13px] text-base-300">
-          {pack.creator.name}
-        </p>
-        {pack.tagline && (
-          <p id={`${id}-tagline`} className="mt-1 line-clamp-1 text-[13px] text-base-300">
-            {pack.tagline}
-          </p>
-        )}
+        <p className="truncate text-[13px] text-base-300">{pack.creator.name}</p>
+        {pack.tagline && <p className="mt-1 line-clamp-1 text-[13px] text-base-300">{pack.tagline}</p>}
         <div className="mt-auto flex items-center gap-3 pt-3 text-xs text-base-300">
           <Stats pack={pack} />
           <span className="ml-auto inline-flex min-w-0 items-center gap-1" title={platformsText(pack)}>
@@ -164,6 +135,17 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
           </span>
         </div>
       </div>
+      {onToggleFavorite && (
+        <button
+          type="button"
+          aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
+          onClick={() => onToggleFavorite(pack.id)}
+          // After the link, so Tab reaches it second, and above the link's click area.
+          className="absolute right-2.5 top-2.5 z-10 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60"
+        >
+          <Heart className={mergeClassNames('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
+        </button>
+      )}
     </motion.div>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { Spinner, ToastStack } from '../kit';
 import { HeaderSearch } from './HeaderSearch';
@@ -6,6 +6,7 @@ import { ImportButton } from './ImportButton';
 import { ModeBadge } from './ModeBadge';
 import { Sidebar } from './Sidebar';
 import { useAppStore } from './store';
+import { usePageFocus } from './usePageFocus';
 
 const collapseBelowPx = 1180;
 
@@ -18,6 +19,8 @@ export function AppShell() {
   const { pathname } = useLocation();
   // A manual toggle lasts until the window is resized.
   const [collapsed, setCollapsed] = useState(isNarrow);
+  const mainRef = useRef<HTMLElement>(null);
+  usePageFocus(mainRef);
 
   useEffect(() => {
     void init();
@@ -54,7 +57,7 @@ export function AppShell() {
             <ModeBadge />
           </div>
         </header>
-        <main className="min-h-0 flex-1 overflow-y-auto">
+        <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto">
           <div key={section} className="mx-auto max-w-[1240px] px-6 py-6">
             <Outlet />
           </div>

@@ -1,5 +1,5 @@
 import { motion } from 'framer-motion';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
@@ -17,6 +17,8 @@ export interface InstallDialogProps {
   onClose: () => void;
   /** Called when the applied state may have changed, so the page that opened the dialog reloads. */
   onChanged: () => void;
+  /** The page's apply button, which focus goes back to when the control that opened the dialog is gone. */
+  returnFocus?: RefObject<HTMLElement | null>;
 }
 
 type Step = 'checking' | 'plan' | 'applying' | 'done' | 'failed';
@@ -30,7 +32,7 @@ function failureOf(error: unknown): InstallFailure {
  * then the install with its live progress, then the outcome, from which the
  * setup saved just before can be put back.
  */
-export function InstallDialog({ open, packId, packName, onClose, onChanged }: InstallDialogProps) {
+export function InstallDialog({ open, packId, packName, onClose, onChanged, returnFocus }: InstallDialogProps) {
   const toast = useAppStore((s) => s.toast);
   const automaticSnapshots = useAppStore((s) => s.settings?.automaticSnapshots ?? true);
   const [step, setStep] = useState<Step>('checking');
@@ -150,6 +152,7 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged }: In
       size="lg"
       persistent={step === 'applying'}
       footer={footer}
+      returnFocus={returnFocus}
     >
       {/* Each step fades in as it replaces the last. No exit fade: with quick
           answers a waiting exit can stall and leave the dialog on a finished step. */}

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { useState, type ReactElement } from 'react';
+import { useRef, useState, type ReactElement } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Modal } from './Modal';
 
@@ -111,6 +111,55 @@ describe('Modal and the keyboard', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(root.hasAttribute('inert')).toBe(false);
     expect(document.activeElement).toBe(opener);
+  });
+
+  // What the dialog did replaced its opener (an install turns "Preview & apply"
+  // into "Reapply"), or the opener was inside a dialog that has gone.
+  function ReplacedOpener({ withReplacement }: { withReplacement: boolean }) {
+    const [open, setOpen] = useState(false);
+    const [done, setDone] = useState(false);
+    const replacement = useRef<HTMLButtonElement>(null);
+    return (
+      <main>
+        <h1 tabIndex={-1}>Orbital Night</h1>
+        {done ? (
+          <button key="reapply" type="button" ref={replacement}>
+            Reapply
+          </button>
+        ) : (
+          <button key="apply" type="button" onClick={() => setOpen(true)}>
+            Apply
+          </button>
+        )}
+        <Modal
+          open={open}
+          onClose={() => setOpen(false)}
+          title="Apply"
+          returnFocus={withReplacement ? replacement : undefined}
+          footer={
+            <button type="button" onClick={() => setDone(true)}>
+              Simulate
+            </button>
+          }
+        />
+      </main>
+    );
+  }
+
+  it.each([
+    ['its replacement', true, 'Reapply'],
+    ["the page's heading, without one", false, 'Orbital Night'],
+  ])('gives focus to %s when the opener is gone', async (_, withReplacement, focused) => {
+    renderInRoot(<ReplacedOpener withReplacement={withReplacement} />);
+    const opener = screen.getByRole('button', { name: 'Apply' });
+    opener.focus();
+    fireEvent.click(opener);
+    fireEvent.click(screen.getByRole('button', { name: 'Simulate' }));
+    expect(opener.isConnected).toBe(false);
+
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(document.activeElement?.textContent).toBe(focused);
   });
 
   it('names a dialog without a title by its label', () => {

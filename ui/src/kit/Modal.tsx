@@ -1,6 +1,6 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { X } from 'lucide-react';
-import { useId, useRef, type ReactNode } from 'react';
+import { useId, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useDialogFocus } from './dialogFocus';
 import { mergeClassNames } from './mergeClassNames';
@@ -24,6 +24,8 @@ export interface ModalProps {
   size?: keyof typeof modalSizes;
   /** While work runs that must not be interrupted: no close button, Escape and backdrop clicks do nothing. */
   persistent?: boolean;
+  /** Where focus goes on closing when what the dialog did removed or disabled the control that opened it. */
+  returnFocus?: RefObject<HTMLElement | null>;
 }
 
 const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
@@ -33,10 +35,21 @@ const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
  * outside the app's root, which is inert while it is open; its header and
  * footer stay in view and only the body between them scrolls.
  */
-export function Modal({ open, onClose, title, label, description, children, footer, size = 'md', persistent }: ModalProps) {
+export function Modal({
+  open,
+  onClose,
+  title,
+  label,
+  description,
+  children,
+  footer,
+  size = 'md',
+  persistent,
+  returnFocus,
+}: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const descriptionId = useId();
-  useDialogFocus(panelRef, open, persistent ? undefined : onClose);
+  useDialogFocus(panelRef, open, persistent ? undefined : onClose, returnFocus);
 
   return createPortal(
     <AnimatePresence>

@@ -2,7 +2,8 @@ import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 
 // What a modal dialog does with the keyboard: focus goes in when it opens, Tab
 // and Shift+Tab cycle inside it, the app behind it is inert, and focus goes
-// back to whatever opened it when it closes. Small enough not to need a library.
+// back to whatever opened it when it closes (or to what replaced it). Small
+// enough not to need a library.
 
 const fieldSelector = ':is(input,select,textarea):not([disabled],[type=hidden])';
 const tabbableSelector = `a[href],[tabindex]:not([tabindex="-1"]),button:not([disabled]),${fieldSelector}`;
@@ -24,13 +25,42 @@ function appRoot(): HTMLElement | null {
 }
 
 /**
+ * Whether focus can go back to `element`: still in the page, enabled and
+ * drawn, and not in a dialog (with the last one closing, any dialog still
+ * drawn is on its way out, as the preview is after opening the install).
+ */
+function canTakeFocus(element: HTMLElement | null | undefined): element is HTMLElement {
+  if (!element?.isConnected || element.matches(':disabled') || element.closest('[role="dialog"]')) return false;
+  return element.checkVisibility?.() ?? true;
+}
+
+/**
+ * Where focus goes when the dialog closes: its opener; when what the dialog
+ * did removed or disabled the opener, `returnFocus` (its replacement), else
+ * the page's main heading, so focus never falls to the document's body.
+ */
+function returnTarget(opener: HTMLElement | null, returnFocus?: RefObject<HTMLElement | null>): HTMLElement | null {
+  if (canTakeFocus(opener)) return opener;
+  const replacement = returnFocus?.current;
+  if (canTakeFocus(replacement)) return replacement;
+  return document.querySelector<HTMLElement>('main h1[tabindex="-1"]');
+}
+
+/**
  * Holds the keyboard inside `panelRef` while `open`, and calls `onEscape` (when
  * given) on Escape. The panel itself needs tabIndex -1 so it can take focus
  * when it has no field.
  */
-export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: boolean, onEscape?: () => void) {
+export function useDialogFocus(
+  panelRef: RefObject<HTMLElement | null>,
+  open: boolean,
+  onEscape?: () => void,
+  returnFocus?: RefObject<HTMLElement | null>,
+) {
   const escape = useRef(onEscape);
   escape.current = onEscape;
+  const fallback = useRef(returnFocus);
+  fallback.current = returnFocus;
   // Taken while rendering: a field with autoFocus moves focus before any effect runs.
   const openerRef = useRef<HTMLElement | null>(null);
   const wasOpen = useRef(false);
@@ -76,7 +106,7 @@ export function useDialogFocus(panelRef: RefObject<HTMLElement | null>, open: bo
       openDialogs -= 1;
       if (openDialogs === 0) appRoot()?.removeAttribute('inert');
       // Another dialog taking over keeps the focus it has just been given.
-      if (openDialogs === 0 && opener?.isConnected) opener.focus({ preventScroll: true });
+      if (openDialogs === 0) returnTarget(opener, fallback.current)?.focus({ preventScroll: true });
     };
   }, [open, panelRef]);
 

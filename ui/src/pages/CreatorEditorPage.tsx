@@ -171,7 +171,7 @@ export function CreatorEditorPage() {
           </Button>
         </div>
       </div>
-      <h1 className="text-2xl font-semibold wrap-anywhere text-base-50">{manifest.name}</h1>
+      <h1 tabIndex={-1} className="text-2xl font-semibold wrap-anywhere text-base-50">{manifest.name}</h1>
       <div className="grid gap-5 md:grid-cols-[12rem_minmax(0,1fr)]">
         <div role="group" className="flex flex-col gap-1" aria-label="Editor sections">
           {creatorTabs.map(({ id, label, Icon }) => (

@@ -67,7 +67,7 @@ export function CreatorProjectsPage() {
     <div className="flex flex-col gap-6">
       <header className="flex items-end justify-between gap-4">
         <div>
-          <h1 className="text-2xl font-semibold text-base-50">Pack creator</h1>
+          <h1 tabIndex={-1} className="text-2xl font-semibold text-base-50">Pack creator</h1>
           <p className="mt-1 text-sm text-base-300">Build your own aesthetic and export it as a .lumekit</p>
         </div>
         <Button variant="primary" icon={<Plus className="size-4" />} onClick={openDialog}>

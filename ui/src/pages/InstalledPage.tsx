@@ -56,7 +56,7 @@ export function InstalledPage() {
   return (
     <div className="flex flex-col gap-6">
       <header>
-        <h1 className="text-2xl font-bold text-base-50">Installed</h1>
+        <h1 tabIndex={-1} className="text-2xl font-bold text-base-50">Installed</h1>
         <p className="text-sm text-base-300">{state.modeNotice}</p>
       </header>
       {layer.widgetCount + layer.overlayCount > 0 && <DesktopLayerCard status={layer} onChanged={() => void load()} />}

@@ -110,7 +110,7 @@ export function LibraryPage() {
     <div className="space-y-6">
       <div className="flex flex-wrap items-start justify-between gap-4">
         <div>
-          <h1 className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
+          <h1 tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
           <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
         <div className="flex items-center gap-2">

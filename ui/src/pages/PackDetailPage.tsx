@@ -67,6 +67,9 @@ export function PackDetailPage() {
   // The applied pack's own restore point: "Restore Previous" puts back exactly
   // the setup from before this pack, never whichever snapshot happens to be newest.
   const [restorePoint, setRestorePoint] = useState<string>();
+  // An install turns "Preview & apply" into "Reapply", and the install dialog
+  // may have been opened from the preview: focus then goes back to this button.
+  const applyButton = useRef<HTMLButtonElement>(null);
 
   // The pack the address names now: an answer for any other pack arrives too late and is dropped.
   const shownPack = useRef(packId);
@@ -193,7 +196,7 @@ export function PackDetailPage() {
           </div>
           <div className="flex items-start justify-between gap-4">
             <div className="min-w-0">
-              <h1 className="text-3xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
+              <h1 tabIndex={-1} className="text-3xl font-bold tracking-tight wrap-anywhere text-base-50">{pack.name}</h1>
               <p className="mt-1 text-sm wrap-anywhere text-base-300">by {pack.creator.name}</p>
             </div>
             <button
@@ -249,6 +252,7 @@ export function PackDetailPage() {
               onExport={exportPack}
               onUninstall={uninstall}
               onRemove={pack.origin === 'bundled' ? undefined : () => setConfirmRemove(true)}
+              applyRef={applyButton}
             />
           </div>
         </div>
@@ -294,6 +298,7 @@ export function PackDetailPage() {
         packName={pack.name}
         onClose={() => setInstallOpen(false)}
         onChanged={() => void load()}
+        returnFocus={applyButton}
       />
       <Modal
         open={confirmRemove}

@@ -16,7 +16,7 @@ export function PagePlaceholder({ name, heading = name, subtitle, actions }: Pag
     <div className="space-y-6">
       <div className="flex items-start justify-between gap-4">
         <div className="min-w-0">
-          <h1 className="text-2xl font-semibold tracking-tight text-base-50">{heading}</h1>
+          <h1 tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">{heading}</h1>
           {subtitle && <p className="mt-1 text-sm text-base-300">{subtitle}</p>}
         </div>
         {actions}
