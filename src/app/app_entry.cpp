@@ -14,6 +14,7 @@
 #include "app/command_queue.h"
 #include "archive/pack_import.h"
 #include "catalogue/builtin_catalogue_document.h"
+#include "core/create_folder.h"
 #include "creator/project_save.h"
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_store.h"
@@ -94,6 +95,11 @@ Result<AppContext> build_app_context_on_config_thread(AssetTable assets) {
 Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams) {
   auto root = TRY(resolve_data_root(environment));
   AppPaths paths = AppPaths::under(root);
+  // Taken before anything else in the folder is touched: a second start on a
+  // folder in use must leave the first one's temporary files and half-done
+  // work alone, and must not make sounds or folders there either.
+  TRY_VOID(create_folder_tree(paths.root));
+  auto lock = TRY(DataFolderLock::take(paths.root));
   TRY_VOID(create_app_folders(paths));
   // Sounds a new data folder needs take longest; they are made while the database opens.
   BuiltinSeedingStart seeding = begin_builtin_seeding(paths.db, builtin_catalogue_document());
@@ -118,7 +124,7 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   // Nothing from here on can stop the start: seeding logs what goes wrong.
   seed_builtin_catalog(*state, seeding);
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
-  return SetupOutcome{std::move(paths), std::move(state)};
+  return SetupOutcome{std::move(lock), std::move(paths), std::move(state)};
 }
 
 std::string start_failure_text(const AppError& error) {

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "state/app_state.h"
 #include "store/app_paths.h"
+#include "store/data_folder_lock.h"
 
 namespace tamber {
 
@@ -32,16 +33,20 @@ std::expected<LaunchOptions, int> read_command_line(int argc, char** argv);
 /// Builds the configuration on a thread with an 8 MiB stack and waits for it.
 Result<AppContext> build_app_context_on_config_thread(AssetTable assets);
 
-/// What setup leaves for the host: the folders and the state every command
-/// receives, registered with the command queue before the first call.
+/// What setup leaves for the host: the hold on the data folder, kept for the
+/// life of the process, the folders and the state every command receives,
+/// registered with the command queue before the first call.
 struct SetupOutcome {
+  DataFolderLock data_folder;  // first, so that it is let go after the state
   AppPaths paths;
   std::unique_ptr<AppState> state;
 };
 
-/// Start-up setup, in order: resolves the app-data root, creates its folders,
+/// Start-up setup, in order: resolves the app-data root, takes it for this
+/// process (failing with Conflict while another program holds it, before
+/// anything in it is touched), creates its folders,
 /// opens the AppState, logs "Tamber starting.", seeds the built-in catalogue and
-/// logs the mode notice. Only the first three steps can fail, and their failure
+/// logs the mode notice. Only the first four steps can fail, and their failure
 /// stops the start.
 Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams = {});
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/launcher_folder.h"
+
 namespace {
 
 bool is_set(const char* name) {
@@ -30,15 +32,6 @@ bool asks_for_headless(int argc, char** argv) {
   return false;
 }
 
-// This program's own folder, with its final '/'.
-std::string own_folder() {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "./";
-  const std::string self(path, static_cast<std::size_t>(length));
-  return self.substr(0, self.rfind('/') + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +43,12 @@ int main(int argc, char** argv) {
   if (!headless) std::fprintf(stderr, "tamber: this build has no desktop host; starting the headless host.\n");
   const char* program = "tamber-headless";
 #endif
-  const std::string path = own_folder() + program;
+  const auto folder = tamber::launcher_folder(tamber::read_self_link, argc > 0 ? argv[0] : nullptr);
+  if (!folder) {
+    std::fprintf(stderr, "error while running Tamber: %s\n", folder.error().c_str());
+    return 1;
+  }
+  const std::string path = *folder + program;
   ::execv(path.c_str(), argv);
   std::fprintf(stderr, "error while running Tamber: %s could not be started (%s)\n", path.c_str(),
                std::strerror(errno));

@@ -127,6 +127,51 @@ TEST_F(Setup, SecondStartRewritesNothingAndRestoresWhatTheUserChanged) {
   EXPECT_EQ(entries[1].message, "Seeded 13 packs from 9 creators.");
 }
 
+// Every entry under `root` with its size (for files) and modification time.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> tree_of(const fs::path& root) {
+  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    tree.emplace(fs::relative(entry.path(), root).generic_string(),
+                 std::pair(entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()));
+  }
+  return tree;
+}
+
+// A second start on a folder in use stops before it touches anything there:
+// the first one's temporary files and a snapshot it is still writing stay, and
+// no folder, sound or log line is made.
+TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
+  auto first = run();
+  ASSERT_TRUE(first) << debug_string(first.error());
+  const fs::path data = dir_ / "data";
+  testing::write_file(data / "temp/import-1/manifest.json", "being imported");
+  const std::string being_written = "00000000-0000-4000-8000-00000000c0ff";
+  testing::write_file(data / "snapshots" / being_written / "previous-wallpaper.bmp", "being written");
+  fs::remove_all(data / "cache");
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(72);
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    fs::last_write_time(entry.path(), long_ago);
+  }
+  const auto before = tree_of(data);
+
+  {
+    const auto second = run();
+    EXPECT_EQ(second ? AppError{} : second.error(),
+              with_error_hint(new_app_error(ErrorCode::Conflict, "Tamber is already running with the data folder " +
+                                                                     data.string() + "."),
+                              "Use the Tamber that is open, or close it before starting Tamber again."));
+    EXPECT_EQ(tree_of(data), before);
+  }
+
+  // Once the first has gone, a start comes up and does its clean-ups.
+  first = std::unexpected(AppError{});
+  auto third = run();
+  ASSERT_TRUE(third) << debug_string(third.error());
+  EXPECT_FALSE(fs::exists(data / "temp/import-1"));
+  EXPECT_FALSE(fs::exists(data / "snapshots" / being_written));
+  EXPECT_TRUE(fs::is_directory(data / "cache"));
+}
+
 TEST_F(Setup, DatabaseThatIsATextFileStopsTheStartBeforeAnyLog) {
   testing::write_file(dir_ / "data/db/lumekits.sqlite3", "my notes\n");
   auto setup = run();

@@ -1,10 +1,13 @@
 // The program itself, started as a process over a fresh data root.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,12 +29,11 @@ struct Finished {
   std::string output;  // standard output and error
 };
 
-/// Runs the `tamber` built beside this test binary with TAMBER_DATA_DIR set,
-/// no display unless `environment` names one, and `environment` added.
-std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::string> arguments,
-                                   std::vector<std::string> environment = {}) {
-  const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tamber";
-  if (!fs::exists(program)) return std::nullopt;
+fs::path built_tamber() { return fs::read_symlink("/proc/self/exe").parent_path() / "tamber"; }
+
+/// The environment of a run: TAMBER_DATA_DIR set, no display unless
+/// `environment` names one, and `environment` added.
+std::vector<std::string> environment_for(const fs::path& data_root, std::vector<std::string> environment) {
   environment.push_back("TAMBER_DATA_DIR=" + data_root.string());
   environment.push_back("TAMBER_TOKEN=test");
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -41,6 +43,17 @@ std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::s
       continue;
     environment.emplace_back(variable);
   }
+  return environment;
+}
+
+/// Starts the `tamber` built beside this test binary with `arguments`, its
+/// standard output (and its error output when `errors_too`) into a pipe whose
+/// reading end is answered; nothing when it could not be started.
+std::optional<std::pair<pid_t, int>> spawn_tamber(const fs::path& data_root, std::vector<std::string> arguments,
+                                                  std::vector<std::string> environment, bool errors_too) {
+  const fs::path program = built_tamber();
+  if (!fs::exists(program)) return std::nullopt;
+  environment = environment_for(data_root, std::move(environment));
   arguments.insert(arguments.begin(), program.string());
   std::vector<char*> argv, envp;
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -52,7 +65,7 @@ std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::s
   if (::pipe(pipe_ends.data()) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+  if (errors_too) posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   pid_t pid = 0;
@@ -63,13 +76,62 @@ std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::s
     ::close(pipe_ends[0]);
     return std::nullopt;
   }
+  return std::pair(pid, pipe_ends[0]);
+}
+
+/// Runs `tamber` to its end (see spawn_tamber), with both outputs kept.
+std::optional<Finished> run_tamber(const fs::path& data_root, std::vector<std::string> arguments,
+                                   std::vector<std::string> environment = {}) {
+  const auto started = spawn_tamber(data_root, std::move(arguments), std::move(environment), true);
+  if (!started) return std::nullopt;
+  const auto [pid, output] = *started;
   Finished finished;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) finished.output.append(buffer, n);
-  ::close(pipe_ends[0]);
+  for (ssize_t n; (n = ::read(output, buffer, sizeof buffer)) > 0;) finished.output.append(buffer, n);
+  ::close(output);
   ::waitpid(pid, &finished.status, 0);
   return finished;
 }
+
+/// `tamber` running over a data folder until stopped, with the first line it
+/// wrote (the ready line, or why it stopped); a SIGKILL at the end of the test
+/// if it is still running.
+class RunningTamber {
+ public:
+  explicit RunningTamber(const fs::path& data_root,
+                         std::vector<std::string> arguments = {"--headless", "--port", "0"}) {
+    const auto started = spawn_tamber(data_root, std::move(arguments), {}, true);
+    if (!started) return;
+    pid_ = started->first;
+    for (char c = 0; ::read(started->second, &c, 1) == 1 && c != '\n';) ready_line_ += c;
+    ::close(started->second);
+  }
+  ~RunningTamber() {
+    if (pid_ > 0) stop(SIGKILL);
+  }
+  RunningTamber(const RunningTamber&) = delete;
+  RunningTamber& operator=(const RunningTamber&) = delete;
+
+  /// Whether the program said it serves.
+  bool ready() const { return ready_line_.starts_with("Tamber headless at http://127.0.0.1:"); }
+  const std::string& ready_line() const { return ready_line_; }
+  /// Stops the program with `signal` and answers how it ended.
+  int stop(int signal) {
+    ::kill(pid_, signal);
+    return wait();
+  }
+  /// Waits for the program to end by itself.
+  int wait() {
+    int status = -1;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string ready_line_;
+};
 
 // The headless host runs for --headless, whatever the display, and wherever no
 // display is set; its failed start ends the process with its own line.
@@ -114,6 +176,58 @@ TEST(ProcessStart, TheLauncherLinksNoWindowToolkit) {
     EXPECT_EQ(finished->output.find(library), std::string::npos) << library << " in\n" << finished->output;
   }
   EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
+// A second start on a data folder in use stops before it touches anything:
+// what the first one has in its temporary folder and a snapshot folder it has
+// not stored yet stay, and the first one goes on serving.
+TEST(ProcessStart, ASecondStartOnAFolderInUseStopsAndTouchesNothing) {
+  if (!fs::exists(built_tamber())) GTEST_SKIP() << "the tamber program is not built beside the tests";
+  testing::TempDir dir;
+  const fs::path data = dir / "data";
+  RunningTamber first(data);
+  ASSERT_TRUE(first.ready()) << first.ready_line();
+  testing::write_file(data / "temp/import-1/manifest.json", "being imported");
+  const std::string unstored = "00000000-0000-4000-8000-00000000c0ff";
+  testing::write_file(data / "snapshots" / unstored / "previous-wallpaper.bmp", "being written");
+
+  const std::vector<std::string> kStarts[] = {{"--headless", "--port", "0"}, {}};
+  for (const auto& arguments : kStarts) {
+    RunningTamber second(data, arguments);
+    EXPECT_EQ(second.ready_line(), "error while running Tamber: Tamber is already running with the data folder " +
+                                       data.string() +
+                                       ". Use the Tamber that is open, or close it before starting Tamber again.");
+    const int status = second.ready() ? second.stop(SIGKILL) : second.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  }
+  EXPECT_EQ(testing::read_file(data / "temp/import-1/manifest.json"), "being imported");
+  EXPECT_EQ(testing::read_file(data / "snapshots" / unstored / "previous-wallpaper.bmp"), "being written");
+  const int status = first.stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The hold on the folder goes with the process, however it ends.
+TEST(ProcessStart, StartsAgainAfterANormalStopAndAfterAKill) {
+  if (!fs::exists(built_tamber())) GTEST_SKIP() << "the tamber program is not built beside the tests";
+  testing::TempDir dir;
+  for (const int signal : {SIGTERM, SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    RunningTamber running(dir / "data");
+    ASSERT_TRUE(running.ready()) << running.ready_line();
+    running.stop(signal);
+  }
+}
+
+TEST(ProcessStart, ProgramsOnDifferentDataFoldersRunSideBySide) {
+  if (!fs::exists(built_tamber())) GTEST_SKIP() << "the tamber program is not built beside the tests";
+  testing::TempDir dir;
+  RunningTamber one(dir / "one");
+  RunningTamber two(dir / "two");
+  EXPECT_TRUE(one.ready()) << one.ready_line();
+  EXPECT_TRUE(two.ready()) << two.ready_line();
+  EXPECT_NE(one.ready_line(), two.ready_line());
+  EXPECT_EQ(one.stop(SIGTERM), 0);
+  EXPECT_EQ(two.stop(SIGTERM), 0);
 }
 
 TEST(ProcessStart, DatabaseOfANewerSchemaIsRefusedAndLeftAlone) {

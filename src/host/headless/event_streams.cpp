@@ -8,6 +8,10 @@ constexpr std::chrono::seconds kKeepAliveInterval{15};
 
 }  // namespace
 
+// A write's completion can be queued with success just before the page's
+// hang-up ends the stream (end_stream drops the subscription and closes the
+// socket), so every completion handler looks whether the stream still runs
+// before it touches anything of it.
 void Connection::open_event_stream() {
   // Subscribed before the headers go out, so a page that saw the stream open
   // receives every event emitted after that.
@@ -23,6 +27,7 @@ void Connection::open_event_stream() {
   writing_ = true;
   write_raw(head_text(head) + sse_sequence_frame(subscription_->start()), [this](error_code error) {
     writing_ = false;
+    if (stream_ended_) return;
     if (error) return end_stream();
     stream_.expires_never();
     watch_stream_close();
@@ -51,6 +56,7 @@ void Connection::send_events() {
   writing_ = true;
   write_raw(std::move(frames), [this, self = shared_from_this(), last](error_code error) {
     writing_ = false;
+    if (stream_ended_) return;
     if (error) return end_stream();
     stream_.expires_never();
     server_.events.mark_sent(*subscription_, last);
@@ -77,6 +83,7 @@ void Connection::arm_keep_alive() {
       writing_ = true;
       write_raw(": keep-alive\n\n", [this](error_code e) {
         writing_ = false;
+        if (stream_ended_) return;
         if (e) return end_stream();
         stream_.expires_never();
         send_events();

@@ -1,0 +1,55 @@
+#include "store/data_folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace tamber {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DataFolderLock, RefusesASecondHolderOfTheSameFolder) {
+  testing::TempDir dir;
+  auto first = DataFolderLock::take(dir.path());
+  ASSERT_TRUE(first) << debug_string(first.error());
+  const auto second = DataFolderLock::take(dir.path());
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error(),
+            with_error_hint(new_app_error(ErrorCode::Conflict, "Tamber is already running with the data folder " +
+                                                                   dir.path().string() + "."),
+                            "Use the Tamber that is open, or close it before starting Tamber again."));
+}
+
+// The lock goes with its holder and leaves its file, which blocks nothing.
+TEST(DataFolderLock, IsFreeAgainOnceItsHolderHasGone) {
+  testing::TempDir dir;
+  { ASSERT_TRUE(DataFolderLock::take(dir.path())); }
+  EXPECT_TRUE(fs::exists(dir / "tamber.lock"));
+  auto again = DataFolderLock::take(dir.path());
+  ASSERT_TRUE(again);
+  // Moved, it is still held, and given up once.
+  DataFolderLock moved = std::move(*again);
+  EXPECT_FALSE(DataFolderLock::take(dir.path()));
+}
+
+TEST(DataFolderLock, HoldsEachFolderOnItsOwn) {
+  testing::TempDir dir;
+  fs::create_directories(dir / "one");
+  fs::create_directories(dir / "two");
+  const auto one = DataFolderLock::take(dir / "one");
+  const auto two = DataFolderLock::take(dir / "two");
+  EXPECT_TRUE(one);
+  EXPECT_TRUE(two);
+}
+
+TEST(DataFolderLock, FailsWithTheFileErrorWhereNoLockFileCanBeMade) {
+  testing::TempDir dir;
+  const auto taken = DataFolderLock::take(dir / "missing");
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().code, ErrorCode::Filesystem);
+  EXPECT_EQ(taken.error().message, app_error_from_io(FileErrorKind::Missing, "").message);
+}
+
+}  // namespace
+}  // namespace tamber
