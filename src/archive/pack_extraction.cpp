@@ -69,6 +69,19 @@ Result<void> write_all(int fd, std::span<const char> bytes, const fs::path& targ
   return {};
 }
 
+// The file's data reaches the disk before its folder is renamed into the
+// library, so the catalogue never names a pack whose files a power loss
+// emptied.
+Result<void> close_synced(int fd, const fs::path& target, const FileSync& sync, Result<void> written) {
+  if (written) {
+    if (const std::error_code error = sync.sync_file(fd, target)) {
+      written = fail(app_error_from_io(error, fmt::format("writing {}", target.string())));
+    }
+  }
+  if (::close(fd) != 0 && written) written = fail(errno_error(fmt::format("writing {}", target.string())));
+  return written;
+}
+
 Result<int> create_target(const fs::path& target) {
   // O_NOFOLLOW: the folder is fresh, but a link where the file goes is never followed.
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -77,7 +90,8 @@ Result<int> create_target(const fs::path& target) {
 }
 
 // A vector image is checked whole (at most 2 MiB) before anything is written.
-Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, const fs::path& target) {
+Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, const fs::path& target,
+                               const FileSync& sync) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(import.size, 8U << 20)));
   char buffer[64 * 1024];
@@ -89,12 +103,11 @@ Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, c
   if (entry.over()) return fail(larger_than_claimed(import.pack_path));
   if (import.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(import.pack_path, bytes));
   const int fd = TRY(create_target(target));
-  auto written = write_all(fd, bytes, target);
-  if (::close(fd) != 0 && written) written = fail(errno_error(fmt::format("writing {}", target.string())));
-  return written;
+  return close_synced(fd, target, sync, write_all(fd, bytes, target));
 }
 
-Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, const fs::path& target) {
+Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, const fs::path& target,
+                            const FileSync& sync) {
   const int fd = TRY(create_target(target));
   std::vector<char> buffer(kCopyBufferSize);
   Result<void> outcome;
@@ -111,7 +124,7 @@ Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, cons
     }
     outcome = write_all(fd, std::span<const char>(buffer.data(), *got), target);
   }
-  if (::close(fd) != 0 && outcome) outcome = fail(errno_error(fmt::format("writing {}", target.string())));
+  outcome = close_synced(fd, target, sync, std::move(outcome));
   if (!outcome) {
     std::error_code ignored;
     fs::remove(target, ignored);
@@ -119,7 +132,8 @@ Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, cons
   return outcome;
 }
 
-Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import, const fs::path& root) {
+Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import, const fs::path& root,
+                           const FileSync& sync) {
   const std::optional<std::size_t> index = archive.find(import.name);
   if (!index) return fail(app_error_from_zip(ZipError{ZipErrorKind::FileNotFound, import.name}));
   auto reader = archive.open_entry(*index);
@@ -129,9 +143,9 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
   const std::uint64_t bound = std::min(import.size, pack_file_size_limit(import.kind));
   BoundedEntry entry(std::move(*reader), bound);
   if (import.kind == PackFileKind::VectorImage) {
-    TRY_VOID(extract_in_memory(entry, import, target));
+    TRY_VOID(extract_in_memory(entry, import, target, sync));
   } else {
-    TRY_VOID(stream_to_file(entry, import, target));
+    TRY_VOID(stream_to_file(entry, import, target, sync));
   }
   if (!ensure_path_within_root(root, target)) {
     std::error_code ignored;
@@ -141,6 +155,16 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
                                   import.pack_path));
   }
   return {};
+}
+
+// The folders' entries too: a file on disk is of no use under a name that is not.
+void sync_folders(const fs::path& root, const FileSync& sync) {
+  sync.sync_folder(root);
+  std::error_code error;
+  for (fs::recursive_directory_iterator walk(root, error), end; !error && walk != end; walk.increment(error)) {
+    std::error_code status_error;
+    if (walk->is_directory(status_error) && !walk->is_symlink(status_error)) sync.sync_folder(walk->path());
+  }
 }
 
 // Whether one entry's path is a folder on the way to another's ("a.png" and
@@ -165,7 +189,7 @@ bool paths_nest(const std::vector<ImportEntry>& entries) {
 // end, so the failure answered is the first in list order, as if one by one.
 // Whatever was written lies below `root`, which the caller removes on failure.
 Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<ImportEntry>& entries,
-                                  const fs::path& root) {
+                                  const fs::path& root, const FileSync& sync) {
   const std::size_t workers =
       paths_nest(entries) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::mutex mutex;
@@ -179,7 +203,7 @@ Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<I
         if (first_failure || next >= entries.size()) return;
         index = next++;
       }
-      auto extracted = extract_entry(archive, entries[index], root);
+      auto extracted = extract_entry(archive, entries[index], root, sync);
       if (!extracted) {
         std::lock_guard lock(mutex);
         if (!first_failure || index < first_failure->first) first_failure.emplace(index, extracted.error());
@@ -192,6 +216,7 @@ Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<I
     work();
   }
   if (first_failure) return fail(first_failure->second);
+  sync_folders(root, sync);
   return {};
 }
 
