@@ -65,6 +65,7 @@ TEST_F(FlushedBeforeNamed, EveryFileAnInstallACreatorSaveAnExportAndAnImportName
   PackComponent sky = testing::wallpaper_component("sky");
   sky.source.reset();
   sky.artwork = testing::artwork_with_seed(5);
+  sky.artwork->stops = {ArtworkStop{"#101418", 0.0F}, ArtworkStop{"#f4f4f4", 1.0F}};
   PackComponent cursors = testing::cursor_component();
   cursors.cursors = {CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.png"}};
   PackComponent icons = testing::cursor_component("icons");

@@ -273,8 +273,9 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
       (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), no_unnamed_files);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
+    // Each export removed what the one before it left.
+    ASSERT_EQ(left_beside().size(), 1U);
   }
-  ASSERT_EQ(left_beside().size(), 2U);
   // A copy an earlier version left, a copy of another archive, and a file
   // that only looks like a copy: the first goes, the others stay.
   testing::write_file(destination_.parent_path() / ".export-me.lumekit.a1B2c3", "PK");
@@ -291,8 +292,10 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   std::vector<std::string> left = left_beside();
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".export-me.lumekit.a1B2c3.keep", held->path().filename().string(),
-                                             ".other.lumekit.a1B2c3"}));
+  std::vector<std::string> kept{".export-me.lumekit.a1B2c3.keep", held->path().filename().string(),
+                                ".other.lumekit.a1B2c3"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
   EXPECT_EQ(testing::read_file(held->path()), "in progress");
 }
 

@@ -118,7 +118,9 @@ std::vector<std::string> RecordingFileSync::named_unflushed() const {
         // The flushes follow the file to its new name.
         std::set<fs::path> moved;
         for (const fs::path& file : flushed) {
-          if (lies_under(file, event.from)) {
+          if (file == event.from) {
+            moved.insert(event.path);
+          } else if (lies_under(file, event.from)) {
             moved.insert(event.path / file.lexically_relative(event.from));
           } else {
             moved.insert(file);
