@@ -204,7 +204,10 @@ TEST(FullDisk, ConvertingCursorsOrIconsOntoAFullDiskFailsTheInstall) {
     testing::FullDisk disk(converted_theme_files_folder(state->paths));
     if (!disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount, which only root may make";
     const auto installed = apply_pack(*state, {}, "pointers");
-    ASSERT_FALSE(installed);
+    if (installed) {
+      ADD_FAILURE() << "installed: " << installed->message;
+      continue;
+    }
     EXPECT_EQ(installed.error().code, ErrorCode::InstallRolledBack);
     EXPECT_EQ(installed.error().message, "Pointers could not be applied because the disk is full. No changes were kept.");
     EXPECT_EQ(installed.error().hint, "Free some space on the disk, then try again.");
