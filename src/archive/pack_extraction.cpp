@@ -69,19 +69,6 @@ Result<void> write_all(int fd, std::span<const char> bytes, const fs::path& targ
   return {};
 }
 
-// The file's data reaches the disk before its folder is renamed into the
-// library, so the catalogue never names a pack whose files a power loss
-// emptied.
-Result<void> close_synced(int fd, const fs::path& target, const FileSync& sync, Result<void> written) {
-  if (written) {
-    if (const std::error_code error = sync.sync_file(fd, target)) {
-      written = fail(app_error_from_io(error, fmt::format("writing {}", target.string())));
-    }
-  }
-  if (::close(fd) != 0 && written) written = fail(errno_error(fmt::format("writing {}", target.string())));
-  return written;
-}
-
 Result<int> create_target(const fs::path& target) {
   // O_NOFOLLOW: the folder is fresh, but a link where the file goes is never followed.
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -90,8 +77,7 @@ Result<int> create_target(const fs::path& target) {
 }
 
 // A vector image is checked whole (at most 2 MiB) before anything is written.
-Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, const fs::path& target,
-                               const FileSync& sync) {
+Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, const fs::path& target) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(import.size, 8U << 20)));
   char buffer[64 * 1024];
@@ -103,11 +89,12 @@ Result<void> extract_in_memory(BoundedEntry& entry, const ImportEntry& import, c
   if (entry.over()) return fail(larger_than_claimed(import.pack_path));
   if (import.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(import.pack_path, bytes));
   const int fd = TRY(create_target(target));
-  return close_synced(fd, target, sync, write_all(fd, bytes, target));
+  auto written = write_all(fd, bytes, target);
+  if (::close(fd) != 0 && written) written = fail(errno_error(fmt::format("writing {}", target.string())));
+  return written;
 }
 
-Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, const fs::path& target,
-                            const FileSync& sync) {
+Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, const fs::path& target) {
   const int fd = TRY(create_target(target));
   std::vector<char> buffer(kCopyBufferSize);
   Result<void> outcome;
@@ -124,7 +111,7 @@ Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, cons
     }
     outcome = write_all(fd, std::span<const char>(buffer.data(), *got), target);
   }
-  outcome = close_synced(fd, target, sync, std::move(outcome));
+  if (::close(fd) != 0 && outcome) outcome = fail(errno_error(fmt::format("writing {}", target.string())));
   if (!outcome) {
     std::error_code ignored;
     fs::remove(target, ignored);
@@ -132,8 +119,7 @@ Result<void> stream_to_file(BoundedEntry& entry, const ImportEntry& import, cons
   return outcome;
 }
 
-Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import, const fs::path& root,
-                           const FileSync& sync) {
+Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import, const fs::path& root) {
   const std::optional<std::size_t> index = archive.find(import.name);
   if (!index) return fail(app_error_from_zip(ZipError{ZipErrorKind::FileNotFound, import.name}));
   auto reader = archive.open_entry(*index);
@@ -143,9 +129,9 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
   const std::uint64_t bound = std::min(import.size, pack_file_size_limit(import.kind));
   BoundedEntry entry(std::move(*reader), bound);
   if (import.kind == PackFileKind::VectorImage) {
-    TRY_VOID(extract_in_memory(entry, import, target, sync));
+    TRY_VOID(extract_in_memory(entry, import, target));
   } else {
-    TRY_VOID(stream_to_file(entry, import, target, sync));
+    TRY_VOID(stream_to_file(entry, import, target));
   }
   if (!ensure_path_within_root(root, target)) {
     std::error_code ignored;
@@ -155,16 +141,6 @@ Result<void> extract_entry(const ZipArchive& archive, const ImportEntry& import,
                                   import.pack_path));
   }
   return {};
-}
-
-// The folders' entries too: a file on disk is of no use under a name that is not.
-void sync_folders(const fs::path& root, const FileSync& sync) {
-  sync.sync_folder(root);
-  std::error_code error;
-  for (fs::recursive_directory_iterator walk(root, error), end; !error && walk != end; walk.increment(error)) {
-    std::error_code status_error;
-    if (walk->is_directory(status_error) && !walk->is_symlink(status_error)) sync.sync_folder(walk->path());
-  }
 }
 
 // Whether one entry's path is a folder on the way to another's ("a.png" and
@@ -203,7 +179,7 @@ Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<I
         if (first_failure || next >= entries.size()) return;
         index = next++;
       }
-      auto extracted = extract_entry(archive, entries[index], root, sync);
+      auto extracted = extract_entry(archive, entries[index], root);
       if (!extracted) {
         std::lock_guard lock(mutex);
         if (!first_failure || index < first_failure->first) first_failure.emplace(index, extracted.error());
@@ -216,7 +192,13 @@ Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<I
     work();
   }
   if (first_failure) return fail(first_failure->second);
-  sync_folders(root, sync);
+  // Every file and folder reaches the disk before the folder is renamed into
+  // the library, so the catalogue never names a pack whose files a power loss
+  // emptied. One flush of the file system writes them all back at once, for
+  // far less than a flush of each of thousands of files.
+  if (const std::error_code error = sync.sync_file_system(root)) {
+    return fail(app_error_from_io(error, fmt::format("flushing {}", root.string())));
+  }
   return {};
 }
 
