@@ -166,7 +166,7 @@ void write_export_result_json(JsonWriter& writer, const ExportResult& result) {
 }
 
 Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const PackManifest& manifest,
-                                            const fs::path& destination, const Clock& clock) {
+                                            const fs::path& destination, const Clock& clock, const FileSync& sync) {
   const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(pack_folder), clock);
   if (!report.valid) {
     const std::string reason = report.errors.empty() ? "its manifest is not valid" : report.errors.front().message;
@@ -183,7 +183,12 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
   for (const WalkedFile& file : files) TRY_VOID(check_pack_file(file));
 
   if (destination.has_parent_path()) TRY_VOID(create_folder_tree(destination.parent_path()));
-  StagedFile staged = TRY(StagedFile::create(destination));
+  // The archive has no name until it is complete, so an export cut off
+  // leaves nothing; what exports killed before left (by an earlier version,
+  // on a file system without unnamed files, or in the instant of replacing
+  // an earlier archive) goes now, unless an export still writes it.
+  StagedFile::remove_abandoned_copies(destination);
+  StagedFile staged = TRY(StagedFile::create_unnamed(destination, sync));
   const std::uint64_t count = TRY(write_archive(staged.path(), files, manifest, clock));
   TRY_VOID(staged.commit());
   return ExportedArchive{count, file_size_or_zero(destination)};
@@ -237,7 +242,8 @@ Result<std::optional<ExportResult>> pack_export(AppState& state, DialogService& 
     return fail(new_app_error(ErrorCode::NotFound, fmt::format("\"{}\" cannot be exported because its files are not on disk.",
                                                                pack.manifest.name)));
   }
-  const ExportedArchive archive = TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, *state.clock));
+  const ExportedArchive archive =
+      TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, *state.clock, *state.file_sync));
   ExportResult result = build_export_result(state.logger, pack.id, pack.manifest,
                                             export_file_name(*destination, default_name), archive);
   return std::optional<ExportResult>(std::move(result));

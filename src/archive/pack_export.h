@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/file_sync.h"
 #include "core/result.h"
 #include "json/codec.h"
 #include "json/writer.h"
@@ -43,13 +44,17 @@ struct JsonCodec<ExportResult> {
 };
 
 /// Validates `manifest` against the folder and checks every file by the pack
-/// rules, then writes the archive beside `destination` (parents created) and
-/// renames it over it once complete. On any failure, and whenever the process
-/// stops part way, a file already at `destination` is left as it was. Refuses
-/// a destination inside the pack folder. Touches no database and no log.
+/// rules, then writes the archive in `destination`'s folder (parents created)
+/// as a file without a name, named `destination` once complete and flushed
+/// through `sync`. On any failure, and whenever the process stops part way, a
+/// file already at `destination` is left as it was, and nothing is left
+/// beside it; staged copies of `destination` that killed exports left there
+/// are removed. Refuses a destination inside the pack folder. Touches no
+/// database and no log.
 Result<ExportedArchive> export_pack_archive(const std::filesystem::path& pack_folder, const PackManifest& manifest,
                                             const std::filesystem::path& destination,
-                                            const Clock& clock = system_clock());
+                                            const Clock& clock = system_clock(),
+                                            const FileSync& sync = system_file_sync());
 
 /// The save dialog; none when cancelled.
 Result<std::optional<std::filesystem::path>> ask_export_destination(DialogService& dialogs, std::string default_name);

@@ -165,7 +165,7 @@ bool paths_nest(const std::vector<ImportEntry>& entries) {
 // end, so the failure answered is the first in list order, as if one by one.
 // Whatever was written lies below `root`, which the caller removes on failure.
 Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<ImportEntry>& entries,
-                                  const fs::path& root) {
+                                  const fs::path& root, const FileSync& sync) {
   const std::size_t workers =
       paths_nest(entries) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::mutex mutex;
@@ -192,6 +192,13 @@ Result<void> extract_pack_archive(const ZipArchive& archive, const std::vector<I
     work();
   }
   if (first_failure) return fail(first_failure->second);
+  // Every file and folder reaches the disk before the folder is renamed into
+  // the library, so the catalogue never names a pack whose files a power loss
+  // emptied. One flush of the file system writes them all back at once, for
+  // far less than a flush of each of thousands of files.
+  if (const std::error_code error = sync.sync_file_system(root)) {
+    return fail(app_error_from_io(error, fmt::format("flushing {}", root.string())));
+  }
   return {};
 }
 

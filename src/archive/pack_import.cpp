@@ -160,7 +160,7 @@ Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archiv
   log_info(state.logger, LogScope::Import, fmt::format("Inspected an archive with {} entries.", entries.size()));
 
   ExtractionFolder folder = TRY(ExtractionFolder::create(state.paths.temp, *state.ids));
-  TRY_VOID(extract_pack_archive(archive, entries, folder.path()));
+  TRY_VOID(extract_pack_archive(archive, entries, folder.path(), *state.file_sync));
   const PackManifest manifest = TRY(read_manifest_file(folder.path()));
   TRY_VOID(check_slug("id", manifest.id));
   const PackInventory inventory = inventory_pack_folder(folder.path());
@@ -173,7 +173,8 @@ Result<ImportResult> import_pack_archive(AppState& state, const fs::path& archiv
   TRY_VOID(check_id_is_free(state, manifest));
 
   const fs::path place = state.paths.imported / manifest.id;
-  PlacedPack placed = TRY(place_pack_folder(folder.path(), place, *state.ids, std::move(observer)));
+  PlacedPack placed =
+      TRY(place_pack_folder(folder.path(), place, *state.ids, std::move(observer), *state.file_sync));
   const std::uint64_t size_bytes = inventory_total_size(inventory);
   // Until the catalogue names the new copy, a failure brings the earlier one back.
   TRY_VOID(register_pack(state, manifest, place, report, size_bytes));

@@ -75,18 +75,28 @@ std::optional<std::string> hidden_pack_id(const std::string& name, std::string_v
 
 // Moves `from` to `to`: a rename, or, when that fails (another file system),
 // a copy made under a hidden name beside `to` and renamed into place, so `to`
-// never holds a part copy, whenever the process stops.
-Result<void> move_or_copy(const fs::path& from, const fs::path& to, IdSource& ids) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (!error) return {};
+// never holds a part copy, whenever the process stops. A copy is flushed to
+// disk before it takes the name, as `from` was; the name itself is flushed
+// after.
+Result<void> move_or_copy(const fs::path& from, const fs::path& to, IdSource& ids, const FileSync& sync) {
+  if (!sync.rename(from, to)) {
+    sync.sync_folder(to.parent_path());
+    return {};
+  }
   const fs::path incoming = hidden_name(to, kIncomingMark, ids);
   Result<void> copied = copy_folder_tree(from, incoming);
   if (copied) {
-    fs::rename(incoming, to, error);
-    if (error) copied = fail(app_error_from_io(error, fmt::format("moving {} into place", to.string())));
+    if (const std::error_code error = sync.sync_file_system(incoming)) {
+      copied = fail(app_error_from_io(error, fmt::format("flushing {}", incoming.string())));
+    }
+  }
+  if (copied) {
+    if (const std::error_code error = sync.rename(incoming, to)) {
+      copied = fail(app_error_from_io(error, fmt::format("moving {} into place", to.string())));
+    }
   }
   if (!copied) remove_quietly(incoming);
+  if (copied) sync.sync_folder(to.parent_path());
   return copied;
 }
 
@@ -188,12 +198,12 @@ SettledPackFolders settle_set_aside_pack_folders(const fs::path& imported, const
 }
 
 Result<PlacedPack> place_pack_folder(const fs::path& extracted, const fs::path& place, IdSource& ids,
-                                     PlacementObserver observer) {
+                                     PlacementObserver observer, const FileSync& sync) {
   std::error_code error;
   const bool existed = fs::exists(fs::symlink_status(place, error));
   TRY_VOID(create_folder_tree(place.parent_path()));
   if (!existed) {
-    TRY_VOID(move_or_copy(extracted, place, ids));
+    TRY_VOID(move_or_copy(extracted, place, ids, sync));
     return PlacedPack(place, std::nullopt, std::move(observer));
   }
   // The earlier copy waits beside its place (same file system, so a rename)
@@ -203,7 +213,7 @@ Result<PlacedPack> place_pack_folder(const fs::path& extracted, const fs::path& 
   if (error) return fail(app_error_from_io(error, fmt::format("moving aside {}", place.string())));
   if (observer) observer(PlacementStep::EarlierCopySetAside);
   PlacedPack placed(place, aside, observer);
-  TRY_VOID(move_or_copy(extracted, place, ids));
+  TRY_VOID(move_or_copy(extracted, place, ids, sync));
   if (observer) observer(PlacementStep::NewCopyInPlace);
   return placed;
 }

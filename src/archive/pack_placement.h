@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_sync.h"
 #include "core/ids.h"
 #include "core/result.h"
 
@@ -50,11 +51,13 @@ class PlacedPack {
 };
 
 /// Moves `extracted` to `place` (a rename, or, when the rename fails, a copy
-/// made beside `place` under a hidden name and renamed in whole). An earlier
-/// folder at `place` is set aside, not deleted: it comes back when the move
-/// fails, or when the answer is dropped without `keep`.
+/// made beside `place` under a hidden name, flushed, and renamed in whole)
+/// through `sync`. An earlier folder at `place` is set aside, not deleted: it
+/// comes back when the move fails, or when the answer is dropped without
+/// `keep`.
 Result<PlacedPack> place_pack_folder(const std::filesystem::path& extracted, const std::filesystem::path& place,
-                                     IdSource& ids, PlacementObserver observer = {});
+                                     IdSource& ids, PlacementObserver observer = {},
+                                     const FileSync& sync = system_file_sync());
 
 /// Whether the catalogue describes the copy of the pack in `folder`; an error
 /// when the catalogue cannot be read, so it cannot tell.

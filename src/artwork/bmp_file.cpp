@@ -1,11 +1,6 @@
 #include "artwork/bmp_file.h"
 
-#include <fmt/format.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <system_error>
+#include "core/staged_file.h"
 
 namespace tamber {
 namespace {
@@ -19,12 +14,6 @@ void put_u32(std::string& out, std::uint32_t value) {
   put_u16(out, value & 0xFFFF);
   put_u16(out, value >> 16);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
 
 }  // namespace
 
@@ -54,34 +43,11 @@ std::string bmp_header(int width, int height) {
   return out;
 }
 
-std::expected<void, BmpWriteError> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap) {
-  std::filesystem::path partial = target;
-  partial += ".partial";
-  // The system's reason is kept: a full disk is told apart from a file that cannot be made.
-  const auto failed = [&partial](std::string_view what, std::error_code error) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    return std::unexpected(
-        BmpWriteError{error, fmt::format("cannot {} {}: {}", what, partial.string(), error.message())});
-  };
-  const std::string header = bmp_header(bitmap.width, bitmap.height);
-  {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file) return failed("create", last_errno());
-    const bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size() &&
-                         std::fwrite(bitmap.rows.data(), 1, bitmap.rows.size(), file.get()) == bitmap.rows.size() &&
-                         std::fflush(file.get()) == 0;
-    if (!written) {
-      const std::error_code error = last_errno();
-      file.reset();
-      return failed("write", error);
-    }
-    if (std::fclose(file.release()) != 0) return failed("write", last_errno());
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, target, error);
-  if (error) return failed("rename into place", error);
-  return {};
+Result<void> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap, const FileSync& sync) {
+  StagedFile staged = TRY(StagedFile::create(target, sync));
+  TRY_VOID(staged.write(bmp_header(bitmap.width, bitmap.height)));
+  TRY_VOID(staged.write(std::string_view(reinterpret_cast<const char*>(bitmap.rows.data()), bitmap.rows.size())));
+  return staged.commit();
 }
 
 }  // namespace tamber

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "artwork/artwork_render.h"
+#include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
@@ -18,15 +18,10 @@ std::uint64_t bmp_file_size(int width, int height);
 /// The 54 header bytes of that file.
 std::string bmp_header(int width, int height);
 
-/// Why a BMP file could not be written: the system's error and a description
-/// naming the file.
-struct BmpWriteError {
-  std::error_code error;
-  std::string description;
-};
-
-/// Writes the file through a temporary file in the same folder that is renamed
-/// over `target` only once complete, so `target` never holds half a picture.
-std::expected<void, BmpWriteError> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap);
+/// Writes the file through a staged file in the same folder that is flushed
+/// and renamed over `target` only once complete, so `target` never holds half
+/// a picture. Fails with app_error_from_io.
+Result<void> write_bmp_file(const std::filesystem::path& target, const ArtworkBitmap& bitmap,
+                            const FileSync& sync = system_file_sync());
 
 }  // namespace tamber

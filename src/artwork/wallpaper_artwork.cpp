@@ -70,21 +70,25 @@ std::string artwork_cache_key(std::string_view prefix, const ArtworkSpec& spec, 
 }
 
 Result<std::filesystem::path> prepare_wallpaper_image(const ArtworkSpec& spec, std::uint32_t width,
-                                                      std::uint32_t height, const std::filesystem::path& target) {
+                                                      std::uint32_t height, const std::filesystem::path& target,
+                                                      const FileSync& sync) {
   if (target.has_parent_path()) TRY_VOID(create_folder_tree(target.parent_path()));
   const ArtworkBitmap bitmap = render_artwork(spec, width, height);
-  auto written = write_bmp_file(target, bitmap);
-  if (!written) return fail(disk_full_or(written.error().error, unwritable_image(written.error().description)));
+  auto written = write_bmp_file(target, bitmap, sync);
+  if (!written) {
+    if (is_disk_full(written.error())) return fail(std::move(written).error());
+    return fail(unwritable_image(fmt::format("cannot write {}: {}", target.string(), debug_string(written.error()))));
+  }
   return target;
 }
 
 Result<std::filesystem::path> rendered_wallpaper(const std::filesystem::path& wallpapers_folder,
                                                  std::string_view prefix, const ArtworkSpec& spec, std::uint32_t width,
-                                                 std::uint32_t height) {
+                                                 std::uint32_t height, const FileSync& sync) {
   const std::filesystem::path target = wallpapers_folder / artwork_cache_key(prefix, spec, width, height);
   const ArtworkSize size = clamp_artwork_size(width, height);
   if (complete_file(target, bmp_file_size(size.width, size.height))) return target;
-  return prepare_wallpaper_image(spec, width, height, target);
+  return prepare_wallpaper_image(spec, width, height, target, sync);
 }
 
 }  // namespace tamber

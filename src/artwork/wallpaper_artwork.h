@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_sync.h"
 #include "core/result.h"
 #include "manifest/model.h"
 
@@ -22,9 +23,11 @@ std::string artwork_cache_key(std::string_view prefix, const ArtworkSpec& spec, 
 /// Renders `spec` at the size (clamped to 64..7680 by 64..4320) into a 24-bit
 /// BMP at `target`, creating its folder. Answers `target`. Fails with a file
 /// error when the folder cannot be made, and with Filesystem "An image in this
-/// pack could not be decoded." when the file cannot be written.
+/// pack could not be decoded." when the file cannot be written (the disk is
+/// full: that error).
 Result<std::filesystem::path> prepare_wallpaper_image(const ArtworkSpec& spec, std::uint32_t width,
-                                                      std::uint32_t height, const std::filesystem::path& target);
+                                                      std::uint32_t height, const std::filesystem::path& target,
+                                                      const FileSync& sync = system_file_sync());
 
 /// The rendered wallpaper for `spec` at the screen size, kept in
 /// `wallpapers_folder` under artwork_cache_key(prefix, ...). A file of that
@@ -33,6 +36,6 @@ Result<std::filesystem::path> prepare_wallpaper_image(const ArtworkSpec& spec, s
 /// whole) is rendered again.
 Result<std::filesystem::path> rendered_wallpaper(const std::filesystem::path& wallpapers_folder,
                                                  std::string_view prefix, const ArtworkSpec& spec, std::uint32_t width,
-                                                 std::uint32_t height);
+                                                 std::uint32_t height, const FileSync& sync = system_file_sync());
 
 }  // namespace tamber

@@ -11,8 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Writes `bytes` to a new file in `folder` and renames it over `path`.
-Result<void> write_and_rename(const fs::path& path, std::string_view bytes, const fs::path& folder) {
-  StagedFile staged = TRY(StagedFile::create(path, folder));
+Result<void> write_and_rename(const fs::path& path, std::string_view bytes, const fs::path& folder,
+                              const FileSync& sync) {
+  StagedFile staged = TRY(StagedFile::create(path, folder, sync));
   TRY_VOID(staged.write(bytes));
   return staged.commit();
 }
@@ -21,22 +22,24 @@ fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.
 
 }  // namespace
 
-Result<void> replace_file_contents(const fs::path& path, std::string_view bytes) {
-  return write_and_rename(path, bytes, folder_of(path));
+Result<void> replace_file_contents(const fs::path& path, std::string_view bytes, const FileSync& sync) {
+  return write_and_rename(path, bytes, folder_of(path), sync);
 }
 
-Result<void> replace_file_contents(const fs::path& path, std::string_view bytes, const fs::path& scratch) {
+Result<void> replace_file_contents(const fs::path& path, std::string_view bytes, const fs::path& scratch,
+                                   const FileSync& sync) {
   std::error_code error;
   fs::create_directories(scratch, error);
-  if (!error && write_and_rename(path, bytes, scratch)) return {};
+  if (!error && write_and_rename(path, bytes, scratch, sync)) return {};
   // The scratch folder cannot take the file, or lies on another file system.
-  return replace_file_contents(path, bytes);
+  return replace_file_contents(path, bytes, sync);
 }
 
-Result<WriteOutcome> replace_file_if_changed(const fs::path& path, std::string_view bytes, const fs::path& scratch) {
+Result<WriteOutcome> replace_file_if_changed(const fs::path& path, std::string_view bytes, const fs::path& scratch,
+                                             const FileSync& sync) {
   if (file_holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
-  TRY_VOID(replace_file_contents(path, bytes, scratch));
+  TRY_VOID(replace_file_contents(path, bytes, scratch, sync));
   return WriteOutcome::Written;
 }
 

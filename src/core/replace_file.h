@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/file_sync.h"
 #include "core/result.h"
 #include "core/write_if_changed.h"
 
@@ -14,19 +15,21 @@ namespace tamber {
 /// Writes `bytes` to a temporary file in the folder of `path` and renames it
 /// over `path`. The folder must exist. On failure `path` is untouched and the
 /// temporary file is removed; file errors are converted by app_error_from_io.
-Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view bytes);
+Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view bytes,
+                                   const FileSync& sync = system_file_sync());
 
 /// As above, with the new bytes written first in `scratch` (created when
 /// missing) rather than beside `path`, so a write cut off by a crash leaves
 /// nothing in the folder of `path`, whose every file may count (a pack's
 /// folder). On another file system than `path`, the folder of `path` is used.
 Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view bytes,
-                                   const std::filesystem::path& scratch);
+                                   const std::filesystem::path& scratch, const FileSync& sync = system_file_sync());
 
 /// As `replace_file_contents` with a scratch folder, only when the file does
 /// not already hold exactly `bytes`; creates the folder of `path` when it is
 /// missing.
 Result<WriteOutcome> replace_file_if_changed(const std::filesystem::path& path, std::string_view bytes,
-                                             const std::filesystem::path& scratch);
+                                             const std::filesystem::path& scratch,
+                                             const FileSync& sync = system_file_sync());
 
 }  // namespace tamber

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -19,15 +21,6 @@ std::error_code last_errno() { return std::error_code(errno, std::generic_catego
 
 fs::path folder_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
-// The rename is on disk only once the folder's own entry is; a folder that
-// cannot be flushed still holds the new name for every reader.
-void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
 // What mkstemp writes in place of the X's.
 constexpr std::string_view kUniqueCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -38,21 +31,78 @@ constexpr std::string_view kUniqueCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef
 // start that clears staged copies must leave alone.
 std::string staged_prefix(const fs::path& destination) { return "." + destination.filename().string() + ".tamber-"; }
 
-}  // namespace
-
-Result<StagedFile> StagedFile::create(const fs::path& destination, const fs::path& folder) {
-  std::string staged = (folder / (staged_prefix(destination) + std::string(kUniqueSuffix))).string();
-  const int fd = ::mkstemp(staged.data());
-  if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
-  // mkstemp makes the file private to its owner; the file it replaces keeps
-  // its permissions, and a new one gets those of an ordinary file.
+// The file a replaced one had keeps its permissions for the new one; a new
+// file gets those of an ordinary file.
+mode_t mode_for(const fs::path& destination) {
   struct stat existing {};
-  const mode_t mode = ::stat(destination.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  (void)::fchmod(fd, mode);
-  return StagedFile(fd, fs::path(staged), destination);
+  return ::stat(destination.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
 }
 
-Result<StagedFile> StagedFile::create(const fs::path& destination) { return create(destination, folder_of(destination)); }
+// Held until the descriptor closes, so a clean-up knows the file is in use.
+// A file system without locks leaves the file unlocked; no clean-up can then
+// lock it either, so it is never taken for abandoned.
+void hold(int fd) { (void)::flock(fd, LOCK_EX | LOCK_NB); }
+
+bool still_named(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+std::string unique_suffix() {
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string suffix;
+  for (std::size_t i = 0; i < kUniqueSuffix.size(); ++i) suffix.push_back(kLetters[pick(device)]);
+  return suffix;
+}
+
+bool unsupported_unnamed(const std::error_code& error) {
+  return error == std::errc::operation_not_supported || error == std::errc::is_a_directory ||
+         error == std::errc::invalid_argument;
+}
+
+constexpr int kAttempts = 16;
+
+}  // namespace
+
+Result<StagedFile> StagedFile::create(const fs::path& destination, const fs::path& folder, const FileSync& sync) {
+  for (int attempt = 0;; ++attempt) {
+    std::string staged = (folder / (staged_prefix(destination) + std::string(kUniqueSuffix))).string();
+    const int fd = ::mkostemp(staged.data(), O_CLOEXEC);
+    if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
+    // mkstemp makes the file private to its owner.
+    (void)::fchmod(fd, mode_for(destination));
+    hold(fd);
+    // A clean-up may have taken the file in the instant before it was held.
+    if (still_named(fd) || attempt == kAttempts) return StagedFile(fd, fs::path(staged), destination, sync, false);
+    ::close(fd);
+  }
+}
+
+Result<StagedFile> StagedFile::create(const fs::path& destination, const FileSync& sync) {
+  return create(destination, folder_of(destination), sync);
+}
+
+Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const FileSync& sync) {
+  std::error_code error;
+  const mode_t mode = mode_for(destination);
+  const int fd = sync.open_unnamed(folder_of(destination), mode, error);
+  if (fd < 0) {
+    if (unsupported_unnamed(error)) return create(destination, sync);
+    return fail(app_error_from_io(error, destination.string()));
+  }
+  (void)::fchmod(fd, mode);
+  hold(fd);
+  // The name is given through the descriptor's entry in /proc; without it
+  // the file could never be named.
+  fs::path name = "/proc/self/fd/" + std::to_string(fd);
+  if (::access(name.c_str(), F_OK) != 0) {
+    ::close(fd);
+    return create(destination, sync);
+  }
+  return StagedFile(fd, std::move(name), destination, sync, true);
+}
 
 bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destination) {
   const std::string name = file.filename().string();
@@ -61,19 +111,42 @@ bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destina
          name.find_first_not_of(kUniqueCharacters, prefix.size()) == std::string::npos;
 }
 
-StagedFile::StagedFile(int fd, fs::path path, fs::path destination)
-    : fd_(fd), path_(std::move(path)), destination_(std::move(destination)) {}
+void StagedFile::remove_abandoned_copies(const fs::path& destination) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder_of(destination), error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!is_staged_copy_of(entry->path(), destination)) continue;
+    const int fd = ::open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Only a plain file that no one holds, and still the one at that name.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(entry->path().c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+      (void)::unlink(entry->path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
+StagedFile::StagedFile(int fd, fs::path path, fs::path destination, const FileSync& sync, bool unnamed)
+    : fd_(fd), path_(std::move(path)), destination_(std::move(destination)), sync_(&sync), unnamed_(unnamed) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::exchange(other.path_, {})),
-      destination_(std::exchange(other.destination_, {})) {}
+      destination_(std::exchange(other.destination_, {})),
+      sync_(other.sync_),
+      unnamed_(other.unnamed_) {}
 
 StagedFile::~StagedFile() { discard(); }
 
 void StagedFile::discard() {
+  // Removed while still held, so no clean-up meets it half gone.
+  if (!unnamed_ && !path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  if (!path_.empty()) ::unlink(std::exchange(path_, {}).c_str());
 }
 
 Result<void> StagedFile::write(std::string_view bytes) {
@@ -90,23 +163,48 @@ Result<void> StagedFile::write(std::string_view bytes) {
 
 Result<void> StagedFile::sync() {
   // fsync reaches the file's data whichever descriptor wrote it.
-  if (::fsync(fd_) != 0) return fail(app_error_from_io(last_errno(), destination_.string()));
+  if (const std::error_code error = sync_->sync_file(fd_, path_)) {
+    return fail(app_error_from_io(error, destination_.string()));
+  }
   return {};
+}
+
+// A name can only be given to a file without one where none stands, so an
+// earlier file is replaced in two steps: a hidden name, then a rename over
+// it. A process killed between the two leaves the hidden name, which no one
+// holds then, for the next clean-up.
+std::error_code StagedFile::name_unnamed_file() const {
+  std::error_code error = sync_->link_unnamed(fd_, path_, destination_);
+  if (error != std::errc::file_exists) return error;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const fs::path hidden = folder_of(destination_) / (staged_prefix(destination_) + unique_suffix());
+    error = sync_->link_unnamed(fd_, path_, hidden);
+    if (error == std::errc::file_exists) continue;
+    if (error) return error;
+    error = sync_->rename(hidden, destination_);
+    if (error) ::unlink(hidden.c_str());
+    return error;
+  }
+  return error;
 }
 
 Result<void> StagedFile::commit(OnFailedCommit on_failure) {
   const auto failed = [&](AppError error) -> Result<void> {
-    if (on_failure == OnFailedCommit::Keep) path_.clear();
+    if (on_failure == OnFailedCommit::Keep && !unnamed_) {
+      path_.clear();
+    }
     discard();
     return fail(std::move(error));
   };
   if (auto synced = sync(); !synced) return failed(std::move(synced).error());
-  const int closed = ::close(std::exchange(fd_, -1));
-  if (closed != 0 || ::rename(path_.c_str(), destination_.c_str()) != 0) {
-    return failed(app_error_from_io(last_errno(), destination_.string()));
-  }
+  // The file stays open, and so held, until it has its name: a clean-up
+  // running meanwhile passes it by.
+  const std::error_code named = unnamed_ ? name_unnamed_file() : sync_->rename(path_, destination_);
+  if (named) return failed(app_error_from_io(named, destination_.string()));
   path_.clear();
-  sync_folder(folder_of(destination_));
+  sync_->sync_folder(folder_of(destination_));
+  // Its data is on disk already, so closing can report nothing new.
+  ::close(std::exchange(fd_, -1));
   return {};
 }
 

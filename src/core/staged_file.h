@@ -1,14 +1,21 @@
 // A file that appears at its destination only when complete: it is written
 // under a hidden, unique name in a folder of the caller's choice (by default
-// the destination's own), flushed to disk, and renamed over the destination in
-// one step. Until then the destination keeps its earlier content whatever
-// happens; a staged file dropped without being committed is removed, and a
-// process killed part way leaves at most the hidden file.
+// the destination's own), or without any name where the file system allows,
+// flushed to disk, and given the destination's name in one step. Until then
+// the destination keeps its earlier content whatever happens; a staged file
+// dropped without being committed is removed, and a process killed part way
+// leaves at most the hidden file (nothing, for a file without a name, but in
+// the instant between its two steps of replacing an earlier file).
+//
+// A staged file holds a lock on itself while it lives, which the system drops
+// when the process ends however it ends: a staged copy nobody holds is one a
+// killed process left behind.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
+#include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
@@ -21,19 +28,31 @@ class StagedFile {
   /// Creates ".<destination's name>.tamber-XXXXXX" in `folder`, which must
   /// exist and lie on the destination's file system. Fails with
   /// app_error_from_io.
-  static Result<StagedFile> create(const std::filesystem::path& destination, const std::filesystem::path& folder);
+  static Result<StagedFile> create(const std::filesystem::path& destination, const std::filesystem::path& folder,
+                                   const FileSync& sync);
   /// As above, in the destination's own folder.
-  static Result<StagedFile> create(const std::filesystem::path& destination);
+  static Result<StagedFile> create(const std::filesystem::path& destination,
+                                   const FileSync& sync = system_file_sync());
+  /// A file without a name in the destination's folder, named only by its
+  /// commit, so a process killed while it is written leaves nothing. Where
+  /// the file system cannot make one, a hidden staged copy as above.
+  static Result<StagedFile> create_unnamed(const std::filesystem::path& destination,
+                                           const FileSync& sync = system_file_sync());
 
   /// Whether `file` is named as a staged copy of `destination` would be: that
   /// form exactly, the unique part of the characters mkstemp uses.
   static bool is_staged_copy_of(const std::filesystem::path& file, const std::filesystem::path& destination);
 
+  /// Removes the staged copies of `destination` in its folder that no staged
+  /// file holds: those a process killed part way left there.
+  static void remove_abandoned_copies(const std::filesystem::path& destination);
+
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
   ~StagedFile();
 
-  /// Where the new content goes; a writer may open it by this path too.
+  /// Where the new content goes; a writer may open it by this path too (for
+  /// a file without a name, its entry under /proc/self/fd).
   const std::filesystem::path& path() const { return path_; }
 
   /// Appends `bytes` to the staged file.
@@ -46,16 +65,21 @@ class StagedFile {
   /// Flushes the staged file to disk and renames it over the destination (the
   /// only step the destination sees), then flushes the folder's entry. On a
   /// failure the destination is untouched and the staged file removed, or kept
-  /// closed under its hidden name for a caller whose start finishes the work.
+  /// closed under its hidden name for a caller whose start finishes the work
+  /// (a file without a name cannot be kept).
   Result<void> commit(OnFailedCommit on_failure = OnFailedCommit::Remove);
 
  private:
-  StagedFile(int fd, std::filesystem::path path, std::filesystem::path destination);
+  StagedFile(int fd, std::filesystem::path path, std::filesystem::path destination, const FileSync& sync,
+             bool unnamed);
+  std::error_code name_unnamed_file() const;
   void discard();
 
   int fd_ = -1;
   std::filesystem::path path_;
   std::filesystem::path destination_;
+  const FileSync* sync_;
+  bool unnamed_ = false;
 };
 
 }  // namespace tamber

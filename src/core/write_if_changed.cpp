@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "core/create_folder.h"
+#ifndef _WIN32
+#include "core/staged_file.h"
+#endif
 
 namespace tamber {
 namespace {
@@ -17,7 +20,9 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+#ifdef _WIN32
 std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
+#endif
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 #ifdef _WIN32
@@ -41,12 +46,19 @@ bool file_holds_exactly(const std::filesystem::path& path, std::string_view expe
 }
 
 Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes) {
+  return write_file_if_changed_through(path, bytes, system_file_sync());
+}
+
+Result<WriteOutcome> write_file_if_changed_through(const std::filesystem::path& path, std::string_view bytes,
+                                                   const FileSync& sync) {
   if (file_holds_exactly(path, bytes)) return WriteOutcome::Unchanged;
 
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
-  // Written beside the file and renamed over it (MoveFileEx on Windows), so a
-  // write cut off part way never leaves a reader, or the system that names the
-  // file, half of it.
+#ifdef _WIN32
+  (void)sync;
+  // Written beside the file and renamed over it (MoveFileEx), so a write cut
+  // off part way never leaves a reader, or the system that names the file,
+  // half of it.
   std::filesystem::path partial = path;
   partial += ".partial";
   std::error_code error;
@@ -62,6 +74,11 @@ Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, st
     std::filesystem::remove(partial, ignored);
     return fail(app_error_from_io(error, path.string()));
   }
+#else
+  StagedFile staged = TRY(StagedFile::create(path, sync));
+  TRY_VOID(staged.write(bytes));
+  TRY_VOID(staged.commit());
+#endif
   return WriteOutcome::Written;
 }
 

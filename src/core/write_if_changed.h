@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
@@ -17,9 +18,12 @@ bool file_holds_exactly(const std::filesystem::path& path, std::string_view byte
 
 /// Compares the whole current content with `bytes`; when they differ, or the file
 /// cannot be read, creates the parent folders and writes the file whole: the
-/// bytes go to "<name>.partial" beside it, which is renamed over it, so the file
-/// holds its old content or the new one, never a part. File errors are
-/// converted by app_error_from_io.
+/// bytes go to a staged file beside it, which is flushed and renamed over it,
+/// so the file holds its old content or the new one, never a part, even after
+/// a power loss. File errors are converted by app_error_from_io.
 Result<WriteOutcome> write_file_if_changed(const std::filesystem::path& path, std::string_view bytes);
+/// As above, flushed and renamed through `sync`.
+Result<WriteOutcome> write_file_if_changed_through(const std::filesystem::path& path, std::string_view bytes,
+                                                   const FileSync& sync);
 
 }  // namespace tamber

@@ -97,7 +97,7 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
   const std::string pretty = serialize_pack_manifest_pretty(manifest);
   std::optional<StagedFile> staged;
   if (!file_holds_exactly(file, pretty)) {
-    staged.emplace(TRY(StagedFile::create(file)));
+    staged.emplace(TRY(StagedFile::create(file, *state.file_sync)));
     TRY_VOID(staged->write(pretty));
     TRY_VOID(staged->sync());
   }

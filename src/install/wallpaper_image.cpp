@@ -43,7 +43,8 @@ Result<std::filesystem::path> prepare_step_wallpaper(AppState& state, const Inst
   if (artwork == nullptr) return fail(missing);
   // Rendered once per pack, artwork and screen size; a later install reuses the file.
   const DisplaySize screen = state.platform->display_size();
-  return rendered_wallpaper(state.paths.wallpapers, plan.pack_id, *artwork, screen.width, screen.height);
+  return rendered_wallpaper(state.paths.wallpapers, plan.pack_id, *artwork, screen.width, screen.height,
+                            *state.file_sync);
 }
 
 }  // namespace tamber

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/create_folder.h"
+#include "core/read_file.h"
+#include "core/replace_file.h"
 #include "snapshots/snapshot_store.h"
 #include "state/app_state.h"
 
@@ -27,7 +29,7 @@ std::optional<std::string> file_extension(const std::filesystem::path& file) {
 // A wallpaper the system cannot name ends the capture, as a document that
 // cannot be read does: recorded as "none", its undo would clear the desktop.
 Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const CaptureScope& scope,
-                                         const std::filesystem::path& folder) {
+                                         const std::filesystem::path& folder, const FileSync& sync) {
   WallpaperEntry entry;
   if (scope.sandboxed) return entry;
   const std::optional<std::filesystem::path> current = TRY(platform.current_wallpaper());
@@ -38,20 +40,21 @@ Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const Captu
   const std::filesystem::path copy = folder / ("previous-wallpaper." + *extension);
   std::error_code error;
   if (!std::filesystem::is_regular_file(*current, error)) return entry;
-  // Copied under a hidden name and renamed when whole, so the backup a
-  // restore finds is never half a picture.
-  const std::filesystem::path partial = folder / (".previous-wallpaper." + *extension + ".partial");
-  std::filesystem::copy_file(*current, partial, std::filesystem::copy_options::overwrite_existing, error);
-  if (!error) std::filesystem::rename(partial, copy, error);
-  if (!error) {
+  // A picture that cannot be read is recorded without a backup.
+  const std::optional<std::string> picture = read_whole_file(*current);
+  if (!picture) return entry;
+  // Staged and flushed before it takes its name, so the backup a restore
+  // finds (its row is stored right after) is never half a picture.
+  const Result<void> copied = replace_file_contents(copy, *picture, sync);
+  if (copied) {
     entry.backup_path = copy.string();
     return entry;
   }
-  std::error_code ignored;
-  std::filesystem::remove(partial, ignored);
   // Without room for the copy there is none for the snapshot either: the
   // install stops here, before any change, and says why.
-  if (is_disk_full(error)) return fail(app_error_from_io(error, "copying the current wallpaper into a snapshot"));
+  if (is_disk_full(copied.error())) {
+    return fail(with_error_detail(copied.error(), "copying the current wallpaper into a snapshot"));
+  }
   return entry;
 }
 
@@ -68,7 +71,7 @@ Result<std::optional<std::string>> stored_document(AppState& state, std::string_
 Result<std::vector<SnapshotEntry>> capture_entries(AppState& state, SnapshotPlatform& platform,
                                                     const CaptureScope& scope, const std::filesystem::path& folder) {
   std::vector<SnapshotEntry> entries;
-  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder)));
+  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder, *state.file_sync)));
   for (std::string_view key : kCapturedDocuments) {
     entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
   }

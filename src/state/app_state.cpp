@@ -29,13 +29,15 @@ AppError naming_database_file(AppError error, const std::filesystem::path& file)
 }  // namespace
 
 AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std::shared_ptr<IdSource> ids_in,
-                   std::unique_ptr<win32::Win32Api> win32_in, Database db_in)
+                   std::shared_ptr<const FileSync> file_sync_in, std::unique_ptr<win32::Win32Api> win32_in,
+                   Database db_in)
     : paths(std::move(paths_in)),
       clock(std::move(clock_in)),
       ids(std::move(ids_in)),
+      file_sync(std::move(file_sync_in)),
       logger(paths.logs, clock),
       win32(std::move(win32_in)),
-      platform(std::make_unique<WindowsThemePlatform>(*win32, converted_theme_files_folder(paths))),
+      platform(std::make_unique<WindowsThemePlatform>(*win32, converted_theme_files_folder(paths), *file_sync)),
       db(std::move(db_in)) {}
 
 std::filesystem::path converted_theme_files_folder(const AppPaths& paths) { return paths.library / "converted"; }
@@ -47,6 +49,9 @@ std::filesystem::path simulated_registry_file(const AppPaths& paths) {
 Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams seams) {
   if (!seams.clock) seams.clock = std::make_shared<SystemClock>();
   if (!seams.ids) seams.ids = std::make_shared<RandomIdSource>();
+  // The system's calls live as long as the program; the state shares them
+  // without owning them.
+  if (!seams.file_sync) seams.file_sync = std::shared_ptr<const FileSync>(&system_file_sync(), [](const FileSync*) {});
 
   // The logs folder is made before the database is opened, as the logger
   // would: a failed start still leaves the folder its log would go to.
@@ -57,10 +62,10 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   auto opened = open_and_migrate(paths.db, *seams.clock);
   if (!opened) return fail(naming_database_file(std::move(opened).error(), paths.db / kDatabaseFileName));
   Database db = std::move(*opened);
-  if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths));
+  if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync);
 
-  auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids), std::move(seams.win32),
-                                          std::move(db));
+  auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids),
+                                          std::move(seams.file_sync), std::move(seams.win32), std::move(db));
   const AppSettings settings = TRY(load_settings(*state));
   state->logger.set_verbose(settings.verbose_logging);
 

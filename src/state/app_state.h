@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/clock.h"
+#include "core/file_sync.h"
 #include "core/ids.h"
 #include "core/result.h"
 #include "logging/app_logger.h"
@@ -60,17 +61,20 @@ struct AppStateSeams {
   std::shared_ptr<const Clock> clock;          // the system clock
   std::shared_ptr<IdSource> ids;               // random version-4 UUIDs
   std::unique_ptr<win32::Win32Api> win32;      // make_system_win32 over the sandbox registry file
+  std::shared_ptr<const FileSync> file_sync;   // the system's calls
 };
 
 struct AppState {
   AppState(AppPaths paths, std::shared_ptr<const Clock> clock, std::shared_ptr<IdSource> ids,
-           std::unique_ptr<win32::Win32Api> win32, Database db);
+           std::shared_ptr<const FileSync> file_sync, std::unique_ptr<win32::Win32Api> win32, Database db);
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
   const AppPaths paths;
   const std::shared_ptr<const Clock> clock;
   const std::shared_ptr<IdSource> ids;
+  /// How written files reach the disk and their names; outlives the platform.
+  const std::shared_ptr<const FileSync> file_sync;
   AppLogger logger;
   const std::unique_ptr<win32::Win32Api> win32;
   const std::unique_ptr<ThemePlatform> platform;

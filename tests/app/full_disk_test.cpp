@@ -11,6 +11,7 @@
 #include "artwork/wallpaper_artwork.h"
 #include "core/replace_file.h"
 #include "core/write_if_changed.h"
+#include "imaging/encode.h"
 #include "install/apply_pack.h"
 #include "logging/app_logger.h"
 #include "logging/log_export.h"
@@ -127,6 +128,91 @@ TEST(FullDisk, AnInstallStoppedByAFullDiskLeavesNoSnapshotFolder) {
   EXPECT_EQ(installed.error().message, "The disk is full.");
   for (const auto& entry : fs::directory_iterator(test.paths().snapshots)) {
     EXPECT_EQ(entry.path().filename(), ".filler");
+  }
+}
+
+// A set whose images are converted for Windows, with the images (of the
+// pack's own files) that are real PNG pictures.
+struct ConvertedSet {
+  const char* name;
+  PackComponent component;
+  std::vector<std::string> pictures;
+};
+
+PackComponent cursors_of(std::vector<CursorBinding> bindings) {
+  PackComponent component = testing::cursor_component();
+  component.cursors = std::move(bindings);
+  return component;
+}
+
+PackComponent icons_of(std::vector<IconBinding> bindings) {
+  PackComponent component = testing::cursor_component("icons");
+  component.type = ComponentType::IconSet;
+  component.target = ComponentTarget::DesktopIcons;
+  component.cursors.clear();
+  component.icons = std::move(bindings);
+  return component;
+}
+
+void write_picture(const fs::path& file) {
+  const Image image{64, 64, PixelFormat::Rgba, std::vector<std::uint8_t>(64 * 64 * 4, 0x80)};
+  const auto png = encode_png(image).value();
+  testing::write_file(file, std::string(png.begin(), png.end()));
+}
+
+// A state whose simulated registry lives in its file, as the program's does.
+std::unique_ptr<AppState> state_with_registry_file(const fs::path& root) {
+  const AppPaths paths = AppPaths::under(root);
+  EXPECT_TRUE(create_app_folders(paths));
+  auto opened = open_app_state(paths, AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()),
+                                                    std::make_shared<SequenceIdSource>(), nullptr, nullptr});
+  EXPECT_TRUE(opened) << debug_string(opened.error());
+  return std::move(*opened);
+}
+
+std::optional<std::string> file_text(const fs::path& file) {
+  if (!fs::exists(file)) return std::nullopt;
+  return testing::read_file(file);
+}
+
+// A converted file that cannot be written is a failed write like any other:
+// the install says the disk is full and keeps nothing, rather than leave a
+// binding out or call the set empty.
+TEST(FullDisk, ConvertingCursorsOrIconsOntoAFullDiskFailsTheInstall) {
+  const ConvertedSet sets[] = {
+      {"a .cur and a .png cursor",
+       cursors_of({CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.cur"},
+                   CursorBinding{CursorRole::Wait, "shared/cursors/wait.png"}}),
+       {"shared/cursors/wait.png"}},
+      {".png cursors",
+       cursors_of({CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.png"},
+                   CursorBinding{CursorRole::Wait, "shared/cursors/wait.png"}}),
+       {"shared/cursors/arrow.png", "shared/cursors/wait.png"}},
+      {".png icons", icons_of({IconBinding{IconSlot::ThisPc, "shared/icons/pc.png"}}), {"shared/icons/pc.png"}},
+  };
+  for (const ConvertedSet& set : sets) {
+    SCOPED_TRACE(set.name);
+    testing::TempDir dir;
+    const std::unique_ptr<AppState> state = state_with_registry_file(dir / "data");
+    testing::set_system_changes(*state, true);
+    const PackRecord pack = testing::store_installable_pack(*state, "pointers", "Pointers", {set.component});
+    for (const std::string& picture : set.pictures) write_picture(fs::path(*pack.install_dir) / picture);
+    const fs::path registry = simulated_registry_file(state->paths);
+    const std::optional<std::string> registry_before = file_text(registry);
+    const std::vector<std::string> documents_before = testing::app_documents(*state);
+
+    testing::FullDisk disk(converted_theme_files_folder(state->paths));
+    if (!disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount, which only root may make";
+    const auto installed = apply_pack(*state, {}, "pointers");
+    if (installed) {
+      ADD_FAILURE() << "installed: " << installed->message;
+      continue;
+    }
+    EXPECT_EQ(installed.error().code, ErrorCode::InstallRolledBack);
+    EXPECT_EQ(installed.error().message, "Pointers could not be applied because the disk is full. No changes were kept.");
+    EXPECT_EQ(installed.error().hint, "Free some space on the disk, then try again.");
+    EXPECT_EQ(file_text(registry), registry_before);
+    EXPECT_EQ(testing::app_documents(*state), documents_before);
   }
 }
 

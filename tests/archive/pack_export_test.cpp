@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -11,12 +12,14 @@
 
 #include "archive/zip_reader.h"
 #include "archive/zip_writer.h"
+#include "core/staged_file.h"
 #include "manifest/manifest_writer.h"
 #include "safety/pack_inventory.h"
 #include "state/app_state.h"
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/pack_folders.h"
+#include "support/recording_file_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
 
@@ -214,11 +217,8 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
-    // At most the hidden file it was writing, which no export picks up.
-    for (const std::string& name : left_beside()) {
-      EXPECT_TRUE(name.starts_with(".export-me.lumekit.")) << name;
-      fs::remove(destination_.parent_path() / name);
-    }
+    // The archive being written had no name yet.
+    EXPECT_EQ(left_beside(), std::vector<std::string>{});
   }
   // The next export, not cut off, replaces the archive whole.
   auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
@@ -226,6 +226,77 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
   EXPECT_NE(testing::read_file(destination_), earlier_bytes_);
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   EXPECT_EQ(left_beside(), std::vector<std::string>{});
+}
+
+// Where the archive is given its name: linked under a hidden name, then
+// renamed over the earlier archive. A process killed at either step leaves at
+// most that hidden name, which the next export removes.
+TEST_F(PackExportOverAnEarlierArchive, ExportsKilledWhileNamingLeaveNothingOnceOneCompletes) {
+  enum class KillAt { HiddenName, RenameOverTheEarlierArchive };
+  for (const KillAt at : {KillAt::HiddenName, KillAt::RenameOverTheEarlierArchive}) {
+    SCOPED_TRACE(at == KillAt::HiddenName ? "before the hidden name" : "before the rename");
+    const int status = testing::run_in_child([&] {
+      testing::RecordingFileSync sync;
+      sync.before_naming([&](const fs::path& from, const fs::path& to) {
+        const bool hidden_name_given = from.filename().string().starts_with(".export-me.lumekit.");
+        const bool hidden_name_to_give = to.filename().string().starts_with(".export-me.lumekit.");
+        if ((at == KillAt::HiddenName && hidden_name_to_give) ||
+            (at == KillAt::RenameOverTheEarlierArchive && hidden_name_given && to == destination_)) {
+          ::kill(::getpid(), SIGKILL);
+        }
+      });
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), sync);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the export was not stopped where it names the archive";
+    EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
+    const std::vector<std::string> left = left_beside();
+    EXPECT_EQ(left.size(), at == KillAt::HiddenName ? 0U : 1U);
+    for (const std::string& name : left) EXPECT_TRUE(name.starts_with(".export-me.lumekit.")) << name;
+  }
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  ASSERT_TRUE(exported) << debug_string(exported.error());
+  EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
+  EXPECT_EQ(left_beside(), std::vector<std::string>{});
+}
+
+// A file system without unnamed files: the archive is written under a hidden
+// name, which a kill leaves behind. The next export removes such copies of its
+// destination that no export holds, and only those.
+TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCopiesNoExportHolds) {
+  testing::RecordingFileSync no_unnamed_files;
+  no_unnamed_files.refuse_unnamed_files(true);
+  const std::uintmax_t earlier_size = fs::file_size(destination_);
+  for (const rlim_t written : {rlim_t{30}, static_cast<rlim_t>(earlier_size / 2)}) {
+    SCOPED_TRACE(written);
+    const int status = testing::run_in_child([&] {
+      testing::kill_self_past_file_size(written);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), no_unnamed_files);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
+    // Each export removed what the one before it left.
+    ASSERT_EQ(left_beside().size(), 1U);
+  }
+  // A copy an earlier version left, a copy of another archive, and a file
+  // that only looks like a copy: the first goes, the others stay.
+  testing::write_file(destination_.parent_path() / ".export-me.lumekit.a1B2c3", "PK");
+  testing::write_file(destination_.parent_path() / ".other.lumekit.a1B2c3", "PK");
+  testing::write_file(destination_.parent_path() / ".export-me.lumekit.a1B2c3.keep", "PK");
+  // An export of the same destination still at work holds its copy.
+  auto held = StagedFile::create(destination_);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(held->write("in progress"));
+
+  auto exported =
+      export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), no_unnamed_files);
+  ASSERT_TRUE(exported) << debug_string(exported.error());
+  EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
+  std::vector<std::string> left = left_beside();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> kept{".export-me.lumekit.a1B2c3.keep", held->path().filename().string(),
+                                ".other.lumekit.a1B2c3"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+  EXPECT_EQ(testing::read_file(held->path()), "in progress");
 }
 
 TEST_F(PackExport, RefusesADestinationInsideThePackFolder) {

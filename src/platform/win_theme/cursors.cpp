@@ -61,20 +61,20 @@ ConvertedFileNames converted_names(const std::filesystem::path& root, std::strin
   return ConvertedFileNames(root, "cursors", pack_id, sources, "cur");
 }
 
-// Converts an image into a cursor file in the library; nothing when it cannot
-// be decoded or written (the binding is then skipped, as Windows could not use it).
-std::optional<std::filesystem::path> convert_cursor(const ConvertedFileNames& names,
-                                                    const ThemeFile<CursorRole>& file) {
+// Converts an image into a cursor file in the library. Nothing when the image
+// cannot be read or decoded (the binding is then skipped, as Windows could not
+// use it); a file that cannot be written fails the change, as any write does.
+Result<std::optional<std::filesystem::path>> convert_cursor(const ConvertedFileNames& names,
+                                                            const ThemeFile<CursorRole>& file, const FileSync& sync) {
   const auto target = names.path_of(conversion_of(file));
-  if (!target) return std::nullopt;
+  if (!target) return std::optional<std::filesystem::path>();
   auto image = decode_image_file(file.path);
-  if (!image) return std::nullopt;
+  if (!image) return std::optional<std::filesystem::path>();
   const Image square = resize_lanczos3(to_rgba(*image), kCursorSide, kCursorSide);
   const CursorHotspot hotspot = cursor_hotspot(file.slot);
   const std::vector<std::uint8_t> bytes = build_cursor_file(square, hotspot.x, hotspot.y);
-  if (!write_file_if_changed(*target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
-    return std::nullopt;
-  }
+  const std::string_view file_bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  TRY_VOID(write_file_if_changed_through(*target, file_bytes, sync));
   return target;
 }
 
@@ -97,7 +97,11 @@ ThemeChangeResult WindowsThemePlatform::apply_cursors(std::string_view pack_id,
     std::error_code error;
     if (!std::filesystem::is_regular_file(file.path, error)) continue;
     std::optional<std::filesystem::path> cursor = file.path;
-    if (needs_conversion(file.path)) cursor = convert_cursor(names, file);
+    if (needs_conversion(file.path)) {
+      auto converted = convert_cursor(names, file, file_sync_);
+      if (!converted) return std::unexpected(ThemeChangeFailure{std::move(converted).error(), std::nullopt});
+      cursor = std::move(*converted);
+    }
     if (!cursor) continue;
     writes.push_back({std::string(kCursorsKey), std::string(cursor_role_value_name(file.slot)),
                       RegVal::expand_sz(path_text(*cursor))});

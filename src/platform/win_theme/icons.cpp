@@ -48,20 +48,23 @@ ConvertedFileNames converted_names(const std::filesystem::path& root, std::strin
   return ConvertedFileNames(root, "icons", pack_id, sources, "ico");
 }
 
-std::optional<std::filesystem::path> convert_icon(const ConvertedFileNames& names, const ThemeFile<IconSlot>& file) {
+// Converts an image into an icon file in the library. Nothing when the image
+// cannot be read, decoded or encoded (the binding is then skipped); a file
+// that cannot be written fails the change, as any write does.
+Result<std::optional<std::filesystem::path>> convert_icon(const ConvertedFileNames& names,
+                                                          const ThemeFile<IconSlot>& file, const FileSync& sync) {
   const auto target = names.path_of({file.path, ""});
-  if (!target) return std::nullopt;
+  if (!target) return std::optional<std::filesystem::path>();
   auto image = decode_image_file(file.path);
-  if (!image) return std::nullopt;
+  if (!image) return std::optional<std::filesystem::path>();
   if (image->width != kIconSide || image->height != kIconSide) {
     const auto [width, height] = fit_within(image->width, image->height, kIconSide);
     *image = resize_lanczos3(*image, width, height);
   }
   auto bytes = encode_ico(*image);
-  if (!bytes) return std::nullopt;
-  if (!write_file_if_changed(*target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) {
-    return std::nullopt;
-  }
+  if (!bytes) return std::optional<std::filesystem::path>();
+  const std::string_view file_bytes(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  TRY_VOID(write_file_if_changed_through(*target, file_bytes, sync));
   return target;
 }
 
@@ -89,7 +92,11 @@ ThemeChangeResult WindowsThemePlatform::apply_icons(std::string_view pack_id,
     auto target = desktop_icon_target(file.slot);
     if (!target) continue;
     std::optional<std::filesystem::path> icon = file.path;
-    if (needs_conversion(file.path)) icon = convert_icon(names, file);
+    if (needs_conversion(file.path)) {
+      auto converted = convert_icon(names, file, file_sync_);
+      if (!converted) return std::unexpected(ThemeChangeFailure{std::move(converted).error(), std::nullopt});
+      icon = std::move(*converted);
+    }
     if (!icon) continue;
     writes.push_back({std::move(target->path), std::move(target->name), RegVal::expand_sz(path_text(*icon) + ",0")});
   }

@@ -129,10 +129,14 @@ class Win32Api {
 #include <filesystem>
 #include <memory>
 
+#include "core/file_sync.h"
+
 namespace tamber::win32 {
 
 /// The Windows API of this build: the real one on Windows; elsewhere the
-/// simulated one, whose registry lives in `simulated_registry_file`.
-std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file);
+/// simulated one, whose registry lives in `simulated_registry_file`, written
+/// through `file_sync` (which must outlive it).
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file,
+                                            const FileSync& file_sync = system_file_sync());
 
 }  // namespace tamber::win32

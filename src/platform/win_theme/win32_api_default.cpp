@@ -6,8 +6,9 @@
 
 namespace tamber::win32 {
 
-std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file) {
-  return std::make_unique<SimulatedWin32>(simulated_registry_file);
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file,
+                                            const FileSync& file_sync) {
+  return std::make_unique<SimulatedWin32>(simulated_registry_file, file_sync);
 }
 
 }  // namespace tamber::win32

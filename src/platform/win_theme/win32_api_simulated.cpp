@@ -36,7 +36,8 @@ bool is_bad_key_path(std::u16string_view path) { return path.starts_with(u'\\');
 
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
 
-SimulatedWin32::SimulatedWin32(std::filesystem::path file) : file_(std::move(file)), root_(std::make_unique<Key>()) {
+SimulatedWin32::SimulatedWin32(std::filesystem::path file, const FileSync& file_sync)
+    : file_(std::move(file)), file_sync_(file_sync), root_(std::make_unique<Key>()) {
   load();
 }
 

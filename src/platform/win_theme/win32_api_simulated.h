@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_sync.h"
 #include "platform/win_theme/win32_api.h"
 
 namespace tamber::win32 {
@@ -58,8 +59,9 @@ class SimulatedWin32 final : public Win32Api {
   /// An empty registry in memory only.
   SimulatedWin32();
   /// The registry stored in `file`; a missing or unreadable file starts empty
-  /// and is written again at the first change.
-  explicit SimulatedWin32(std::filesystem::path file);
+  /// and is written again at the first change, through `file_sync` (which
+  /// must outlive the registry).
+  explicit SimulatedWin32(std::filesystem::path file, const FileSync& file_sync = system_file_sync());
   ~SimulatedWin32() override;
 
   std::uint32_t reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) override;
@@ -139,6 +141,7 @@ class SimulatedWin32 final : public Win32Api {
 
   mutable std::mutex mutex_;
   std::optional<std::filesystem::path> file_;
+  const FileSync& file_sync_ = system_file_sync();
   std::unique_ptr<Key> root_;
   std::map<RegKey, Handle> handles_;
   RegKey next_handle_ = 0x100;

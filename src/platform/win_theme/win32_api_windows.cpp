@@ -145,7 +145,9 @@ class RealWin32 final : public Win32Api {
 
 }  // namespace
 
-std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path&) { return std::make_unique<RealWin32>(); }
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path&, const FileSync&) {
+  return std::make_unique<RealWin32>();
+}
 
 }  // namespace tamber::win32
 

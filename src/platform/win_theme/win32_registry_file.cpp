@@ -148,7 +148,7 @@ std::uint32_t SimulatedWin32::save() const {
   writer.end_object();
   text.push_back('\n');
   // Written whole, so a crash never leaves half a registry.
-  const auto written = write_file_if_changed(*file_, text);
+  const auto written = write_file_if_changed_through(*file_, text, file_sync_);
   if (written) return kErrorSuccess;
   return is_disk_full(written.error()) ? kErrorDiskFull : kErrorRegistryIoFailed;
 }

@@ -2,6 +2,7 @@
 // It keeps no state: every answer is read from the system when asked.
 #pragma once
 
+#include "core/file_sync.h"
 #include "platform/theme_platform.h"
 #include "platform/win_theme/win32_api.h"
 
@@ -15,8 +16,10 @@ class WindowsThemePlatform final : public ThemePlatform {
   /// `api` must outlive the platform. Converted cursor and icon files go
   /// into `converted_root` (the app library's "converted" folder), one folder
   /// per kind and pack; without it, images other than .cur/.ani/.ico are skipped.
-  explicit WindowsThemePlatform(win32::Win32Api& api, std::filesystem::path converted_root = {})
-      : api_(api), converted_root_(std::move(converted_root)) {}
+  /// They are written through `file_sync`, which must outlive the platform too.
+  explicit WindowsThemePlatform(win32::Win32Api& api, std::filesystem::path converted_root = {},
+                                const FileSync& file_sync = system_file_sync())
+      : api_(api), converted_root_(std::move(converted_root)), file_sync_(file_sync) {}
 
   Platform platform_kind() const override { return Platform::Windows; }
   bool is_supported() const override { return true; }
@@ -43,6 +46,7 @@ class WindowsThemePlatform final : public ThemePlatform {
 
   win32::Win32Api& api_;
   std::filesystem::path converted_root_;
+  const FileSync& file_sync_;
 };
 
 }  // namespace tamber

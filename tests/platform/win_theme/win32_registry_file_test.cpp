@@ -5,6 +5,7 @@
 
 #include "platform/win_theme/win32_api_simulated.h"
 #include "support/full_disk.h"
+#include "support/recording_file_sync.h"
 #include "support/registry_bytes.h"
 #include "support/temp_dir.h"
 
@@ -93,18 +94,19 @@ TEST(SimulatedRegistryFile, AChangeTheFileCannotTakeFailsAndIsUndone) {
          return api.get_last_error();
        }},
   };
-  // The file can no longer be written: its temporary name is taken, or the
-  // disk is full (which is answered as such).
-  enum class Block { TemporaryName, FullDisk };
-  for (const Block block : {Block::TemporaryName, Block::FullDisk}) {
+  // The file can no longer be written: the new copy cannot take its name, or
+  // the disk is full (which is answered as such).
+  enum class Block { Rename, FullDisk };
+  for (const Block block : {Block::Rename, Block::FullDisk}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      SCOPED_TRACE(block == Block::FullDisk ? "full disk" : "temporary name taken");
+      SCOPED_TRACE(block == Block::FullDisk ? "full disk" : "rename refused");
       testing::TempDir dir;
       testing::FullDisk disk(dir / "disk", testing::FullDisk::Fill::Later);
       if (block == Block::FullDisk && !disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount (root only)";
       const auto file = dir / "disk" / "windows-registry.json";
-      SimulatedWin32 api(file);
+      testing::RecordingFileSync sync;
+      SimulatedWin32 api(file, sync);
       RegKey key = 0;
       ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
       ASSERT_EQ(api.reg_set_value(key, u"Arrow", kRegSz, registry_text_bytes(u"old")), kErrorSuccess);
@@ -113,7 +115,7 @@ TEST(SimulatedRegistryFile, AChangeTheFileCannotTakeFailsAndIsUndone) {
       if (block == Block::FullDisk) {
         disk.fill();
       } else {
-        std::filesystem::create_directory(dir / "disk" / "windows-registry.json.partial");
+        sync.refuse_naming(std::make_error_code(std::errc::io_error));
       }
 
       EXPECT_EQ(c.change(api), block == Block::FullDisk ? kErrorDiskFull : kErrorRegistryIoFailed);

@@ -1,0 +1,41 @@
+// The calls that put a written file on disk and give it its name: flushing a
+// file, a folder or a whole file system, renaming, and making and naming a
+// file that has no name yet. Every file that is replaced whole goes through
+// them, so one object decides how: the system's own calls in the program, a
+// recorder around them in a test that checks each file reached the disk before
+// it was named, or one that lacks what a file system may lack.
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace tamber {
+
+class FileSync {
+ public:
+  virtual ~FileSync() = default;
+
+  /// Flushes the open file's data to disk; `name` is where it lies now (for
+  /// an unnamed file, the path it is reached by).
+  virtual std::error_code sync_file(int fd, const std::filesystem::path& name) const = 0;
+  /// Flushes a folder's entries (names made, renamed or removed in it) to
+  /// disk; a folder that cannot be flushed is left as it is.
+  virtual void sync_folder(const std::filesystem::path& folder) const = 0;
+  /// Flushes everything written on the file system that holds `inside`.
+  virtual std::error_code sync_file_system(const std::filesystem::path& inside) const = 0;
+  /// Renames `from` over `to` in one step.
+  virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
+  /// Opens a new file without a name in `folder` for reading and writing
+  /// (O_TMPFILE); answers its descriptor, or -1 with `error` set. A file
+  /// system that cannot make one answers EOPNOTSUPP, EISDIR or EINVAL.
+  virtual int open_unnamed(const std::filesystem::path& folder, unsigned mode, std::error_code& error) const = 0;
+  /// Gives the unnamed file `fd` (reached by `name`) the name `to`, which
+  /// must not exist yet.
+  virtual std::error_code link_unnamed(int fd, const std::filesystem::path& name,
+                                       const std::filesystem::path& to) const = 0;
+};
+
+/// The system's own calls.
+const FileSync& system_file_sync();
+
+}  // namespace tamber
