@@ -276,11 +276,13 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
     // Each export removed what the one before it left.
     ASSERT_EQ(left_beside().size(), 1U);
   }
-  // A copy an earlier version left, a copy of another archive, and a file
-  // that only looks like a copy: the first goes, the others stay.
+  // A copy an earlier export left, a copy of another archive, a file that
+  // only looks like a copy and one without the staged mark (a user's own):
+  // the first goes, the others stay.
+  testing::write_file(destination_.parent_path() / ".export-me.lumekit.tamber-a1B2c3", "PK");
+  testing::write_file(destination_.parent_path() / ".other.lumekit.tamber-a1B2c3", "PK");
+  testing::write_file(destination_.parent_path() / ".export-me.lumekit.tamber-a1B2c3.keep", "PK");
   testing::write_file(destination_.parent_path() / ".export-me.lumekit.a1B2c3", "PK");
-  testing::write_file(destination_.parent_path() / ".other.lumekit.a1B2c3", "PK");
-  testing::write_file(destination_.parent_path() / ".export-me.lumekit.a1B2c3.keep", "PK");
   // An export of the same destination still at work holds its copy.
   auto held = StagedFile::create(destination_);
   ASSERT_TRUE(held);
@@ -292,8 +294,8 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   std::vector<std::string> left = left_beside();
   std::sort(left.begin(), left.end());
-  std::vector<std::string> kept{".export-me.lumekit.a1B2c3.keep", held->path().filename().string(),
-                                ".other.lumekit.a1B2c3"};
+  std::vector<std::string> kept{".export-me.lumekit.a1B2c3", ".export-me.lumekit.tamber-a1B2c3.keep",
+                                held->path().filename().string(), ".other.lumekit.tamber-a1B2c3"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(left, kept);
   EXPECT_EQ(testing::read_file(held->path()), "in progress");
