@@ -29,6 +29,9 @@ export default defineConfig(({ command }) => ({
     emptyOutDir: true,
     // One script module and one stylesheet: the host's policy hashes exactly one script.
     modulePreload: false,
+    // Terser packs the one module some 5 KiB (gzip) smaller than esbuild, which
+    // every start of the page reads.
+    minify: 'terser',
     cssCodeSplit: false,
     assetsInlineLimit: 0,
     // The whole front end is one module by design; warn only well past its present size.
