@@ -22,34 +22,12 @@
 #include "host/headless/event_hub.h"
 #include "host/headless/headless_server.h"
 #include "support/command_fixture.h"
+#include "support/loopback_socket.h"
 
 namespace tamber {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Plain sockets rather than an HTTP client library: the host is all there is to watch.
-int connect_to(int port) {
-  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(client);
-    return -1;
-  }
-  return client;
-}
-
-bool send_all(int client, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
 
 // Reads what arrives until `deadline`, or until the peer hangs up.
 void read_until(int client, std::chrono::steady_clock::time_point deadline) {
@@ -66,14 +44,14 @@ void read_until(int client, std::chrono::steady_clock::time_point deadline) {
 
 // The whole reply of one call on its own connection; empty when the host did not answer.
 std::string post(int port, std::string_view command, std::string_view body) {
-  const int client = connect_to(port);
+  const int client = testing::connect_to_loopback(port);
   if (client < 0) return {};
   const std::string request = "POST /ipc/" + std::string(command) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
                               std::to_string(port) + "\r\nX-Tamber-Token: token\r\nConnection: close\r\n" +
                               "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                               "\r\n\r\n" + std::string(body);
   std::string reply;
-  if (send_all(client, request)) {
+  if (testing::send_all(client, request)) {
     char buffer[4096];
     for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;) {
       reply.append(buffer, static_cast<std::size_t>(got));
@@ -129,9 +107,9 @@ TEST_F(EventStreams, TheHostLivesThroughStreamsHangingUpDuringInstalls) {
       const std::string open =
           "GET /events?token=token HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
       for (int stream = 0; stream < kMostStreamsEach && installing; ++stream) {
-        const int client = connect_to(port);
+        const int client = testing::connect_to_loopback(port);
         if (client < 0) continue;
-        if (send_all(client, open)) {
+        if (testing::send_all(client, open)) {
           read_until(client, std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime_ms(random)));
         }
         ::close(client);

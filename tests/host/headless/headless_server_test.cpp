@@ -17,6 +17,7 @@
 #include "host/percent_encoding.h"
 #include "host/headless/page_files.h"
 #include "support/fake_host.h"
+#include "support/loopback_socket.h"
 #include "support/temp_dir.h"
 
 namespace tamber {
@@ -57,22 +58,9 @@ TEST(HeadlessServer, TellsWhetherABrowserTakesBrotli) {
 }
 
 int connect_to(int port) {
-  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int client = testing::connect_to_loopback(port);
+  EXPECT_GE(client, 0);
   return client;
-}
-
-bool send_all(int client, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
 }
 
 // Reads until `marker` has arrived, the peer hangs up or 10 s pass.
@@ -178,17 +166,17 @@ TEST_F(HeadlessServerRunning, CutsOffARequestWhoseHeadersNeverEnd) {
 
   // Header lines without end: the host must hang up long before they fill its memory.
   const int flooding = connect_to(port_);
-  bool cut_off = !send_all(flooding, head);
+  bool cut_off = !testing::send_all(flooding, head);
   const std::string line = "X-Filler: " + std::string(1000, 'a') + "\r\n";
   std::string block;
   for (int i = 0; i < 256; ++i) block += line;
-  for (int sent = 0; !cut_off && sent < 128; ++sent) cut_off = !send_all(flooding, block);  // up to 32 MiB
+  for (int sent = 0; !cut_off && sent < 128; ++sent) cut_off = !testing::send_all(flooding, block);  // up to 32 MiB
   EXPECT_TRUE(cut_off);
   ::close(flooding);
 
   // An ordinary request is still served.
   const int ordinary = connect_to(port_);
-  ASSERT_TRUE(send_all(ordinary, head + "Connection: close\r\n\r\n"));
+  ASSERT_TRUE(testing::send_all(ordinary, head + "Connection: close\r\n\r\n"));
   const std::string answer = read_until(ordinary, "\r\n\r\n");
   ::close(ordinary);
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer.substr(0, 200);
@@ -201,11 +189,11 @@ TEST_F(HeadlessServerRunning, AnswersCommandsWhileConnectionsIdleTrickleAndStrea
   for (int i = 0; i < 200; ++i) held.push_back(connect_to(port_));
   for (int i = 0; i < 16; ++i) {
     held.push_back(connect_to(port_));
-    ASSERT_TRUE(send_all(held.back(), "POST /ipc/app_bootstrap HTTP/1.1\r\nHo"));
+    ASSERT_TRUE(testing::send_all(held.back(), "POST /ipc/app_bootstrap HTTP/1.1\r\nHo"));
   }
   for (int i = 0; i < 24; ++i) {
     held.push_back(connect_to(port_));
-    ASSERT_TRUE(send_all(held.back(), head_for("/events?token=token") + "\r\n"));
+    ASSERT_TRUE(testing::send_all(held.back(), head_for("/events?token=token") + "\r\n"));
     ASSERT_NE(read_until(held.back(), "tamber://sequence").find("200 OK"), std::string::npos);
   }
 
@@ -222,7 +210,7 @@ TEST_F(HeadlessServerRunning, AnswersCommandsWhileConnectionsIdleTrickleAndStrea
 // hung up on, so a slow client is not waited for.
 TEST_F(HeadlessServerRunning, HangsUpOnARequestHeadThatNeverEnds) {
   const int slow = connect_to(port_);
-  ASSERT_TRUE(send_all(slow, "GET / HTTP/1.1\r\n"));
+  ASSERT_TRUE(testing::send_all(slow, "GET / HTTP/1.1\r\n"));
   char byte = 0;
   pollfd entry{slow, POLLIN, 0};
   ASSERT_EQ(::poll(&entry, 1, 15000), 1);
@@ -257,7 +245,7 @@ TEST_F(HeadlessServerRunning, RefusesForeignAndUnsignedRequests) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const int socket = connect_to(port_);
-    ASSERT_TRUE(send_all(socket, c.request));
+    ASSERT_TRUE(testing::send_all(socket, c.request));
     const std::string answer = read_until(socket, "\r\n\r\n");
     ::close(socket);
     EXPECT_TRUE(answer.starts_with(std::string("HTTP/1.1 ") + c.status_line)) << answer.substr(0, 100);
@@ -276,7 +264,7 @@ TEST_F(HeadlessServerRunning, SendsEventsToEveryOpenStream) {
   std::vector<int> streams;
   for (int i = 0; i < 3; ++i) {
     streams.push_back(connect_to(port_));
-    ASSERT_TRUE(send_all(streams.back(), head_for("/events?token=token") + "\r\n"));
+    ASSERT_TRUE(testing::send_all(streams.back(), head_for("/events?token=token") + "\r\n"));
     const std::string opened = read_until(streams.back(), "data: 0\n\n");
     EXPECT_NE(opened.find("Content-Type: text/event-stream"), std::string::npos) << opened;
   }
