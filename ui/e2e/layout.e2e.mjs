@@ -73,6 +73,20 @@ async function assertFitsWindow(page, name, where) {
   }
 }
 
+/**
+ * Fails when the open dialog, or any box in it that scrolls, is wider inside
+ * than it is drawn (a list with its own scrolling hides that from the window).
+ */
+async function assertDialogNotSideways(page, where) {
+  const sideways = await page.getByRole('dialog').evaluate((dialog) =>
+    [dialog, ...dialog.querySelectorAll('*')]
+      .filter((element) => element === dialog || ['auto', 'scroll'].includes(getComputedStyle(element).overflowX))
+      .filter((element) => element.scrollWidth > element.clientWidth)
+      .map((element) => `${element.tagName} ${element.getAttribute('aria-label') ?? element.className} ${element.scrollWidth} > ${element.clientWidth}`),
+  );
+  assert.deepEqual(sideways, [], `${where}: scrolls sideways`);
+}
+
 /** Fails unless the element's box lies inside the window. */
 async function assertInWindow(locator, what) {
   const box = await locator.boundingBox();
@@ -107,6 +121,7 @@ test('at 1040 x 660 an 80-letter name without a space keeps every page inside th
           await apply.click();
           await dialogSettled(page, `Apply ${longName}`);
           await assertFitsWindow(page, longName, 'the install dialog');
+          await assertDialogNotSideways(page, 'the install dialog');
           await assertInView(page.getByRole('dialog').getByRole('button', { name: 'Close' }), "the install dialog's close button");
           const simulate = page.getByRole('button', { name: 'Simulate apply' });
           await assertInView(simulate, 'Simulate apply');
@@ -155,6 +170,25 @@ test('at 1040 x 660 an 80-letter name without a space keeps every page inside th
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+});
+
+test('at 1040 x 660 the install plan wraps an 80-letter name of the widest letters', async () => {
+  // Wide enough that the step naming it cannot stay on one line of the list.
+  const wideName = 'W'.repeat(80);
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      const project = await ok(host, 'creator_create', { name: wideName });
+      await openShell(page, `${host.url}#/pack/${encodeURIComponent(project.manifest.id)}`, smallest);
+      await routeDrawn(page);
+      await page.getByRole('button', { name: 'Preview & apply' }).click();
+      await dialogSettled(page, `Apply ${wideName}`);
+      await page.getByRole('list', { name: 'Planned steps' }).getByText(`Replaces your desktop wallpaper with "${wideName}".`).waitFor();
+      await screenshot(page, 'long-name-install-plan-1040x660.png');
+      await assertDialogNotSideways(page, 'the install plan');
+      await assertFitsWindow(page, wideName, 'the install plan');
+      assertNoPageErrors(page);
+    }),
+  );
 });
 
 /** The outline and shadow the slider draws now (an outline of style none draws nothing, whatever its width and colour). */
