@@ -1,7 +1,8 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus; the preview's "Simulation" label leaves every widget uncovered.
+// focus; the preview's "Simulation" label leaves every widget uncovered. The
+// same window zoomed to 200% keeps the preview's scene and Search usable.
 // Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
@@ -311,4 +312,61 @@ test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any bu
       assertNoPageErrors(page);
     }),
   );
+});
+
+// 1040 x 660 zoomed to 200%: half as many CSS pixels, each drawn twice as large.
+const zoomed = { width: 520, height: 330 };
+
+// 64 letters, the most a tag may hold, and nowhere to wrap.
+const longTag = 'moonwave'.repeat(8);
+
+/** Runs `body(page, host)` in a window of 1040 x 660 at 200% zoom. */
+const withZoomedPage = (body) =>
+  withHost((host) =>
+    withBrowser(
+      async (page) => {
+        await body(page, host);
+        assertNoPageErrors(page);
+      },
+      { viewport: zoomed, deviceScaleFactor: 2 },
+    ),
+  );
+
+test('at 1040 x 660 zoomed to 200% the preview keeps a scene of a usable size', async () => {
+  await withZoomedPage(async (page, host) => {
+    await openShell(page, `${host.url}#/pack/orbital-night`, zoomed);
+    await routeDrawn(page);
+    await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+    const dialog = page.getByRole('dialog', { name: 'Preview — Orbital Night' });
+    await dialog.waitFor();
+    await panelStill(page);
+    const scene = dialog.locator('[data-scene]');
+    await scene.scrollIntoViewIfNeeded();
+    const box = await scene.boundingBox();
+    assert.ok(box.width >= 200, `the scene is ${box.width} px wide`);
+    assert.ok(Math.abs(box.height - (box.width * 9) / 16) < 2, `the scene keeps 16:9: ${JSON.stringify(box)}`);
+    // The dialog scrolls to it, whole.
+    await assertInView(scene, 'the scene');
+    await assertDialogNotSideways(page, 'the preview');
+    await screenshot(page, 'preview-200-percent.png');
+  });
+});
+
+test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps Search inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    // A created pack files its tags as its categories, which Search offers as chips.
+    const project = await ok(host, 'creator_create', { name: 'Long Tag' });
+    await ok(host, 'creator_save', { projectId: project.id, manifest: { ...project.manifest, tags: [longTag] } });
+    await openShell(page, `${host.url}#/search`, zoomed);
+    const label = longTag.charAt(0).toUpperCase() + longTag.slice(1);
+    // The chip's name holds the whole tag even where the chip shows less of it.
+    const chip = page.getByRole('button', { name: label, exact: true });
+    await chip.waitFor();
+    await routeDrawn(page);
+    await screenshot(page, 'search-long-tag-200-percent.png');
+    await assertFitsWindow(page, label, 'Search with a 64-letter tag');
+    await chip.click();
+    await page.getByText('1 pack', { exact: true }).waitFor();
+    await assertFitsWindow(page, label, 'Search with the 64-letter tag chosen');
+  });
 });
