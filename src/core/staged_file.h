@@ -13,12 +13,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
+
+class OpenFolder;
 
 /// What becomes of the staged file when its commit fails.
 enum class OnFailedCommit { Remove, Keep };
@@ -39,6 +42,15 @@ class StagedFile {
   static Result<StagedFile> create_unnamed(const std::filesystem::path& destination,
                                            const FileSync& sync = system_file_sync());
 
+  /// As create_unnamed and create, with the file made and named as `name` in
+  /// `folder` through its descriptor: it lands in the folder that was opened
+  /// (and checked), wherever the folder's path leads meanwhile. The folder
+  /// must stay open while the staged file lives.
+  static Result<StagedFile> create_unnamed_in(const OpenFolder& folder, const std::string& name,
+                                              const FileSync& sync = system_file_sync());
+  static Result<StagedFile> create_in(const OpenFolder& folder, const std::string& name,
+                                      const FileSync& sync = system_file_sync());
+
   /// Whether `file` is named as a staged copy of `destination` would be: that
   /// form exactly, the unique part of the characters mkstemp uses.
   static bool is_staged_copy_of(const std::filesystem::path& file, const std::filesystem::path& destination);
@@ -54,6 +66,8 @@ class StagedFile {
   /// Where the new content goes; a writer may open it by this path too (for
   /// a file without a name, its entry under /proc/self/fd).
   const std::filesystem::path& path() const { return path_; }
+  /// The open file, for a writer that must reach this file and no other.
+  int descriptor() const { return fd_; }
 
   /// Appends `bytes` to the staged file.
   Result<void> write(std::string_view bytes);
@@ -74,12 +88,18 @@ class StagedFile {
              bool unnamed);
   std::error_code name_unnamed_file() const;
   void discard();
+  // Each by path, or by name in folder_ when the file was made in one.
+  std::error_code link_as(const std::filesystem::path& to) const;
+  std::error_code rename_to_destination(const std::filesystem::path& from) const;
+  void remove_name(const std::filesystem::path& name) const;
+  void sync_destination_folder() const;
 
   int fd_ = -1;
   std::filesystem::path path_;
   std::filesystem::path destination_;
   const FileSync* sync_;
   bool unnamed_ = false;
+  const OpenFolder* folder_ = nullptr;
 };
 
 }  // namespace tamber

@@ -148,6 +148,9 @@ TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
   const std::string being_written = "00000000-0000-4000-8000-00000000c0ff";
   testing::write_file(data / "snapshots" / being_written / "previous-wallpaper.bmp", "being written");
   fs::remove_all(data / "cache");
+  // Nor does a lock file deleted and made again let it in.
+  fs::remove(data / "tamber.lock");
+  testing::write_file(data / "tamber.lock", "");
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(72);
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     fs::last_write_time(entry.path(), long_ago);
