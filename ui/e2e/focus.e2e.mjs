@@ -1,25 +1,52 @@
 // Where keyboard focus goes after an action takes the focused control away,
 // against the real program at 1040×660, driven by the keyboard: a move to
 // another page focuses its main heading; a control replaced or disabled hands
-// focus to its replacement or to the heading of its region, never to the body.
+// focus to its replacement or to the heading of its region, never to the body;
+// a control busy with its own work keeps focus, and the page stays where it was.
 
 import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
 
-import { dialogGone, dialogSettled } from './a11y-support.mjs';
+import { dialogGone, dialogSettled, holdCommand } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
 
-const withPages = (body, hash = '') =>
-  withHost((host) =>
-    withBrowser(async (page) => {
-      await openShell(page, `${host.url}${hash}`, size);
-      await body(page, host);
-      assertNoPageErrors(page);
-    }),
-  );
+// A 2×2 PNG, small enough to write inline.
+const tinyPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+/**
+ * A fresh program and its page at `hash`. `setup(host)` runs before the page
+ * opens and may answer the address to open instead; `dialogs(folder)` answers
+ * the file dialogs' answers, in order.
+ */
+async function withPages(body, hash = '', { setup, dialogs } = {}) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-focus-'));
+  const script = path.join(folder, 'dialogs.jsonl');
+  const answers = dialogs ? await dialogs(folder) : [];
+  await writeFile(script, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(''));
+  try {
+    await withHost(
+      (host) =>
+        withBrowser(async (page) => {
+          const opened = (await setup?.(host)) ?? hash;
+          await openShell(page, `${host.url}${opened}`, size);
+          await body(page, host);
+          assertNoPageErrors(page);
+        }),
+      { env: { TAMBER_DIALOG_SCRIPT: script } },
+    );
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
 
 async function ok(host, command, args) {
   const answer = await invoke(host, command, args);
@@ -33,9 +60,13 @@ async function pressEnterOn(locator) {
   await locator.press('Enter');
 }
 
-/** Waits until `locator` holds the focus; fails naming what holds it instead (the body, say). */
-async function assertFocused(page, locator, what) {
-  const target = await locator.elementHandle();
+/**
+ * Waits until `element` (a locator, or the handle of an element whose name
+ * changes, as a busy button's does with its spinner) holds the focus; fails
+ * naming what holds it instead (the body, say).
+ */
+async function assertFocused(page, element, what) {
+  const target = 'elementHandle' in element ? await element.elementHandle() : element;
   try {
     await page.waitForFunction((element) => document.activeElement === element, target, { timeout: 5000 });
   } catch {
@@ -49,6 +80,26 @@ async function assertFocused(page, locator, what) {
 }
 
 const heading = (page, name) => page.locator('main').getByRole('heading', { level: 1, name, exact: true });
+
+/** Where the page stands: the window's scroll and that of the content area, the only scrolling region. */
+const placeOf = (page) =>
+  page.evaluate(() => ({ window: window.scrollY, content: document.querySelector('main').scrollTop }));
+
+/** Scrolls the content area so `locator` sits mid-window, where a jump to the top would show. */
+async function placeMidWindow(page, locator) {
+  await locator.evaluate((element) => element.scrollIntoView({ block: 'center' }));
+  return placeOf(page);
+}
+
+/** Lets the page draw twice, so whatever a change of state does to focus has happened. */
+const afterTwoFrames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+async function routeDrawn(page) {
+  await page.waitForFunction(
+    () => !document.querySelector('main [role="status"][aria-label="Loading"], main .lmk-skeleton'),
+  );
+}
 
 test('a move to another page focuses its main heading; the first load and the search field keep theirs', async () => {
   await withPages(async (page) => {
@@ -123,4 +174,187 @@ test('creating a project focuses the editor\'s heading, and Save changes then fo
     await page.getByRole('button', { name: 'Saved', exact: true }).waitFor();
     await assertFocused(page, heading(page, 'Quiet Harbour Two'), 'after Save changes');
   }, '#/create');
+});
+
+// Each control runs one command and is unusable meanwhile; the command is held
+// so the page shows its busy state for a while. `place` scrolls the page first.
+const busyControls = [
+  {
+    what: 'the Pack page\'s Export, its dialog cancelled',
+    setup: async (host) => {
+      await ok(host, 'install_apply', { packId: pack.id });
+      return `#/pack/${pack.id}`;
+    },
+    control: (page) => page.locator('main').getByRole('button', { name: 'Export', exact: true }),
+    command: 'pack_export',
+    dialogs: () => [{ answer: 'cancel' }],
+  },
+  {
+    what: 'the header\'s "Import Pack", its dialog cancelled',
+    control: (page) => page.getByRole('button', { name: 'Import Pack' }),
+    command: 'pack_import',
+    dialogs: () => [{ answer: 'cancel' }],
+    place: async (page) => {
+      await page.locator('main a[href^="#/pack/"]').first().waitFor();
+      await page.evaluate(() => {
+        const content = document.querySelector('main');
+        content.scrollTop = (content.scrollHeight - content.clientHeight) / 2;
+      });
+    },
+  },
+  {
+    what: 'the creator\'s "Add wallpapers"',
+    setup: async (host) => `#/create/${(await ok(host, 'creator_create', { name: 'Quiet Harbour' })).id}`,
+    open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Assets', exact: true })),
+    control: (page) => page.getByRole('button', { name: 'Add wallpapers' }),
+    command: 'creator_import_asset',
+    dialogs: async (folder) => {
+      await writeFile(path.join(folder, 'wall.png'), tinyPng);
+      return [{ answer: 'path', path: path.join(folder, 'wall.png') }];
+    },
+    done: (page) => page.getByText('Assets (1)').waitFor(),
+  },
+  {
+    what: 'the creator\'s "Export .lumekit"',
+    setup: async (host) => `#/create/${(await ok(host, 'creator_create', { name: 'Quiet Harbour' })).id}`,
+    open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Export', exact: true })),
+    control: (page) => page.getByRole('button', { name: 'Export .lumekit' }),
+    command: 'creator_export',
+    dialogs: (folder) => [{ answer: 'path', path: path.join(folder, 'quiet.lumekit') }],
+    done: (page) => page.getByText('Last exported as quiet.lumekit.').waitFor(),
+  },
+  {
+    what: 'Storage\'s "Clear"',
+    setup: async () => '#/settings',
+    open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Storage', exact: true })),
+    control: (page) => page.locator('main').getByRole('button', { name: 'Clear', exact: true }),
+    command: 'cache_clear',
+    done: (page) => page.getByRole('status').filter({ hasText: 'Cache cleared' }).first().waitFor(),
+  },
+];
+
+for (const busy of busyControls) {
+  test(`Enter on ${busy.what} keeps focus on it, and the page stays where it was`, async () => {
+    await withPages(
+      async (page) => {
+        await busy.open?.(page);
+        const locator = busy.control(page);
+        await locator.waitFor();
+        if (busy.place) await busy.place(page);
+        else await placeMidWindow(page, locator);
+        // Busy, the button's name gains its spinner's "Loading": it is followed as an element.
+        const control = await locator.elementHandle();
+        const place = await placeOf(page);
+        const held = await holdCommand(page, busy.command);
+        await control.focus();
+        await control.press('Enter');
+        await held.reached;
+        await afterTwoFrames(page);
+        await assertFocused(page, control, `while ${busy.what} works`);
+        assert.deepEqual(await placeOf(page), place, `the page moved while ${busy.what} works`);
+        held.release();
+        await busy.done?.(page);
+        await control.evaluate((element) =>
+          new Promise((settled) => {
+            const check = () =>
+              !element.disabled && element.getAttribute('aria-disabled') !== 'true'
+                ? settled()
+                : requestAnimationFrame(check);
+            check();
+          }),
+        );
+        await afterTwoFrames(page);
+        await assertFocused(page, control, `after ${busy.what}`);
+        assert.deepEqual(await placeOf(page), place, `the page moved after ${busy.what}`);
+      },
+      '',
+      { setup: busy.setup, dialogs: busy.dialogs },
+    );
+  });
+}
+
+test('every page has exactly one main heading', async () => {
+  await withPages(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Quiet Harbour' });
+    const routes = [
+      ['Discover', ''],
+      ['Search', '#/search?q=night'],
+      ['Pack', `#/pack/${pack.id}`],
+      ['Library', '#/library'],
+      ['Installed', '#/installed'],
+      ['Create', '#/create'],
+      ['Creator editor', `#/create/${project.id}`],
+      ['Settings', '#/settings'],
+    ];
+    for (const [name, hash] of routes) {
+      await page.goto(`${host.url}${hash}`);
+      await page.getByRole('navigation').waitFor();
+      await routeDrawn(page);
+      assert.equal(await page.locator('h1').count(), 1, `${name}: main headings`);
+    }
+  });
+});
+
+test('Search and Settings take focus to their heading, never leaving it on the body or in the sidebar', async () => {
+  await withPages(
+    async (page, host) => {
+      // The "Dark" chip chosen, then "Clear", which goes away with the last filter.
+      await pressEnterOn(page.getByRole('button', { name: 'Clear', exact: true }));
+      await assertFocused(page, heading(page, 'Search'), 'after "Clear" on Search');
+
+      // Enter on the sidebar's Settings.
+      await pressEnterOn(page.getByRole('navigation').getByRole('link', { name: 'Settings' }));
+      await assertFocused(page, heading(page, 'Settings'), "after Enter on the sidebar's Settings");
+
+      // A snapshot deleted, its row with it.
+      await pressEnterOn(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true }));
+      await pressEnterOn(page.getByRole('button', { name: 'Delete snapshot' }));
+      await page.getByRole('status').filter({ hasText: 'Snapshot deleted' }).first().waitFor();
+      await assertFocused(page, heading(page, 'Settings'), 'after "Delete snapshot"');
+
+      // From the Installed page's "Open snapshot".
+      await ok(host, 'install_apply', { packId: pack.id });
+      await pressEnterOn(page.getByRole('navigation').getByRole('link', { name: 'Installed' }));
+      await pressEnterOn(page.getByRole('button', { name: 'Open snapshot' }));
+      await page.waitForFunction(() => location.hash === '#/settings');
+      await assertFocused(page, heading(page, 'Settings'), 'on arrival from "Open snapshot"');
+    },
+    '',
+    {
+      // A snapshot that may be deleted: that of an install taken off again.
+      setup: async (host) => {
+        await ok(host, 'install_apply', { packId: pack.id });
+        await ok(host, 'install_uninstall', { packId: pack.id });
+        return '#/search?section=dark';
+      },
+    },
+  );
+});
+
+test("a favourite toggled low on the Library page keeps the place and focus on that pack's favourite button", async () => {
+  await withPages(async (page) => {
+    const favourites = page.locator('main').getByRole('button', { name: /favourites$/ });
+    await favourites.nth(12).waitFor();
+    const button = favourites.nth(12);
+    const name = await button.evaluate((element) => element.closest('div.group').querySelector('a').textContent);
+    const place = await placeMidWindow(page, button);
+    assert.ok(place.content > 0, `the 13th card is low on the page: ${JSON.stringify(place)}`);
+
+    // The reload is held, so its placeholders show for a while.
+    const reload = await holdCommand(page, 'catalog_search');
+    await pressEnterOn(button);
+    await reload.reached;
+    await page.locator('main .lmk-skeleton').first().waitFor();
+    await afterTwoFrames(page);
+    assert.deepEqual(await placeOf(page), place, 'the page moved while the list reloads');
+    reload.release();
+
+    const favouriteOfThatPack = page
+      .locator('main div.group')
+      .filter({ has: page.getByRole('link', { name, exact: true }) })
+      .getByRole('button', { name: 'Remove from favourites' });
+    await favouriteOfThatPack.waitFor();
+    await assertFocused(page, favouriteOfThatPack, `after toggling the favourite of "${name}"`);
+    assert.deepEqual(await placeOf(page), place, 'the page moved after the reload');
+  }, '#/library');
 });

@@ -3,9 +3,14 @@ import type { Ref } from 'react';
 import type { PackOrigin } from '../frame/types';
 import { Button } from '../kit';
 
+/** The actions that run for a moment, one at a time. */
+export type PackWork = 'export' | 'restore' | 'uninstall' | 'remove';
+
 export interface PackActionsProps {
   installed: boolean;
   busy: boolean;
+  /** Which action keeps the page busy: its button keeps focus, the others are disabled. */
+  running?: PackWork;
   origin: PackOrigin;
   onApply: () => void;
   onPreview: () => void;
@@ -23,6 +28,7 @@ export interface PackActionsProps {
 export function PackActions({
   installed,
   busy,
+  running,
   origin,
   onApply,
   onPreview,
@@ -32,6 +38,8 @@ export function PackActions({
   onRemove,
   applyRef,
 }: PackActionsProps) {
+  const blockedBy = (work: PackWork) => busy && running !== work;
+  const workState = (work: PackWork) => ({ loading: busy && running === work, disabled: blockedBy(work) });
   if (installed) {
     return (
       <div className="space-y-2.5">
@@ -40,17 +48,23 @@ export function PackActions({
             Reapply
           </Button>
           {onRestore && (
-            <Button variant="secondary" icon={<RotateCcw className="size-4" />} loading={busy} onClick={onRestore}>
+            <Button
+              variant="secondary"
+              icon={<RotateCcw className="size-4" />}
+              loading={busy}
+              disabled={blockedBy('restore')}
+              onClick={onRestore}
+            >
               Restore Previous
             </Button>
           )}
         </div>
         <div className="flex flex-wrap gap-2">
-          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} disabled={busy}>
+          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} {...workState('export')}>
             Export
           </Button>
           {onRemove && (
-            <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onUninstall} disabled={busy}>
+            <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onUninstall} {...workState('uninstall')}>
               Uninstall
             </Button>
           )}
@@ -76,12 +90,12 @@ export function PackActions({
           Interactive preview
         </Button>
         {origin !== 'bundled' && (
-          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} disabled={busy}>
+          <Button variant="subtle" size="sm" icon={<FileDown className="size-3.5" />} onClick={onExport} {...workState('export')}>
             Export
           </Button>
         )}
         {onRemove && (
-          <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onRemove} disabled={busy}>
+          <Button variant="subtle" size="sm" icon={<Trash2 className="size-3.5" />} onClick={onRemove} {...workState('remove')}>
             Remove
           </Button>
         )}

@@ -1,5 +1,6 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
+import type { Ref } from 'react';
 import { Link } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
@@ -26,6 +27,8 @@ export function PackCover({ pack, image }: { pack: PackSummary; image?: string }
 export interface PackCardProps {
   pack: PackSummary;
   onToggleFavorite?: (packId: string) => void;
+  /** Given the favourite button (grid layout), so a page can hand focus back to it. */
+  favoriteRef?: Ref<HTMLButtonElement>;
   layout?: PackCardLayout;
 }
 
@@ -70,7 +73,7 @@ function PackLink({ pack }: { pack: PackSummary }) {
   );
 }
 
-export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
+export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' }: PackCardProps) {
   const image = assetUrl(pack.imagePath);
 
   if (layout === 'list') {
@@ -137,6 +140,7 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
       </div>
       {onToggleFavorite && (
         <button
+          ref={favoriteRef}
           type="button"
           aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
           onClick={() => onToggleFavorite(pack.id)}

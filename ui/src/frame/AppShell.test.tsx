@@ -171,6 +171,7 @@ describe('Import Pack', () => {
     await act(async () => fireEvent.click(button));
     expect(screen.queryByRole('button', { name: 'Dismiss' })).toBeNull();
     expect((button as HTMLButtonElement).disabled).toBe(false);
+    expect(button.getAttribute('aria-disabled')).toBeNull();
     expect(router.location.pathname).toBe('/settings');
   });
 

@@ -1,7 +1,7 @@
 import { Download } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
-import { Spinner } from '../kit';
+import { Button } from '../kit';
 import { commandApi } from './commands';
 import { errorHint, errorMessage } from './errors';
 import { plural } from './format';
@@ -34,14 +34,13 @@ export function ImportButton() {
   };
 
   return (
-    <button
-      type="button"
+    <Button
       onClick={importPack}
-      disabled={importing}
-      className="inline-flex h-9 items-center gap-2 rounded-lg border border-base-700/60 bg-base-800 px-3 text-[13px] font-medium text-base-200 transition-colors hover:bg-base-750 disabled:opacity-50"
+      loading={importing}
+      icon={<Download className="size-4" />}
+      className="h-9 gap-2 border-base-700/60 bg-base-800 px-3 text-[13px] text-base-200 transition-colors hover:bg-base-750"
     >
-      {importing ? <Spinner className="size-4" /> : <Download className="size-4" />}
       Import Pack
-    </button>
+    </Button>
   );
 }

@@ -8,7 +8,9 @@ import { useLocation } from 'react-router';
 //   nothing, the document's start is where a reader begins);
 // - when the focused control of a page is removed, disabled or hidden (a
 //   button that becomes "Saved", a card replaced by the empty state), to the
-//   heading of the nearest region that survives it.
+//   heading of the nearest region that survives it, without scrolling: the
+//   reader stays at the place of the change. A control that is only busy
+//   for a moment (aria-disabled) keeps focus and is not covered here.
 // Headings that may take focus this way carry tabIndex -1.
 
 const headingSelector = ':is(h1,h2,h3,h4,h5,h6)[tabindex="-1"]';
@@ -27,13 +29,13 @@ function wentAway(element: HTMLElement) {
  * provided focus is still where it was (or on the body) by then. Answers a
  * function that stops waiting.
  */
-function focusHeadingWhenDrawn(region: HTMLElement): () => void {
+function focusHeadingWhenDrawn(region: HTMLElement, options: FocusOptions): () => void {
   const from = document.activeElement;
   const tryFocus = () => {
     if (document.activeElement !== from && !focusIsLost()) return true;
     const heading = region.querySelector<HTMLElement>(headingSelector);
     if (!heading) return false;
-    heading.focus();
+    heading.focus(options);
     return true;
   };
   if (tryFocus()) return () => {};
@@ -50,9 +52,9 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
   const stopWaiting = useRef<() => void>(() => {});
   const shownPath = useRef<string>(undefined);
 
-  const waitForHeading = (region: HTMLElement) => {
+  const waitForHeading = (region: HTMLElement, options: FocusOptions) => {
     stopWaiting.current();
-    stopWaiting.current = focusHeadingWhenDrawn(region);
+    stopWaiting.current = focusHeadingWhenDrawn(region, options);
   };
 
   useEffect(() => {
@@ -63,7 +65,8 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     const active = document.activeElement;
     // A page that focused something of its own (the search field) keeps it.
     if (active && active !== document.body && main.contains(active)) return;
-    waitForHeading(main);
+    // A new page starts at its heading, scrolled into view.
+    waitForHeading(main, {});
   }, [pathname, mainRef]);
 
   useEffect(() => {
@@ -80,7 +83,7 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
       setTimeout(() => {
         if (!focusIsLost() || !wentAway(lost)) return;
         const region = regions.find((candidate) => candidate.isConnected && candidate.querySelector(headingSelector));
-        waitForHeading(region ?? main);
+        waitForHeading(region ?? main, { preventScroll: true });
       });
     };
     document.addEventListener('focusout', onFocusOut);

@@ -5,16 +5,23 @@ import { formatRelativeTime } from '../frame/format';
 import type { InstalledState, PackSummary } from '../frame/types';
 import { Badge, Button, Card } from '../kit';
 
+export type ActivePackWork = 'restore' | 'uninstall';
+
 export interface ActivePackCardProps {
   state: InstalledState;
   pack: PackSummary;
-  busy: boolean;
+  /** The action under way: its button keeps focus while it runs, the other is disabled. */
+  running?: ActivePackWork;
   onRestore: (snapshotId: string) => void;
   onUninstall: () => void;
 }
 
-export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: ActivePackCardProps) {
+export function ActivePackCard({ state, pack, running, onRestore, onUninstall }: ActivePackCardProps) {
   const navigate = useNavigate();
+  const workState = (work: ActivePackWork) => ({
+    loading: running !== undefined,
+    disabled: running !== undefined && running !== work,
+  });
   const { snapshot } = state;
   return (
     <motion.div initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
@@ -79,7 +86,7 @@ export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: Ac
             <Button
               variant="primary"
               icon={<RotateCcw className="h-4 w-4" />}
-              loading={busy}
+              {...workState('restore')}
               onClick={() => onRestore(snapshot.id)}
             >
               Restore Previous Setup
@@ -91,7 +98,7 @@ export function ActivePackCard({ state, pack, busy, onRestore, onUninstall }: Ac
           <Button variant="subtle" icon={<Eye className="h-4 w-4" />} onClick={() => void navigate('/settings')}>
             Open snapshot
           </Button>
-          <Button variant="danger" icon={<Trash2 className="h-4 w-4" />} loading={busy} onClick={onUninstall}>
+          <Button variant="danger" icon={<Trash2 className="h-4 w-4" />} {...workState('uninstall')} onClick={onUninstall}>
             Uninstall
           </Button>
         </div>

@@ -1,19 +1,57 @@
-import { render, screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { createRef } from 'react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { Button } from './Button';
 
 describe('Button', () => {
-  it('is disabled and shows a spinner instead of its icon while loading', () => {
+  it('while loading keeps focus and shows a spinner instead of its icon, but ignores presses', () => {
+    const onClick = vi.fn();
     render(
-      <Button loading disabled={false} icon={<svg data-testid="icon" />}>
+      <Button loading onClick={onClick} icon={<svg data-testid="icon" />}>
         Save
       </Button>,
     );
     const button = screen.getByRole('button', { name: /Save/ }) as HTMLButtonElement;
-    expect(button.disabled).toBe(true);
+    button.focus();
+    fireEvent.click(button);
+    expect(onClick).not.toHaveBeenCalled();
+    expect(button.disabled).toBe(false);
+    expect(document.activeElement).toBe(button);
+    expect(button.getAttribute('aria-disabled')).toBe('true');
+    expect(button.getAttribute('aria-busy')).toBe('true');
     expect(screen.getByRole('status', { name: 'Loading' })).toBeTruthy();
     expect(screen.queryByTestId('icon')).toBeNull();
+  });
+
+  it.each([
+    { name: 'idle', props: {}, disabled: false, busy: null, pressed: true },
+    { name: 'loading', props: { loading: true }, disabled: false, busy: 'true', pressed: false },
+    { name: 'disabled', props: { disabled: true }, disabled: true, busy: null, pressed: false },
+    // Disabled for another reason, it stays out of the tab order.
+    { name: 'loading and disabled', props: { loading: true, disabled: true }, disabled: true, busy: null, pressed: false },
+  ])('$name: disabled $disabled, aria-disabled $busy, a press submits: $pressed', ({ props, disabled, busy, pressed }) => {
+    const onSubmit = vi.fn((event: { preventDefault: () => void }) => event.preventDefault());
+    render(
+      <form onSubmit={onSubmit}>
+        <Button type="submit" {...props}>
+          Send
+        </Button>
+      </form>,
+    );
+    const button = screen.getByRole('button', { name: /Send/ }) as HTMLButtonElement;
+    fireEvent.click(button);
+    expect(button.disabled).toBe(disabled);
+    expect(button.getAttribute('aria-disabled')).toBe(busy);
+    expect(onSubmit).toHaveBeenCalledTimes(pressed ? 1 : 0);
+  });
+
+  it('looks the same busy as disabled', () => {
+    render(<Button loading>Busy</Button>);
+    const classes = screen.getByRole('button').className;
+    for (const look of ['opacity-50', 'pointer-events-none']) {
+      expect(classes).toContain(`disabled:${look}`);
+      expect(classes).toContain(`aria-disabled:${look}`);
+    }
   });
 
   it("takes the caller's classes last, so h-9 replaces the medium h-10", () => {

@@ -1,4 +1,4 @@
-import type { ComponentProps, ReactNode } from 'react';
+import type { ComponentProps, MouseEvent, ReactNode } from 'react';
 import { mergeClassNames } from './mergeClassNames';
 import { Spinner } from './Spinner';
 
@@ -17,13 +17,21 @@ export const buttonSizes = {
   lg: 'h-12 px-6 text-[15px] gap-2.5 rounded-xl',
 } as const;
 
+/** A busy button looks exactly like a disabled one. */
+const busyOrDisabled =
+  'disabled:opacity-50 disabled:pointer-events-none aria-disabled:opacity-50 aria-disabled:pointer-events-none';
+
 export type ButtonVariant = keyof typeof buttonVariants;
 export type ButtonSize = keyof typeof buttonSizes;
 
 export type ButtonProps = ComponentProps<'button'> & {
   variant?: ButtonVariant;
   size?: ButtonSize;
-  /** Disables the button and shows a spinner in place of the icon. */
+  /**
+   * The button's own work is running: a spinner replaces the icon and presses
+   * are ignored, but the button keeps keyboard focus (aria-disabled, not
+   * `disabled`, which would drop focus to the page). `disabled` still wins.
+   */
   loading?: boolean;
   icon?: ReactNode;
 };
@@ -36,15 +44,25 @@ export function Button({
   className,
   disabled,
   children,
+  onClick,
   ...rest
 }: ButtonProps) {
+  const busy = loading && !disabled;
+  const press = (event: MouseEvent<HTMLButtonElement>) => {
+    // Also keeps a busy submit button from submitting its form.
+    if (busy) event.preventDefault();
+    else onClick?.(event);
+  };
   return (
     <button
       {...rest}
-      disabled={disabled || loading}
+      disabled={disabled}
+      aria-disabled={busy || undefined}
+      aria-busy={busy || undefined}
+      onClick={press}
       className={mergeClassNames(
         'inline-flex items-center justify-center font-medium whitespace-nowrap transition-[filter,background-color,color,border-color] duration-150 select-none',
-        'disabled:opacity-50 disabled:pointer-events-none',
+        busyOrDisabled,
         buttonSizes[size],
         buttonVariants[variant],
         className,

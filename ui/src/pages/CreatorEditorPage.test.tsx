@@ -79,6 +79,8 @@ async function renderEditor() {
 }
 
 const isDisabled = (element: HTMLElement) => (element as HTMLButtonElement).disabled;
+/** Busy with its own work: unusable, yet it keeps focus. */
+const isBusy = (element: HTMLElement) => element.getAttribute('aria-disabled') === 'true';
 
 const commands = (fake: ReturnType<typeof installFakeBridge>) => fake.calls.map((call) => call.command);
 
@@ -141,7 +143,7 @@ describe('CreatorEditorPage', () => {
     const name = await renderEditor();
     fireEvent.change(name, { target: { value: 'Neon 2' } });
     fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
-    await waitFor(() => expect(isDisabled(screen.getByRole('button', { name: /Sav/ }))).toBe(true));
+    await waitFor(() => expect(isBusy(screen.getByRole('button', { name: /Sav/ }))).toBe(true));
     fireEvent.change(name, { target: { value: 'Neon 3' } });
     await act(async () => finishSave());
     await waitFor(() => expect(useAppStore.getState().toasts.map((t) => t.title)).toContain('Saved'));

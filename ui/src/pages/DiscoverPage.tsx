@@ -51,7 +51,14 @@ export function DiscoverPage() {
 
   return (
     <div className="space-y-10">
-      {feed.featured && <FeaturedHero pack={feed.featured} onOpen={() => void navigate(packPath(feed.featured!.id))} />}
+      {feed.featured ? (
+        <FeaturedHero pack={feed.featured} onOpen={() => void navigate(packPath(feed.featured!.id))} />
+      ) : (
+        // The featured pack's name is the page's main heading; without one the page still has one.
+        <h1 tabIndex={-1} className="sr-only">
+          Discover
+        </h1>
+      )}
       {feed.sections
         .filter((section) => section.packs.length > 0)
         .map((section) => (

@@ -93,7 +93,7 @@ describe('InstalledPage', () => {
     expect(screen.getByText(/first line/)).toBeTruthy();
   });
 
-  it("restores the applied pack's own snapshot by id, with both actions disabled meanwhile", async () => {
+  it("restores the applied pack's own snapshot by id; meanwhile Restore is busy and Uninstall disabled", async () => {
     let finish: (value: unknown) => void = () => {};
     const { fake } = renderPage({
       installed_state: () => appliedState,
@@ -101,7 +101,11 @@ describe('InstalledPage', () => {
     });
     fireEvent.click(await screen.findByRole('button', { name: 'Restore Previous Setup' }));
     expect((screen.getByRole('button', { name: /Uninstall/ }) as HTMLButtonElement).disabled).toBe(true);
-    expect((screen.getByRole('button', { name: /Restore Previous Setup/ }) as HTMLButtonElement).disabled).toBe(true);
+    const restore = screen.getByRole('button', { name: /Restore Previous Setup/ }) as HTMLButtonElement;
+    // Busy, it keeps keyboard focus; a second press is ignored.
+    expect(restore.disabled).toBe(false);
+    expect(restore.getAttribute('aria-disabled')).toBe('true');
+    fireEvent.click(restore);
     await act(async () => finish({ status: 'restored', message: 'Your previous setup is back.' }));
     expect(fake.calls.map((call) => [call.command, call.args])).toEqual([
       ['installed_state', {}],

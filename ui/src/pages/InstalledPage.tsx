@@ -5,7 +5,7 @@ import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { InstalledState, RestoreOutcome } from '../frame/types';
-import { ActivePackCard } from '../installed/ActivePackCard';
+import { ActivePackCard, type ActivePackWork } from '../installed/ActivePackCard';
 import { DesktopLayerCard } from '../installed/DesktopLayerCard';
 import { HistorySection } from '../installed/HistorySection';
 import { LibraryCard } from '../installed/LibraryCard';
@@ -17,7 +17,7 @@ export function InstalledPage() {
   const toast = useAppStore((s) => s.toast);
   const [state, setState] = useState<InstalledState | null>(null);
   const [loading, setLoading] = useState(true);
-  const [busy, setBusy] = useState(false);
+  const [running, setRunning] = useState<ActivePackWork>();
 
   const load = useCallback(async () => {
     try {
@@ -32,8 +32,8 @@ export function InstalledPage() {
     void load();
   }, [load]);
 
-  const runRestore = async (failureTitle: string, action: () => Promise<RestoreOutcome>) => {
-    setBusy(true);
+  const runRestore = async (work: ActivePackWork, failureTitle: string, action: () => Promise<RestoreOutcome>) => {
+    setRunning(work);
     try {
       const answer = await action();
       toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
@@ -41,7 +41,7 @@ export function InstalledPage() {
     } catch (error) {
       toast({ tone: 'danger', title: failureTitle, description: errorMessage(error), hint: errorHint(error) });
     }
-    setBusy(false);
+    setRunning(undefined);
   };
 
   if (loading) {
@@ -64,11 +64,11 @@ export function InstalledPage() {
         <ActivePackCard
           state={state}
           pack={state.pack}
-          busy={busy}
+          running={running}
           // The applied pack's own restore point, not the newest unrestored one:
           // with automatic snapshots off that would belong to an older install.
-          onRestore={(snapshotId) => void runRestore('Restore failed', () => commandApi.snapshots.restore(snapshotId))}
-          onUninstall={() => void runRestore('Uninstall failed', () => commandApi.install.uninstall(state.pack!.id))}
+          onRestore={(snapshotId) => void runRestore('restore', 'Restore failed', () => commandApi.snapshots.restore(snapshotId))}
+          onUninstall={() => void runRestore('uninstall', 'Uninstall failed', () => commandApi.install.uninstall(state.pack!.id))}
         />
       ) : (
         <EmptyState

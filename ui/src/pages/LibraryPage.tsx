@@ -1,5 +1,5 @@
 import { Download, FolderOpen, Hammer, LayoutGrid, Library, List } from 'lucide-react';
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { PackCard, PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
 import { commandApi } from '../frame/commands';
@@ -37,6 +37,16 @@ export function LibraryPage() {
   const [layout, setLayout] = useState<PackCardLayout>('grid');
   const [tab, setTab] = useState<LibraryTab>('all');
   const [sort, setSort] = useState<LibrarySort>('name');
+  // A favourite toggled reloads the list with its placeholders. From the press
+  // until the reload is drawn the list keeps its height, so the page is never
+  // cut short under the reader, and then focus goes back to that pack's
+  // favourite button. Meanwhile the list also opts out of scroll anchoring:
+  // anchored to the focused button, the browser throws the page to the top
+  // when the placeholders replace it.
+  const [held, setHeld] = useState<{ packId: string; height: number; reloaded: boolean }>();
+  const list = useRef<HTMLDivElement>(null);
+  const heading = useRef<HTMLHeadingElement>(null);
+  const favoriteButton = useRef<HTMLButtonElement>(null);
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -65,8 +75,26 @@ export function LibraryPage() {
   };
 
   const toggleFavorite = (packId: string) => {
-    commandApi.catalog.toggleFavorite(packId).then(load, () => {});
+    setHeld({ packId, height: list.current?.offsetHeight ?? 0, reloaded: false });
+    commandApi.catalog.toggleFavorite(packId).then(
+      () => {
+        setHeld((current) => current && { ...current, reloaded: true });
+        return load();
+      },
+      () => setHeld(undefined),
+    );
   };
+
+  useEffect(() => {
+    if (loading || !held?.reloaded) return;
+    setHeld(undefined);
+    // Unless the reader went elsewhere meanwhile: the loss of the button left
+    // focus on the page's heading (or nowhere).
+    const active = document.activeElement;
+    if (active === null || active === document.body || active === heading.current) {
+      favoriteButton.current?.focus({ preventScroll: true });
+    }
+  }, [loading, held]);
 
   const importAction = (
     <Button variant="primary" icon={<Download className="size-4" />} onClick={importPack}>
@@ -104,13 +132,17 @@ export function LibraryPage() {
     },
   };
 
-  const listClass = layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5';
+  const listClass = mergeClassNames(
+    layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5',
+    held && '[overflow-anchor:none]',
+  );
+  const listHeight = { minHeight: held?.height };
 
   return (
     <div className="space-y-6">
       <div className="flex flex-wrap items-start justify-between gap-4">
         <div>
-          <h1 tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
+          <h1 ref={heading} tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
           <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
         <div className="flex items-center gap-2">
@@ -160,7 +192,7 @@ export function LibraryPage() {
       </div>
 
       {loading ? (
-        <div className={listClass}>
+        <div className={listClass} style={listHeight}>
           {Array.from({ length: 6 }, (_, index) => (
             <PackCardSkeleton key={index} layout={layout} />
           ))}
@@ -168,9 +200,15 @@ export function LibraryPage() {
       ) : results.length === 0 ? (
         <EmptyState {...emptyStates[tab]} />
       ) : (
-        <div className={listClass}>
+        <div ref={list} className={listClass} style={listHeight}>
           {results.map((pack) => (
-            <PackCard key={pack.id} pack={pack} layout={layout} onToggleFavorite={toggleFavorite} />
+            <PackCard
+              key={pack.id}
+              pack={pack}
+              layout={layout}
+              onToggleFavorite={toggleFavorite}
+              favoriteRef={pack.id === held?.packId ? favoriteButton : undefined}
+            />
           ))}
         </div>
       )}

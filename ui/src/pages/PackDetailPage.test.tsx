@@ -86,6 +86,26 @@ describe('PackDetailPage', () => {
     for (const name of hidden) expect(screen.queryByRole('button', { name })).toBeNull();
   });
 
+  it('while an export runs keeps focus on "Export" and disables the other actions', async () => {
+    let finish: (value: unknown) => void = () => {};
+    const { fake } = await renderPackPage(packSummary({ origin: 'imported' }), {
+      pack_export: () => new Promise((resolve) => (finish = resolve)),
+    });
+    const exportButton = screen.getByRole('button', { name: 'Export' }) as HTMLButtonElement;
+    exportButton.focus();
+    fireEvent.click(exportButton);
+    expect(document.activeElement).toBe(exportButton);
+    expect(exportButton.getAttribute('aria-disabled')).toBe('true');
+    fireEvent.click(exportButton);
+    for (const name of ['Preview & apply', 'Remove']) {
+      expect((screen.getByRole('button', { name }) as HTMLButtonElement).disabled).toBe(true);
+    }
+    await act(async () => finish(null));
+    expect(exportButton.getAttribute('aria-disabled')).toBeNull();
+    expect((screen.getByRole('button', { name: 'Remove' }) as HTMLButtonElement).disabled).toBe(false);
+    expect(fake.calls.filter((call) => call.command === 'pack_export')).toHaveLength(1);
+  });
+
   it("restores the applied pack's own restore point, not the newest snapshot", async () => {
     const { fake } = await renderPackPage(packSummary({ installed: true }), {
       installed_state: () => appliedState('alpha', 'snap-alpha'),

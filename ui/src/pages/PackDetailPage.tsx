@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate, useParams } from 'react-router';
 import { CompatibilitySummary } from '../catalogue/CompatibilitySummary';
 import { PackBackdrop } from '../catalogue/FeaturedHero';
-import { PackActions } from '../catalogue/PackActions';
+import { PackActions, type PackWork } from '../catalogue/PackActions';
 import { PackCard, packGridClass } from '../catalogue/PackCard';
 import {
   CreatorCard,
@@ -63,7 +63,8 @@ export function PackDetailPage() {
   const [previewOpen, setPreviewOpen] = useState(false);
   const [installOpen, setInstallOpen] = useState(false);
   const [confirmRemove, setConfirmRemove] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const [running, setRunning] = useState<PackWork>();
+  const busy = running !== undefined;
   // The applied pack's own restore point: "Restore Previous" puts back exactly
   // the setup from before this pack, never whichever snapshot happens to be newest.
   const [restorePoint, setRestorePoint] = useState<string>();
@@ -102,14 +103,14 @@ export function PackDetailPage() {
   }, [load, packId, visit]);
 
   /** Runs one action that must not overlap another, with its failure toast. */
-  const runBusy = async (failureTitle: string, action: () => Promise<void>) => {
-    setBusy(true);
+  const runBusy = async (work: PackWork, failureTitle: string, action: () => Promise<void>) => {
+    setRunning(work);
     try {
       await action();
     } catch (error) {
       toast({ tone: 'danger', title: failureTitle, description: errorMessage(error), hint: errorHint(error) });
     } finally {
-      setBusy(false);
+      setRunning(undefined);
     }
   };
 
@@ -117,13 +118,13 @@ export function PackDetailPage() {
     toast({ tone: outcome.status === 'restored' ? 'success' : 'warning', title: outcome.message });
 
   const exportPack = () =>
-    runBusy('Export failed', async () => {
+    runBusy('export', 'Export failed', async () => {
       const result = await commandApi.packs.export(packId);
       if (result) toast({ tone: 'success', title: result.message });
     });
 
   const removePack = () =>
-    runBusy('Could not remove pack', async () => {
+    runBusy('remove', 'Could not remove pack', async () => {
       setConfirmRemove(false);
       await commandApi.packs.remove(packId);
       toast({ tone: 'success', title: 'Pack removed from your library' });
@@ -131,14 +132,14 @@ export function PackDetailPage() {
     });
 
   const restorePrevious = (snapshotId: string) =>
-    runBusy('Restore failed', async () => {
+    runBusy('restore', 'Restore failed', async () => {
       showRestoreOutcome(await commandApi.snapshots.restore(snapshotId));
       await load();
     });
 
   // The applied pack cannot be deleted, so its "Uninstall" takes it off this PC instead.
   const uninstall = () =>
-    runBusy('Uninstall failed', async () => {
+    runBusy('uninstall', 'Uninstall failed', async () => {
       showRestoreOutcome(await commandApi.install.uninstall(packId));
       await load();
     });
@@ -245,6 +246,7 @@ export function PackDetailPage() {
             <PackActions
               installed={pack.installed}
               busy={busy}
+              running={running}
               origin={pack.origin}
               onApply={() => setInstallOpen(true)}
               onPreview={() => setPreviewOpen(true)}

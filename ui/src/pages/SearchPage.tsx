@@ -96,6 +96,9 @@ export function SearchPage() {
 
   return (
     <div className="space-y-5">
+      <h1 tabIndex={-1} className="sr-only">
+        Search
+      </h1>
       <div className="flex gap-3">
         <div className="relative flex-1">
           <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-base-300" />

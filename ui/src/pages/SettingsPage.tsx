@@ -107,6 +107,10 @@ export function SettingsPage() {
 
   return (
     <div className="grid gap-6 md:grid-cols-[13rem_minmax(0,1fr)]">
+      {/* Out of the grid's flow: the sections' own cards carry the visible titles. */}
+      <h1 tabIndex={-1} className="sr-only">
+        Settings
+      </h1>
       <div role="group" className="sticky top-0 flex h-fit flex-col gap-1" aria-label="Settings sections">
         {settingsSections.map(({ id, label, Icon }) => (
           <button
