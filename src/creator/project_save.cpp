@@ -61,7 +61,7 @@ std::vector<fs::path> staged_copies_of(const fs::path& file) {
 // Whether the project's row holds the manifest of `file`: its save was
 // committed and only the rename into place is missing.
 bool saved_in_row(AppState& state, const std::string& project_id, const fs::path& file) {
-  const std::optional<std::string> text = read_whole_file(file);
+  const Result<std::string> text = read_whole_file(file);
   if (!text) return false;
   const auto manifest = parse_pack_manifest(*text);
   if (!manifest) return false;

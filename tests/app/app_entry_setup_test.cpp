@@ -24,7 +24,7 @@ class Setup : public ::testing::Test {
           return std::nullopt;
         },
         AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), ids_,
-                      std::make_unique<win32::SimulatedWin32>(), nullptr});
+                      std::make_unique<win32::SimulatedWin32>(), nullptr, nullptr});
   }
   testing::TempDir dir_;
   // One sequence for all the starts of a test, as random ids would never repeat.

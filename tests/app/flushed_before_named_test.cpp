@@ -38,7 +38,7 @@ class FlushedBeforeNamed : public ::testing::Test {
     EXPECT_TRUE(create_app_folders(paths));
     // The simulated registry lives in its file, as the program's does.
     auto opened = open_app_state(paths, AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()),
-                                                      std::make_shared<SequenceIdSource>(), nullptr, sync_});
+                                                      std::make_shared<SequenceIdSource>(), nullptr, sync_, nullptr});
     EXPECT_TRUE(opened) << debug_string(opened.error());
     state_ = std::move(*opened);
   }
