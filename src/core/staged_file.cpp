@@ -104,6 +104,25 @@ Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const
   return StagedFile(fd, std::move(name), destination, sync, true);
 }
 
+Result<StagedFile> StagedFile::resume(const fs::path& staged, const fs::path& destination, const FileSync& sync) {
+  const int fd = ::open(staged.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(app_error_from_io(last_errno(), staged.string()));
+  struct stat opened {};
+  std::error_code error;
+  if (::fstat(fd, &opened) != 0) {
+    error = last_errno();
+  } else if (!S_ISREG(opened.st_mode)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = last_errno();
+  }
+  if (error) {
+    ::close(fd);
+    return fail(app_error_from_io(error, staged.string()));
+  }
+  return StagedFile(fd, staged, destination, sync, false);
+}
+
 bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destination) {
   const std::string name = file.filename().string();
   const std::string prefix = staged_prefix(destination);

@@ -39,6 +39,14 @@ class StagedFile {
   static Result<StagedFile> create_unnamed(const std::filesystem::path& destination,
                                            const FileSync& sync = system_file_sync());
 
+  /// Takes up a staged copy of `destination` that an earlier run of the
+  /// program wrote and kept (OnFailedCommit::Keep), so that its commit
+  /// finishes the work: flushed, renamed over the destination, folder flushed.
+  /// Fails with app_error_from_io when it cannot be opened, is not a plain
+  /// file, or is held by a staged file still writing it.
+  static Result<StagedFile> resume(const std::filesystem::path& staged, const std::filesystem::path& destination,
+                                   const FileSync& sync = system_file_sync());
+
   /// Whether `file` is named as a staged copy of `destination` would be: that
   /// form exactly, the unique part of the characters mkstemp uses.
   static bool is_staged_copy_of(const std::filesystem::path& file, const std::filesystem::path& destination);

@@ -139,9 +139,9 @@ std::vector<std::string> settle_interrupted_creator_saves(AppState& state) {
     const fs::path file = project->path() / kManifestFileName;
     for (const fs::path& waiting : staged_copies_of(file)) {
       if (saved_in_row(state, project->path().filename().string(), waiting)) {
-        std::error_code rename_error;
-        fs::rename(waiting, file, rename_error);
-        if (!rename_error) {
+        // Flushed again and its folder after it, as the save would have.
+        auto resumed = StagedFile::resume(waiting, file, *state.file_sync);
+        if (resumed && resumed->commit()) {
           finished.push_back(project->path().filename().string());
           continue;
         }
