@@ -41,6 +41,26 @@ void write_picture(const fs::path& file) {
   testing::write_file(file, std::string(png.begin(), png.end()));
 }
 
+// "aurora" with a wallpaper rendered from artwork, an accent palette, and a
+// cursor and an icon that are converted (or copied, in Safe Simulation Mode).
+void store_aurora_with_every_file(AppState& state) {
+  PackComponent sky = testing::wallpaper_component("sky");
+  sky.source.reset();
+  sky.artwork = testing::artwork_with_seed(5);
+  sky.artwork->stops = {ArtworkStop{"#101418", 0.0F}, ArtworkStop{"#f4f4f4", 1.0F}};
+  PackComponent cursors = testing::cursor_component();
+  cursors.cursors = {CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.png"}};
+  PackComponent icons = testing::cursor_component("icons");
+  icons.type = ComponentType::IconSet;
+  icons.target = ComponentTarget::DesktopIcons;
+  icons.cursors.clear();
+  icons.icons = {IconBinding{IconSlot::ThisPc, "shared/icons/pc.png"}};
+  const PackRecord pack = testing::store_installable_pack(
+      state, "aurora", "Aurora", {sky, testing::accent_component(), cursors, icons});
+  write_picture(fs::path(*pack.install_dir) / "shared/cursors/arrow.png");
+  write_picture(fs::path(*pack.install_dir) / "shared/icons/pc.png");
+}
+
 class FlushedBeforeNamed : public ::testing::Test {
  protected:
   FlushedBeforeNamed() {
@@ -72,21 +92,7 @@ TEST_F(FlushedBeforeNamed, EveryFileAnInstallACreatorSaveAnExportAndAnImportName
   ASSERT_TRUE(state.platform->set_wallpaper(dir_ / "sea.png"));
 
   // A rendered wallpaper, converted cursors and icons, registry values.
-  PackComponent sky = testing::wallpaper_component("sky");
-  sky.source.reset();
-  sky.artwork = testing::artwork_with_seed(5);
-  sky.artwork->stops = {ArtworkStop{"#101418", 0.0F}, ArtworkStop{"#f4f4f4", 1.0F}};
-  PackComponent cursors = testing::cursor_component();
-  cursors.cursors = {CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.png"}};
-  PackComponent icons = testing::cursor_component("icons");
-  icons.type = ComponentType::IconSet;
-  icons.target = ComponentTarget::DesktopIcons;
-  icons.cursors.clear();
-  icons.icons = {IconBinding{IconSlot::ThisPc, "shared/icons/pc.png"}};
-  const PackRecord pack = testing::store_installable_pack(
-      state, "aurora", "Aurora", {sky, testing::accent_component(), cursors, icons});
-  write_picture(fs::path(*pack.install_dir) / "shared/cursors/arrow.png");
-  write_picture(fs::path(*pack.install_dir) / "shared/icons/pc.png");
+  store_aurora_with_every_file(state);
   const auto installed = apply_pack(state, {}, "aurora");
   ASSERT_TRUE(installed) << debug_string(installed.error());
 
@@ -184,21 +190,7 @@ TEST_F(FlushedBeforeNamed, InBothModesAnInstallAnUninstallAndARestoreWriteNoFile
     return faults;
   };
 
-  PackComponent sky = testing::wallpaper_component("sky");
-  sky.source.reset();
-  sky.artwork = testing::artwork_with_seed(7);
-  sky.artwork->stops = {ArtworkStop{"#101418", 0.0F}, ArtworkStop{"#f4f4f4", 1.0F}};
-  PackComponent cursors = testing::cursor_component();
-  cursors.cursors = {CursorBinding{CursorRole::Arrow, "shared/cursors/arrow.png"}};
-  PackComponent icons = testing::cursor_component("icons");
-  icons.type = ComponentType::IconSet;
-  icons.target = ComponentTarget::DesktopIcons;
-  icons.cursors.clear();
-  icons.icons = {IconBinding{IconSlot::ThisPc, "shared/icons/pc.png"}};
-  const PackRecord pack = testing::store_installable_pack(
-      state, "aurora", "Aurora", {sky, testing::accent_component(), cursors, icons});
-  write_picture(fs::path(*pack.install_dir) / "shared/cursors/arrow.png");
-  write_picture(fs::path(*pack.install_dir) / "shared/icons/pc.png");
+  store_aurora_with_every_file(state);
 
   for (const bool system_changes : {false, true}) {
     SCOPED_TRACE(system_changes ? "with system changes" : "in Safe Simulation Mode");
