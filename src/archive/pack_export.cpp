@@ -1,6 +1,9 @@
 #include "archive/pack_export.h"
 
+#include <sys/stat.h>
+
 #include <optional>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -9,7 +12,7 @@
 #include "archive/zip_writer.h"
 #include "catalogue/pack_record.h"
 #include "core/byte_size.h"
-#include "core/create_folder.h"
+#include "core/open_folder.h"
 #include "core/staged_file.h"
 #include "core/utf8_text.h"
 #include "logging/app_logger.h"
@@ -107,10 +110,12 @@ Result<void> check_pack_file(const WalkedFile& file) {
   return check_svg_is_static(checked.path, bytes);
 }
 
-// The archive in `file`, finished; answers the number of entries.
-Result<std::uint64_t> write_archive(const fs::path& file, const std::vector<WalkedFile>& files,
-                                    const PackManifest& manifest, const Clock& clock) {
-  ZipWriter writer = TRY(ZipWriter::create(file, clock.now()));
+// The archive in `file`, finished; answers the number of entries. Written
+// through the staged file's descriptor, which no change of path can redirect.
+Result<std::uint64_t> write_archive(const StagedFile& file, const fs::path& destination,
+                                    const std::vector<WalkedFile>& files, const PackManifest& manifest,
+                                    const Clock& clock) {
+  ZipWriter writer = TRY(ZipWriter::create(file.descriptor(), destination, clock.now()));
   TRY_VOID(writer.add(deflate_entry("manifest.json", serialize_pack_manifest_pretty(manifest), kDeflateLevel)));
   std::uint64_t count = 1;
   TRY_VOID(make_and_consume_in_order<ExportItem>(
@@ -124,31 +129,40 @@ Result<std::uint64_t> write_archive(const fs::path& file, const std::vector<Walk
   return count;
 }
 
-// An archive written into the folder it is made from would be met by the
-// walk of its own export and of every later one. The folder is judged as the
-// writes will reach it: the part that exists resolved on disk (links, and ".."
-// after a link), then what is still to be made, where ".." steps back out of
-// a folder the export creates ("not-made/.." leads to where it started).
-bool destination_lies_in(const fs::path& pack_folder, const fs::path& destination) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(destination, error);
-  if (error) return false;
-  fs::path folder = fs::weakly_canonical(absolute.parent_path(), error);
-  if (error) folder = absolute.parent_path().lexically_normal();
-  while (!fs::exists(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
-  return ensure_path_within_root(pack_folder, folder);
-}
-
 AppError inside_pack_folder_error() {
   return with_error_hint(
       new_app_error(ErrorCode::SafetyViolation, "A pack cannot be exported into its own folder."),
       "Choose a folder outside the pack's folder, then export again.");
 }
 
-std::uint64_t file_size_or_zero(const fs::path& file) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(file, error);
-  return error ? 0 : size;
+AppError inside_data_folder_error() {
+  return with_error_hint(
+      new_app_error(ErrorCode::SafetyViolation, "A pack cannot be exported into Tamber's own folder."),
+      "Choose a folder outside Tamber's application-data folder, then export again.");
+}
+
+// An archive written into the folder it is made from would be met by the
+// walk of its own export and of every later one; one written into the data
+// folder could replace the database or any file Tamber keeps. The folder is
+// judged as reached, not as its path reads.
+Result<void> check_export_folder(int folder_fd, const fs::path& pack_folder, const fs::path& data_root) {
+  if (TRY(folder_lies_within_root(folder_fd, pack_folder))) return fail(inside_pack_folder_error());
+  if (TRY(folder_lies_within_root(folder_fd, data_root))) return fail(inside_data_folder_error());
+  return {};
+}
+
+// The last component, which names the archive in its folder.
+Result<std::string> archive_name(const fs::path& destination) {
+  std::string name = destination.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    return fail(app_error_from_io(std::make_error_code(std::errc::is_a_directory), destination.string()));
+  }
+  return name;
+}
+
+std::uint64_t file_size_or_zero(const OpenFolder& folder, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folder.fd(), name.c_str(), &status, 0) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
 }  // namespace
@@ -166,7 +180,8 @@ void write_export_result_json(JsonWriter& writer, const ExportResult& result) {
 }
 
 Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const PackManifest& manifest,
-                                            const fs::path& destination, const Clock& clock, const FileSync& sync) {
+                                            const fs::path& destination, const fs::path& data_root,
+                                            const Clock& clock, const FileSync& sync) {
   const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(pack_folder), clock);
   if (!report.valid) {
     const std::string reason = report.errors.empty() ? "its manifest is not valid" : report.errors.front().message;
@@ -174,7 +189,7 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
                                               fmt::format("\"{}\" could not be exported: {}", manifest.name, reason)),
                                 "Fix the problems listed in the validation report, then export again."));
   }
-  if (destination_lies_in(pack_folder, destination)) return fail(inside_pack_folder_error());
+  const std::string name = TRY(archive_name(destination));
   // Every rule is checked before anything is written, and the archive is made
   // beside the destination and renamed over it only when complete: an archive
   // exported there before is never lost to one that cannot be made, or to a
@@ -182,16 +197,24 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
   const std::vector<WalkedFile> files = walk_pack_folder(pack_folder);
   for (const WalkedFile& file : files) TRY_VOID(check_pack_file(file));
 
-  if (destination.has_parent_path()) TRY_VOID(create_folder_tree(destination.parent_path()));
+  // The folder is opened as the kernel resolves the path, missing parts made
+  // once the folder they go in has passed the check, and the archive is made
+  // and named through that same opened folder: what was checked is where it
+  // lands. A refused or failed export removes the folders it made.
+  const auto check = [&](int folder_fd) { return check_export_folder(folder_fd, pack_folder, data_root); };
+  OpenFolder folder = TRY(OpenFolder::open(destination.parent_path(), MissingFolders::Make, check));
+  TRY_VOID(check(folder.fd()));
   // The archive has no name until it is complete, so an export cut off
   // leaves nothing; what exports killed before left (by an earlier version,
   // on a file system without unnamed files, or in the instant of replacing
-  // an earlier archive) goes now, unless an export still writes it.
-  StagedFile::remove_abandoned_copies(destination);
-  StagedFile staged = TRY(StagedFile::create_unnamed(destination, sync));
-  const std::uint64_t count = TRY(write_archive(staged.path(), files, manifest, clock));
+  // an earlier archive) goes now, unless an export still writes it; they are
+  // looked for in the opened folder, through its entry under /proc.
+  StagedFile::remove_abandoned_copies(folder.proc_path() / name);
+  StagedFile staged = TRY(StagedFile::create_unnamed_in(folder, name, sync));
+  const std::uint64_t count = TRY(write_archive(staged, destination, files, manifest, clock));
   TRY_VOID(staged.commit());
-  return ExportedArchive{count, file_size_or_zero(destination)};
+  folder.keep_made_folders();
+  return ExportedArchive{count, file_size_or_zero(folder, name)};
 }
 
 Result<std::optional<fs::path>> ask_export_destination(DialogService& dialogs, std::string default_name) {
@@ -243,7 +266,8 @@ Result<std::optional<ExportResult>> pack_export(AppState& state, DialogService& 
                                                                pack.manifest.name)));
   }
   const ExportedArchive archive =
-      TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, *state.clock, *state.file_sync));
+      TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, state.paths.root, *state.clock,
+                              *state.file_sync));
   ExportResult result = build_export_result(state.logger, pack.id, pack.manifest,
                                             export_file_name(*destination, default_name), archive);
   return std::optional<ExportResult>(std::move(result));

@@ -49,10 +49,12 @@ struct JsonCodec<ExportResult> {
 /// through `sync`. On any failure, and whenever the process stops part way, a
 /// file already at `destination` is left as it was, and nothing is left
 /// beside it; staged copies of `destination` that killed exports left there
-/// are removed. Refuses a destination inside the pack folder. Touches no
-/// database and no log.
+/// are removed. Refuses, with nothing written and no folder left made, a
+/// destination whose folder, as reached, lies in the pack folder or in the
+/// data folder `data_root`. Touches no database and no log.
 Result<ExportedArchive> export_pack_archive(const std::filesystem::path& pack_folder, const PackManifest& manifest,
                                             const std::filesystem::path& destination,
+                                            const std::filesystem::path& data_root,
                                             const Clock& clock = system_clock(),
                                             const FileSync& sync = system_file_sync());
 

@@ -1,5 +1,7 @@
 #include "archive/zip_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -71,6 +73,17 @@ Result<ZipWriter> ZipWriter::create(const std::filesystem::path& file, TimePoint
   std::FILE* handle = std::fopen(file.c_str(), "wb");
   if (handle == nullptr) {
     return fail(app_error_from_io(std::error_code(errno, std::generic_category()), fmt::format("creating {}", file.string())));
+  }
+  return ZipWriter(handle, file, dos_date_time(modified));
+}
+
+Result<ZipWriter> ZipWriter::create(int fd, const std::filesystem::path& file, TimePoint modified) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::FILE* handle = copy < 0 ? nullptr : ::fdopen(copy, "wb");
+  if (handle == nullptr) {
+    const std::error_code error(errno, std::generic_category());
+    if (copy >= 0) ::close(copy);
+    return fail(app_error_from_io(error, fmt::format("creating {}", file.string())));
   }
   return ZipWriter(handle, file, dos_date_time(modified));
 }

@@ -36,6 +36,9 @@ class ZipWriter {
  public:
   /// Creates or empties the file. Fails with app_error_from_io.
   static Result<ZipWriter> create(const std::filesystem::path& file, TimePoint modified);
+  /// Writes into the open, empty file `fd` (through a copy of the
+  /// descriptor), which `file` names in messages.
+  static Result<ZipWriter> create(int fd, const std::filesystem::path& file, TimePoint modified);
   ZipWriter(ZipWriter&& other) noexcept;
   ZipWriter& operator=(ZipWriter&&) = delete;
   ~ZipWriter();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include "core/open_folder.h"
 #else
 #include <io.h>
 
@@ -60,6 +62,30 @@ class SystemFileSync final : public FileSync {
     return ::linkat(AT_FDCWD, name.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? std::error_code()
                                                                                            : last_errno();
   }
+
+  void sync_folder_in(const OpenFolder& folder) const override {
+    // The held descriptor is a path only; fsync needs the folder opened.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+
+  std::error_code rename_in(const OpenFolder& folder, const std::string& from, const std::string& to) const override {
+    return ::renameat(folder.fd(), from.c_str(), folder.fd(), to.c_str()) == 0 ? std::error_code() : last_errno();
+  }
+
+  int open_unnamed_in(const OpenFolder& folder, unsigned mode, std::error_code& error) const override {
+    const int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) error = last_errno();
+    return fd;
+  }
+
+  std::error_code link_unnamed_in(int, const fs::path& name, const OpenFolder& folder,
+                                  const std::string& to) const override {
+    return ::linkat(AT_FDCWD, name.c_str(), folder.fd(), to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? std::error_code()
+                                                                                             : last_errno();
+  }
 };
 
 #else
@@ -85,6 +111,17 @@ class SystemFileSync final : public FileSync {
     return -1;
   }
   std::error_code link_unnamed(int, const fs::path&, const fs::path&) const override {
+    return std::make_error_code(std::errc::not_supported);
+  }
+  void sync_folder_in(const OpenFolder&) const override {}
+  std::error_code rename_in(const OpenFolder&, const std::string&, const std::string&) const override {
+    return std::make_error_code(std::errc::not_supported);
+  }
+  int open_unnamed_in(const OpenFolder&, unsigned, std::error_code& error) const override {
+    error = std::make_error_code(std::errc::not_supported);
+    return -1;
+  }
+  std::error_code link_unnamed_in(int, const fs::path&, const OpenFolder&, const std::string&) const override {
     return std::make_error_code(std::errc::not_supported);
   }
 };

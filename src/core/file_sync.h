@@ -7,9 +7,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace tamber {
+
+class OpenFolder;
 
 class FileSync {
  public:
@@ -33,6 +36,20 @@ class FileSync {
   /// must not exist yet.
   virtual std::error_code link_unnamed(int fd, const std::filesystem::path& name,
                                        const std::filesystem::path& to) const = 0;
+
+  // The same calls in a folder held open: each name is one in that folder,
+  // wherever the folder's path leads meanwhile.
+
+  /// Flushes the folder's entries to disk; one that cannot be is left.
+  virtual void sync_folder_in(const OpenFolder& folder) const = 0;
+  /// Renames `from` over `to` in one step, both in `folder`.
+  virtual std::error_code rename_in(const OpenFolder& folder, const std::string& from,
+                                    const std::string& to) const = 0;
+  /// Opens a new file without a name in `folder`, as open_unnamed.
+  virtual int open_unnamed_in(const OpenFolder& folder, unsigned mode, std::error_code& error) const = 0;
+  /// Gives the unnamed file `fd` (reached by `name`) the name `to` in `folder`.
+  virtual std::error_code link_unnamed_in(int fd, const std::filesystem::path& name, const OpenFolder& folder,
+                                          const std::string& to) const = 0;
 };
 
 /// The system's own calls.

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/open_folder.h"
+
 namespace tamber {
 namespace {
 
@@ -127,6 +129,50 @@ Result<StagedFile> StagedFile::create(const fs::path& destination, const FileSyn
   return create(destination, folder_of(destination), sync);
 }
 
+Result<StagedFile> StagedFile::create_in(const OpenFolder& folder, const std::string& name, const FileSync& sync) {
+  const fs::path destination = folder.path() / name;
+  // Looked up through the folder's own entry, as every name below.
+  const std::optional<mode_t> existing = existing_mode(folder.proc_path() / name);
+  for (int attempt = 0;; ++attempt) {
+    const std::string staged = staged_prefix(destination) + unique_suffix();
+    // A new file gets 0666 less the umask from the system, as any plain create.
+    const int fd =
+        ::openat(folder.fd(), staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, existing.value_or(0666));
+    if (fd < 0 && errno == EEXIST && attempt < kAttempts) continue;
+    if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
+    if (existing) (void)::fchmod(fd, *existing);
+    hold(fd);
+    if (still_named(fd) || attempt == kAttempts) {
+      StagedFile file(fd, folder.path() / staged, destination, sync, false);
+      file.folder_ = &folder;
+      return file;
+    }
+    ::close(fd);
+  }
+}
+
+Result<StagedFile> StagedFile::create_unnamed_in(const OpenFolder& folder, const std::string& name,
+                                                 const FileSync& sync) {
+  const fs::path destination = folder.path() / name;
+  std::error_code error;
+  const std::optional<mode_t> existing = existing_mode(folder.proc_path() / name);
+  const int fd = sync.open_unnamed_in(folder, existing.value_or(0666), error);
+  if (fd < 0) {
+    if (unsupported_unnamed(error)) return create_in(folder, name, sync);
+    return fail(app_error_from_io(error, destination.string()));
+  }
+  if (existing) (void)::fchmod(fd, *existing);
+  hold(fd);
+  fs::path entry = "/proc/self/fd/" + std::to_string(fd);
+  if (::access(entry.c_str(), F_OK) != 0) {
+    ::close(fd);
+    return create_in(folder, name, sync);
+  }
+  StagedFile file(fd, std::move(entry), destination, sync, true);
+  file.folder_ = &folder;
+  return file;
+}
+
 Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const FileSync& sync) {
   std::error_code error;
   const std::optional<mode_t> existing = existing_mode(destination);
@@ -231,13 +277,14 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       path_(std::exchange(other.path_, {})),
       destination_(std::exchange(other.destination_, {})),
       sync_(other.sync_),
-      unnamed_(other.unnamed_) {}
+      unnamed_(other.unnamed_),
+      folder_(other.folder_) {}
 
 StagedFile::~StagedFile() { discard(); }
 
 void StagedFile::discard() {
   // Removed while still held, so no clean-up meets it half gone.
-  if (!unnamed_ && !path_.empty()) ::unlink(path_.c_str());
+  if (!unnamed_ && !path_.empty()) remove_name(path_);
   path_.clear();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
@@ -262,20 +309,46 @@ Result<void> StagedFile::sync() {
   return {};
 }
 
+std::error_code StagedFile::link_as(const fs::path& to) const {
+  if (folder_) return sync_->link_unnamed_in(fd_, path_, *folder_, to.filename().string());
+  return sync_->link_unnamed(fd_, path_, to);
+}
+
+std::error_code StagedFile::rename_to_destination(const fs::path& from) const {
+  if (folder_) return sync_->rename_in(*folder_, from.filename().string(), destination_.filename().string());
+  return sync_->rename(from, destination_);
+}
+
+void StagedFile::remove_name(const fs::path& name) const {
+  if (folder_) {
+    (void)::unlinkat(folder_->fd(), name.filename().c_str(), 0);
+  } else {
+    (void)::unlink(name.c_str());
+  }
+}
+
+void StagedFile::sync_destination_folder() const {
+  if (folder_) {
+    sync_->sync_folder_in(*folder_);
+  } else {
+    sync_->sync_folder(folder_of(destination_));
+  }
+}
+
 // A name can only be given to a file without one where none stands, so an
 // earlier file is replaced in two steps: a hidden name, then a rename over
 // it. A process killed between the two leaves the hidden name, which no one
 // holds then, for the next clean-up.
 std::error_code StagedFile::name_unnamed_file() const {
-  std::error_code error = sync_->link_unnamed(fd_, path_, destination_);
+  std::error_code error = link_as(destination_);
   if (error != std::errc::file_exists) return error;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const fs::path hidden = folder_of(destination_) / (staged_prefix(destination_) + unique_suffix());
-    error = sync_->link_unnamed(fd_, path_, hidden);
+    error = link_as(hidden);
     if (error == std::errc::file_exists) continue;
     if (error) return error;
-    error = sync_->rename(hidden, destination_);
-    if (error) ::unlink(hidden.c_str());
+    error = rename_to_destination(hidden);
+    if (error) remove_name(hidden);
     return error;
   }
   return error;
@@ -292,10 +365,10 @@ Result<void> StagedFile::commit(OnFailedCommit on_failure) {
   if (auto synced = sync(); !synced) return failed(std::move(synced).error());
   // The file stays open, and so held, until it has its name: a clean-up
   // running meanwhile passes it by.
-  const std::error_code named = unnamed_ ? name_unnamed_file() : sync_->rename(path_, destination_);
+  const std::error_code named = unnamed_ ? name_unnamed_file() : rename_to_destination(path_);
   if (named) return failed(app_error_from_io(named, destination_.string()));
   path_.clear();
-  sync_->sync_folder(folder_of(destination_));
+  sync_destination_folder();
   // Its data is on disk already, so closing can report nothing new.
   ::close(std::exchange(fd_, -1));
   return {};

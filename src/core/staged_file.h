@@ -13,12 +13,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
+
+class OpenFolder;
 
 /// What becomes of the staged file when its commit fails.
 enum class OnFailedCommit { Remove, Keep };
@@ -40,6 +43,15 @@ class StagedFile {
   /// the file system cannot make one, a hidden staged copy as above.
   static Result<StagedFile> create_unnamed(const std::filesystem::path& destination,
                                            const FileSync& sync = system_file_sync());
+
+  /// As create_unnamed and create, with the file made and named as `name` in
+  /// `folder` through its descriptor: it lands in the folder that was opened
+  /// (and checked), wherever the folder's path leads meanwhile. The folder
+  /// must stay open while the staged file lives.
+  static Result<StagedFile> create_unnamed_in(const OpenFolder& folder, const std::string& name,
+                                              const FileSync& sync = system_file_sync());
+  static Result<StagedFile> create_in(const OpenFolder& folder, const std::string& name,
+                                      const FileSync& sync = system_file_sync());
 
   /// Takes up a staged copy of `destination` that an earlier run of the
   /// program wrote and kept (OnFailedCommit::Keep), so that its commit
@@ -73,6 +85,8 @@ class StagedFile {
   /// Where the new content goes; a writer may open it by this path too (for
   /// a file without a name, its entry under /proc/self/fd).
   const std::filesystem::path& path() const { return path_; }
+  /// The open file, for a writer that must reach this file and no other.
+  int descriptor() const { return fd_; }
 
   /// Appends `bytes` to the staged file.
   Result<void> write(std::string_view bytes);
@@ -93,12 +107,18 @@ class StagedFile {
              bool unnamed);
   std::error_code name_unnamed_file() const;
   void discard();
+  // Each by path, or by name in folder_ when the file was made in one.
+  std::error_code link_as(const std::filesystem::path& to) const;
+  std::error_code rename_to_destination(const std::filesystem::path& from) const;
+  void remove_name(const std::filesystem::path& name) const;
+  void sync_destination_folder() const;
 
   int fd_ = -1;
   std::filesystem::path path_;
   std::filesystem::path destination_;
   const FileSync* sync_;
   bool unnamed_ = false;
+  const OpenFolder* folder_ = nullptr;
 };
 
 }  // namespace tamber

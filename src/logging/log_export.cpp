@@ -4,21 +4,24 @@
 #include <system_error>
 
 #include "core/folder_tree.h"
+#include "core/open_folder.h"
 #include "core/read_file.h"
-#include "core/replace_file.h"
+#include "core/staged_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
-#include "logging/log_retention.h"
+#include "safety/path_within_root.h"
 
 namespace tamber {
 namespace fs = std::filesystem;
 
 namespace {
 
-bool same_file(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  const bool same = fs::equivalent(a, b, error);
-  return !error && same;
+// The data folder is Tamber's: a log written there could replace the
+// database or any file Tamber keeps, the logs themselves included.
+AppError inside_data_folder_error() {
+  return with_error_hint(
+      new_app_error(ErrorCode::SafetyViolation, "The log cannot be exported into Tamber's own folder."),
+      "Choose a folder outside Tamber's application-data folder, then export again.");
 }
 
 }  // namespace
@@ -32,16 +35,13 @@ std::vector<fs::path> list_log_files(const fs::path& folder) {
   return files;
 }
 
-std::string join_log_files(const fs::path& folder, const fs::path& target) {
+std::string join_log_files(const fs::path& folder) {
   std::vector<fs::path> files = list_log_files(folder);
   // Paths compare component by component, each by its bytes: daily files
   // come in date order.
   std::sort(files.begin(), files.end());
   std::string joined;
   for (const fs::path& file : files) {
-    // An export saved into the logs folder is replaced by this one and must not
-    // grow with every export; a daily file chosen as the target keeps its lines.
-    if (same_file(file, target) && !log_file_date(file)) continue;
     auto text = read_whole_file(file);
     if (!text || !is_valid_utf8(*text)) continue;
     joined += *text;
@@ -49,11 +49,20 @@ std::string join_log_files(const fs::path& folder, const fs::path& target) {
   return joined;
 }
 
-Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, const fs::path& target) {
-  const std::string joined = join_log_files(logs_folder, target);
-  TRY_VOID(replace_file_contents(target, joined));
+Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, const fs::path& target,
+                                               const fs::path& data_root, const FileSync& sync) {
   const std::string name = target.filename().string();
-  if (name.empty()) return std::optional<std::string>();
+  if (name.empty() || name == "." || name == "..") {
+    return fail(app_error_from_io(std::make_error_code(std::errc::is_a_directory), target.string()));
+  }
+  // Judged on the folder as opened, and written through it, so what was
+  // judged is where the file lands.
+  const OpenFolder folder = TRY(OpenFolder::open(target.parent_path(), MissingFolders::Fail));
+  if (TRY(folder_lies_within_root(folder.fd(), data_root))) return fail(inside_data_folder_error());
+  const std::string joined = join_log_files(logs_folder);
+  StagedFile staged = TRY(StagedFile::create_in(folder, name, sync));
+  TRY_VOID(staged.write(joined));
+  TRY_VOID(staged.commit());
   return std::optional<std::string>(decode_utf8_lossy(name));
 }
 

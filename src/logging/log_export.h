@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_sync.h"
 #include "core/result.h"
 
 namespace tamber {
@@ -16,16 +17,18 @@ namespace tamber {
 std::vector<std::filesystem::path> list_log_files(const std::filesystem::path& folder);
 
 /// The joined text of the readable, valid UTF-8 log files of `folder` in name
-/// order. `target`, the file the export replaces, is read like the others when
-/// its name is a daily log's name (its lines are the log's), and left out
-/// otherwise, so an earlier export is never copied into the next one.
-std::string join_log_files(const std::filesystem::path& folder, const std::filesystem::path& target);
+/// order.
+std::string join_log_files(const std::filesystem::path& folder);
 
-/// Writes the joined log over `target` through a temporary file and a rename,
+/// Writes the joined log over `target` through a staged file and a rename,
 /// everything read before anything is written. Answers the target's file name
-/// (U+FFFD for bytes that are not UTF-8), nothing when it has none. Fails with
-/// the file error when writing fails; the target is then left as it was.
+/// (U+FFFD for bytes that are not UTF-8). Refuses a target whose folder, as
+/// reached (links and ".." resolved), lies in the data folder `data_root`,
+/// writing nothing. Fails with the file error when writing fails; the target
+/// is then left as it was.
 Result<std::optional<std::string>> export_logs(const std::filesystem::path& logs_folder,
-                                               const std::filesystem::path& target);
+                                               const std::filesystem::path& target,
+                                               const std::filesystem::path& data_root,
+                                               const FileSync& sync = system_file_sync());
 
 }  // namespace tamber

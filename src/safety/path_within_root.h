@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "core/result.h"
+
 namespace tamber {
 
 /// Yes when the path, resolved, is the resolved root or lies below it. A path
@@ -17,5 +19,12 @@ bool ensure_path_within_root(const std::filesystem::path& root, const std::files
 /// that removes a folder asks this one, so a bad record can never empty the
 /// whole root.
 bool ensure_path_strictly_within_root(const std::filesystem::path& root, const std::filesystem::path& path);
+
+/// Whether the open folder `folder_fd` is `root` or lies below it, judged on
+/// the folders themselves: its chain of parents up to the top of the file
+/// system, compared by device and inode with `root` as that resolves now, so
+/// no path text, link or ".." can hide the answer. A root that does not exist
+/// answers no; a parent that cannot be reached fails with the file error.
+Result<bool> folder_lies_within_root(int folder_fd, const std::filesystem::path& root);
 
 }  // namespace tamber

@@ -1,8 +1,9 @@
 // One program at a time on a data folder: a second one would clear the
 // temporary folder and run the start-up clean-ups under the first one's running
-// work. The lock is the operating system's (flock on a file in the folder), so
-// it goes with the process however that ends, a SIGKILL included, and leaves
-// nothing that blocks the next start.
+// work. The lock is the operating system's (flock on the folder itself), so it
+// goes with the process however that ends, a SIGKILL included, leaves nothing
+// that blocks the next start, and no file in the folder can be deleted or
+// replaced to get round it.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,8 @@
 
 namespace tamber {
 
-/// The lock file's name in the data folder.
+/// The lock file's name in the data folder, used only where the file system
+/// cannot lock a folder.
 inline constexpr std::string_view kDataFolderLockName = "tamber.lock";
 
 class DataFolderLock {

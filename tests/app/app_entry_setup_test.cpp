@@ -153,6 +153,9 @@ TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
   testing::write_file(data / "snapshots" / being_written / "previous-wallpaper.bmp", "being written");
   testing::write_file(data / "sandbox/.windows-registry.json.tamber-a1B2c3", "being staged");
   fs::remove_all(data / "cache");
+  // Nor does a lock file deleted and made again let it in.
+  fs::remove(data / "tamber.lock");
+  testing::write_file(data / "tamber.lock", "");
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(72);
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     fs::last_write_time(entry.path(), long_ago);

@@ -190,6 +190,10 @@ TEST(ProcessStart, ASecondStartOnAFolderInUseStopsAndTouchesNothing) {
   testing::write_file(data / "temp/import-1/manifest.json", "being imported");
   const std::string unstored = "00000000-0000-4000-8000-00000000c0ff";
   testing::write_file(data / "snapshots" / unstored / "previous-wallpaper.bmp", "being written");
+  // No file in the folder holds it: a lock file deleted and made again (as an
+  // export over it once did) lets no second program in.
+  fs::remove(data / "tamber.lock");
+  testing::write_file(data / "tamber.lock", "");
 
   const std::vector<std::string> kStarts[] = {{"--headless", "--port", "0"}, {}};
   for (const auto& arguments : kStarts) {

@@ -77,6 +77,8 @@ class PackExport : public ::testing::Test {
   testing::TempDir work_;
   testing::PackFolder pack_ = testing::lay_out_test_pack(work_ / "packs", "export-me");
   fs::path destination_ = work_ / "out/nested/export-me.lumekit";
+  // The application-data folder an archive must stay out of.
+  fs::path data_ = work_ / "data";
 };
 
 TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
@@ -86,7 +88,7 @@ TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
   const fs::path link = pack_.folder / "windows/link.png";
   fs::create_symlink(pack_.folder / "windows/window_outline.png", link);
 
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   const ZipArchive archive = open_archive(destination_);
   PackInventory inventory = inventory_pack_folder(pack_.folder);
@@ -112,7 +114,7 @@ TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
 }
 
 TEST_F(PackExport, PassesTheCommonArchiveTesters) {
-  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, destination_));
+  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, destination_, data_));
   if (has_tool("unzip")) {
     EXPECT_EQ(std::system(fmt::format("unzip -tq '{}' >/dev/null", destination_.string()).c_str()), 0);
   }
@@ -124,7 +126,7 @@ TEST_F(PackExport, PassesTheCommonArchiveTesters) {
 TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
   PackManifest broken = pack_.manifest;
   broken.version = "not a version";
-  auto exported = export_pack_archive(pack_.folder, broken, destination_);
+  auto exported = export_pack_archive(pack_.folder, broken, destination_, data_);
   ASSERT_FALSE(exported);
   EXPECT_EQ(exported.error().code, ErrorCode::ManifestInvalid);
   EXPECT_TRUE(exported.error().message.starts_with(fmt::format("\"{}\" could not be exported: ", broken.name)));
@@ -134,7 +136,7 @@ TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
 }
 
 TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIsTouched) {
-  auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
   ASSERT_TRUE(earlier) << debug_string(earlier.error());
   const std::string earlier_bytes = testing::read_file(destination_);
   testing::write_file(pack_.folder / "shared/Thumbs.db", "cache");
@@ -142,7 +144,7 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
   fs::resize_file(pack_.folder / "shared/wallpapers/huge.png", 32 * 1024 * 1024 + 1);
   for (const char* refused : {"shared/Thumbs.db", "shared/wallpapers/huge.png"}) {
     SCOPED_TRACE(refused);
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
     EXPECT_EQ(testing::read_file(destination_), earlier_bytes);
@@ -155,7 +157,7 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
 class PackExportOverAnEarlierArchive : public PackExport {
  protected:
   PackExportOverAnEarlierArchive() {
-    auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+    auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
     EXPECT_TRUE(earlier) << debug_string(earlier.error());
     earlier_bytes_ = testing::read_file(destination_);
     // The next export differs, so a destination it reached would show it.
@@ -180,7 +182,7 @@ TEST_F(PackExportOverAnEarlierArchive, AnActiveSvgAnywhereIsRefusedBeforeAnythin
   const fs::path fresh = work_ / "fresh/export-me.lumekit";
   for (const fs::path& destination : {destination_, fresh}) {
     SCOPED_TRACE(destination.string());
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, data_);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
   }
@@ -197,7 +199,7 @@ TEST_F(PackExportOverAnEarlierArchive, AFullDiskLeavesTheEarlierArchiveAndNoTemp
     {
       testing::FileSizeLimit limit(room);
       ASSERT_TRUE(limit.active());
-      exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+      exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
     }
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::Filesystem);
@@ -213,7 +215,7 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
     SCOPED_TRACE(written);
     const int status = testing::run_in_child([&] {
       testing::kill_self_past_file_size(written);
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
@@ -222,7 +224,7 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
     EXPECT_EQ(left_beside(), std::vector<std::string>{});
   }
   // The next export, not cut off, replaces the archive whole.
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_NE(testing::read_file(destination_), earlier_bytes_);
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
@@ -246,7 +248,7 @@ TEST_F(PackExportOverAnEarlierArchive, ExportsKilledWhileNamingLeaveNothingOnceO
           ::kill(::getpid(), SIGKILL);
         }
       });
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), sync);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), sync);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export was not stopped where it names the archive";
     EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
@@ -254,7 +256,7 @@ TEST_F(PackExportOverAnEarlierArchive, ExportsKilledWhileNamingLeaveNothingOnceO
     EXPECT_EQ(left.size(), at == KillAt::HiddenName ? 0U : 1U);
     for (const std::string& name : left) EXPECT_TRUE(name.starts_with(".export-me.lumekit.")) << name;
   }
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   EXPECT_EQ(left_beside(), std::vector<std::string>{});
@@ -271,7 +273,7 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
     SCOPED_TRACE(written);
     const int status = testing::run_in_child([&] {
       testing::kill_self_past_file_size(written);
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), no_unnamed_files);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), no_unnamed_files);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
     // Each export removed what the one before it left.
@@ -290,7 +292,7 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
   ASSERT_TRUE(held->write("in progress"));
 
   auto exported =
-      export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), no_unnamed_files);
+      export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), no_unnamed_files);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   std::vector<std::string> left = left_beside();
@@ -312,7 +314,7 @@ TEST_F(PackExport, AnArchiveWithALongNameCanBeExportedOverAgain) {
     testing::RecordingFileSync sync;
     sync.refuse_unnamed_files(!unnamed_files);
     for (int times = 0; times < 2; ++times) {
-      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, system_clock(), sync);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
       ASSERT_TRUE(exported) << debug_string(exported.error());
       EXPECT_EQ(open_archive(destination).entry_count(), exported->file_count);
     }
@@ -337,38 +339,123 @@ TEST_F(PackExport, ANewArchiveHonoursTheUmask) {
       testing::RecordingFileSync sync;
       sync.refuse_unnamed_files(!unnamed_files);
       fs::remove(destination_);
-      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, system_clock(), sync);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), sync);
       ASSERT_TRUE(exported) << debug_string(exported.error());
       EXPECT_EQ(testing::permission_bits(destination_.c_str()), c.made);
     }
   }
 }
 
-TEST_F(PackExport, RefusesADestinationInsideThePackFolder) {
-  // A ".." after a folder still to be made, or after a link, leads back in.
+// What a refused export must leave: the files it might have replaced, the
+// pack folder, and no folder it made on the way.
+struct Untouched {
+  std::vector<fs::path> files;
+  std::vector<std::string> bytes;
+};
+
+Untouched untouched(std::vector<fs::path> files) {
+  Untouched kept{std::move(files), {}};
+  for (const fs::path& file : kept.files) kept.bytes.push_back(testing::read_file(file));
+  return kept;
+}
+
+void expect_untouched(const Untouched& kept) {
+  for (std::size_t i = 0; i < kept.files.size(); ++i) EXPECT_EQ(testing::read_file(kept.files[i]), kept.bytes[i]);
+}
+
+TEST_F(PackExport, RefusesADestinationInsideThePackFolderOrTheDataFolder) {
+  constexpr std::string_view kOwnFolder = "A pack cannot be exported into its own folder.";
+  constexpr std::string_view kDataFolder = "A pack cannot be exported into Tamber's own folder.";
+  testing::write_file(data_ / "db/lumekits.sqlite3", "SQLite format 3");
+  testing::write_file(data_ / "tamber.lock", "");
+  fs::create_directories(work_ / "out");
   fs::create_directory_symlink(pack_.folder / "shared", work_ / "into-pack");
-  for (const fs::path& inside : {pack_.folder / "export-me.lumekit", pack_.folder / "shared/not-yet/export-me.lumekit",
-                                 pack_.folder / "shared/../export-me.lumekit",
-                                 work_ / "not-made/../packs/export-me/export-me.lumekit",
-                                 work_ / "into-pack/../export-me.lumekit"}) {
-    SCOPED_TRACE(inside.string());
-    const PackInventory before = inventory_pack_folder(pack_.folder);
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, inside);
-    ASSERT_FALSE(exported);
-    EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
-    EXPECT_EQ(exported.error().message, "A pack cannot be exported into its own folder.");
-    EXPECT_EQ(exported.error().hint, std::optional<std::string>("Choose a folder outside the pack's folder, then export again."));
-    EXPECT_FALSE(fs::exists(pack_.folder / "shared/not-yet"));
-    EXPECT_FALSE(fs::exists(work_ / "not-made"));
-    EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
-    EXPECT_FALSE(fs::exists(inside));
+  fs::create_directory_symlink(pack_.folder / "shared/wallpapers", work_ / "out/link");
+  fs::create_directory_symlink(data_, work_ / "out/to-data");
+  const Untouched kept = untouched({data_ / "db/lumekits.sqlite3", data_ / "tamber.lock"});
+  struct Case {
+    fs::path destination;
+    std::string_view message;
+    fs::path not_made;  // a folder on the way that must not be left
+  };
+  // A ".." after a folder still to be made, or after a link, is taken from
+  // the folder really reached.
+  const Case kCases[] = {
+      {pack_.folder / "export-me.lumekit", kOwnFolder, {}},
+      {pack_.folder / "shared/not-yet/export-me.lumekit", kOwnFolder, pack_.folder / "shared/not-yet"},
+      {pack_.folder / "shared/../export-me.lumekit", kOwnFolder, {}},
+      {work_ / "not-made/../packs/export-me/export-me.lumekit", kOwnFolder, work_ / "not-made"},
+      {work_ / "into-pack/../export-me.lumekit", kOwnFolder, {}},
+      {work_ / "out/fresh/../link/../x5.lumekit", kOwnFolder, work_ / "out/fresh"},
+      {data_ / "db/lumekits.sqlite3", kDataFolder, {}},
+      {data_ / "tamber.lock", kDataFolder, {}},
+      {data_ / "new/export-me.lumekit", kDataFolder, data_ / "new"},
+      {work_ / "out/to-data/db/lumekits.sqlite3", kDataFolder, {}},
+      {work_ / "out/fresh/../to-data/tamber.lock", kDataFolder, work_ / "out/fresh"},
+  };
+  testing::RecordingFileSync no_unnamed_files;
+  no_unnamed_files.refuse_unnamed_files(true);
+  for (const FileSync* sync : {&system_file_sync(), static_cast<const FileSync*>(&no_unnamed_files)}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.destination.string());
+      const PackInventory before = inventory_pack_folder(pack_.folder);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, c.destination, data_, system_clock(), *sync);
+      ASSERT_FALSE(exported);
+      EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
+      EXPECT_EQ(exported.error().message, c.message);
+      EXPECT_EQ(exported.error().hint, std::optional<std::string>(
+                                           c.message == kOwnFolder
+                                               ? "Choose a folder outside the pack's folder, then export again."
+                                               : "Choose a folder outside Tamber's application-data folder, then "
+                                                 "export again."));
+      if (!c.not_made.empty()) {
+        EXPECT_FALSE(fs::exists(c.not_made));
+      }
+      EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
+      expect_untouched(kept);
+    }
   }
+  EXPECT_EQ(testing::read_file(data_ / "tamber.lock"), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(data_ / "db"), fs::directory_iterator()), 1);
   // Beside the pack folder is fine, also under a name that starts like it;
   // and nothing left inside stops the pack's next export.
-  EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit"));
-  const auto after = export_pack_archive(pack_.folder, pack_.manifest, destination_);
+  EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit", data_));
+  const auto after = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
   ASSERT_TRUE(after) << debug_string(after.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), after->file_count);
+}
+
+// Missing folders are made, with unnamed files or without, and a path that
+// changes once the folder was checked cannot send the archive elsewhere: it
+// is made and named in the folder that was opened.
+TEST_F(PackExport, WritesInTheFolderItOpenedAndMadeWhateverItsPathLeadsToLater) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed file" : "hidden copy");
+    const testing::TempDir out;
+    const fs::path destination = out / "new1/new2/ok.lumekit";
+    testing::RecordingFileSync sync;
+    sync.refuse_unnamed_files(!unnamed);
+    auto plain = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+    ASSERT_TRUE(plain) << debug_string(plain.error());
+    EXPECT_EQ(open_archive(destination).entry_count(), plain->file_count);
+    EXPECT_EQ(plain->size_bytes, fs::file_size(destination));
+    EXPECT_EQ(sync.named_unflushed(), std::vector<std::string>{});
+
+    // Just before the archive is named, its folder's path is made to lead
+    // into the pack folder.
+    fs::remove_all(out / "new1");
+    const PackInventory before = inventory_pack_folder(pack_.folder);
+    sync.before_naming([&](const fs::path&, const fs::path&) {
+      if (fs::exists(out / "new1/moved")) return;
+      fs::rename(out / "new1/new2", out / "new1/moved");
+      fs::create_directory_symlink(pack_.folder / "shared", out / "new1/new2");
+    });
+    auto moved = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+    ASSERT_TRUE(moved) << debug_string(moved.error());
+    EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
+    ASSERT_TRUE(fs::exists(out / "new1/moved/ok.lumekit"));
+    EXPECT_EQ(open_archive(out / "new1/moved/ok.lumekit").entry_count(), moved->file_count);
+  }
 }
 
 TEST_F(PackExport, AnsweringTheResultLogsItsMessage) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "core/open_folder.h"
+
 namespace tamber::testing {
 namespace {
 
@@ -81,6 +83,37 @@ std::error_code RecordingFileSync::link_unnamed(int fd, const fs::path& name, co
   if (refuse_naming_) return refuse_naming_;
   const std::error_code error = system_file_sync().link_unnamed(fd, name, to);
   if (!error) record({Kind::Named, normal(to), normal(name), {}});
+  return error;
+}
+
+void RecordingFileSync::sync_folder_in(const OpenFolder& folder) const {
+  system_file_sync().sync_folder_in(folder);
+  record({Kind::FolderFlushed, normal(folder.path()), {}, {}});
+}
+
+std::error_code RecordingFileSync::rename_in(const OpenFolder& folder, const std::string& from,
+                                             const std::string& to) const {
+  if (before_naming_) before_naming_(folder.path() / from, folder.path() / to);
+  if (refuse_naming_) return refuse_naming_;
+  const std::error_code error = system_file_sync().rename_in(folder, from, to);
+  if (!error) record({Kind::Named, normal(folder.path() / to), normal(folder.path() / from), {}});
+  return error;
+}
+
+int RecordingFileSync::open_unnamed_in(const OpenFolder& folder, unsigned mode, std::error_code& error) const {
+  if (refuse_unnamed_) {
+    error = std::make_error_code(std::errc::operation_not_supported);
+    return -1;
+  }
+  return system_file_sync().open_unnamed_in(folder, mode, error);
+}
+
+std::error_code RecordingFileSync::link_unnamed_in(int fd, const fs::path& name, const OpenFolder& folder,
+                                                   const std::string& to) const {
+  if (before_naming_) before_naming_(name, folder.path() / to);
+  if (refuse_naming_) return refuse_naming_;
+  const std::error_code error = system_file_sync().link_unnamed_in(fd, name, folder, to);
+  if (!error) record({Kind::Named, normal(folder.path() / to), normal(name), {}});
   return error;
 }
 

@@ -24,6 +24,8 @@ class RecordingFileSync final : public FileSync {
     std::vector<std::string> files_inside;  // for a folder Named: its files then, relative to it
   };
 
+  // Calls in a folder held open are recorded under the path it was opened by.
+
   /// Whether open_unnamed answers EOPNOTSUPP, as a file system without unnamed files.
   void refuse_unnamed_files(bool refuse) { refuse_unnamed_ = refuse; }
   /// From now on every rename and link fails with `error` (none: they work).
@@ -48,6 +50,11 @@ class RecordingFileSync final : public FileSync {
   int open_unnamed(const std::filesystem::path& folder, unsigned mode, std::error_code& error) const override;
   std::error_code link_unnamed(int fd, const std::filesystem::path& name,
                                const std::filesystem::path& to) const override;
+  void sync_folder_in(const OpenFolder& folder) const override;
+  std::error_code rename_in(const OpenFolder& folder, const std::string& from, const std::string& to) const override;
+  int open_unnamed_in(const OpenFolder& folder, unsigned mode, std::error_code& error) const override;
+  std::error_code link_unnamed_in(int fd, const std::filesystem::path& name, const OpenFolder& folder,
+                                  const std::string& to) const override;
 
  private:
   void record(Event event) const;

@@ -120,7 +120,7 @@ test('the Installed page shows the active pack and history; restore and uninstal
   });
 });
 
-test('the snapshots section renames, refuses 81 characters and deletes', async () => {
+test('the snapshots section renames by Save and by Enter, refuses 81 characters and deletes', async () => {
   await withPages(async (page, host) => {
     if (!(await serves(host, 'install_apply'))) return;
     // Two installs of one pack, two snapshots; the first stays the applied pack's
@@ -149,6 +149,14 @@ test('the snapshots section renames, refuses 81 characters and deletes', async (
     await rows.getByText('Evening setup', { exact: true }).waitFor();
     const listed = await ok(host, 'snapshots_list');
     assert.equal(listed[0].label, 'Evening setup');
+
+    // Enter in the field saves as Save does.
+    await newer.getByRole('button', { name: 'Rename' }).click();
+    await field.fill('Morning setup');
+    await field.press('Enter');
+    await page.getByRole('dialog', { name: 'Rename snapshot' }).waitFor({ state: 'detached' });
+    await rows.getByText('Morning setup', { exact: true }).waitFor();
+    assert.equal((await ok(host, 'snapshots_list'))[0].label, 'Morning setup');
 
     await rows.nth(0).getByRole('button', { name: 'Delete snapshot' }).click();
     await page.getByText('Snapshot deleted').waitFor();

@@ -1,7 +1,8 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus; the preview's "Simulation" label leaves every widget uncovered.
+// focus; the preview's "Simulation" label leaves every widget uncovered. The
+// same window zoomed to 200% keeps the preview's scene and Search usable.
 // Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
@@ -73,6 +74,20 @@ async function assertFitsWindow(page, name, where) {
   }
 }
 
+/**
+ * Fails when the open dialog, or any box in it that scrolls, is wider inside
+ * than it is drawn (a list with its own scrolling hides that from the window).
+ */
+async function assertDialogNotSideways(page, where) {
+  const sideways = await page.getByRole('dialog').evaluate((dialog) =>
+    [dialog, ...dialog.querySelectorAll('*')]
+      .filter((element) => element === dialog || ['auto', 'scroll'].includes(getComputedStyle(element).overflowX))
+      .filter((element) => element.scrollWidth > element.clientWidth)
+      .map((element) => `${element.tagName} ${element.getAttribute('aria-label') ?? element.className} ${element.scrollWidth} > ${element.clientWidth}`),
+  );
+  assert.deepEqual(sideways, [], `${where}: scrolls sideways`);
+}
+
 /** Fails unless the element's box lies inside the window. */
 async function assertInWindow(locator, what) {
   const box = await locator.boundingBox();
@@ -107,6 +122,7 @@ test('at 1040 x 660 an 80-letter name without a space keeps every page inside th
           await apply.click();
           await dialogSettled(page, `Apply ${longName}`);
           await assertFitsWindow(page, longName, 'the install dialog');
+          await assertDialogNotSideways(page, 'the install dialog');
           await assertInView(page.getByRole('dialog').getByRole('button', { name: 'Close' }), "the install dialog's close button");
           const simulate = page.getByRole('button', { name: 'Simulate apply' });
           await assertInView(simulate, 'Simulate apply');
@@ -155,6 +171,25 @@ test('at 1040 x 660 an 80-letter name without a space keeps every page inside th
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+});
+
+test('at 1040 x 660 the install plan wraps an 80-letter name of the widest letters', async () => {
+  // Wide enough that the step naming it cannot stay on one line of the list.
+  const wideName = 'W'.repeat(80);
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      const project = await ok(host, 'creator_create', { name: wideName });
+      await openShell(page, `${host.url}#/pack/${encodeURIComponent(project.manifest.id)}`, smallest);
+      await routeDrawn(page);
+      await page.getByRole('button', { name: 'Preview & apply' }).click();
+      await dialogSettled(page, `Apply ${wideName}`);
+      await page.getByRole('list', { name: 'Planned steps' }).getByText(`Replaces your desktop wallpaper with "${wideName}".`).waitFor();
+      await screenshot(page, 'long-name-install-plan-1040x660.png');
+      await assertDialogNotSideways(page, 'the install plan');
+      await assertFitsWindow(page, wideName, 'the install plan');
+      assertNoPageErrors(page);
+    }),
+  );
 });
 
 /** The outline and shadow the slider draws now (an outline of style none draws nothing, whatever its width and colour). */
@@ -277,4 +312,61 @@ test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any bu
       assertNoPageErrors(page);
     }),
   );
+});
+
+// 1040 x 660 zoomed to 200%: half as many CSS pixels, each drawn twice as large.
+const zoomed = { width: 520, height: 330 };
+
+// 64 letters, the most a tag may hold, and nowhere to wrap.
+const longTag = 'moonwave'.repeat(8);
+
+/** Runs `body(page, host)` in a window of 1040 x 660 at 200% zoom. */
+const withZoomedPage = (body) =>
+  withHost((host) =>
+    withBrowser(
+      async (page) => {
+        await body(page, host);
+        assertNoPageErrors(page);
+      },
+      { viewport: zoomed, deviceScaleFactor: 2 },
+    ),
+  );
+
+test('at 1040 x 660 zoomed to 200% the preview keeps a scene of a usable size', async () => {
+  await withZoomedPage(async (page, host) => {
+    await openShell(page, `${host.url}#/pack/orbital-night`, zoomed);
+    await routeDrawn(page);
+    await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+    const dialog = page.getByRole('dialog', { name: 'Preview — Orbital Night' });
+    await dialog.waitFor();
+    await panelStill(page);
+    const scene = dialog.locator('[data-scene]');
+    await scene.scrollIntoViewIfNeeded();
+    const box = await scene.boundingBox();
+    assert.ok(box.width >= 200, `the scene is ${box.width} px wide`);
+    assert.ok(Math.abs(box.height - (box.width * 9) / 16) < 2, `the scene keeps 16:9: ${JSON.stringify(box)}`);
+    // The dialog scrolls to it, whole.
+    await assertInView(scene, 'the scene');
+    await assertDialogNotSideways(page, 'the preview');
+    await screenshot(page, 'preview-200-percent.png');
+  });
+});
+
+test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps Search inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    // A created pack files its tags as its categories, which Search offers as chips.
+    const project = await ok(host, 'creator_create', { name: 'Long Tag' });
+    await ok(host, 'creator_save', { projectId: project.id, manifest: { ...project.manifest, tags: [longTag] } });
+    await openShell(page, `${host.url}#/search`, zoomed);
+    const label = longTag.charAt(0).toUpperCase() + longTag.slice(1);
+    // The chip's name holds the whole tag even where the chip shows less of it.
+    const chip = page.getByRole('button', { name: label, exact: true });
+    await chip.waitFor();
+    await routeDrawn(page);
+    await screenshot(page, 'search-long-tag-200-percent.png');
+    await assertFitsWindow(page, label, 'Search with a 64-letter tag');
+    await chip.click();
+    await page.getByText('1 pack', { exact: true }).waitFor();
+    await assertFitsWindow(page, label, 'Search with the 64-letter tag chosen');
+  });
 });

@@ -236,11 +236,13 @@ export const chromiumFlags = [
 /**
  * Runs `body(page, context)` in a fresh Chromium profile and closes it after.
  * The page records its console messages and page errors in `page.messages`.
+ * `contextOptions` go to playwright's context (a `deviceScaleFactor`, say).
  */
-export async function withBrowser(body) {
+export async function withBrowser(body, contextOptions = {}) {
   const { chromium } = await import('playwright-core');
   const profile = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
+    ...contextOptions,
     executablePath: chromiumPath(),
     headless: true,
     args: chromiumFlags,

@@ -206,32 +206,39 @@ TEST_F(StoreCommands, LogsExportJoinsDailyFilesInDateOrder) {
   EXPECT_EQ(requests[0].filters[0].extensions, std::vector<std::string>{"jsonl"});
 }
 
-TEST_F(StoreCommands, LogsExportNeverCopiesAnEarlierExportIntoItself) {
+// The logs folder lies in Tamber's own folder, so no export lands there and
+// none can be copied into the next; a file of the form put there some other
+// way is exported as any other, in its place by name.
+TEST_F(StoreCommands, LogsExportRefusesTheLogsFolderAndExportsEveryJsonlFileThere) {
   const fs::path logs = test_.paths().logs;
   testing::write_file(logs / "lumekits-2026-12-12.jsonl", "{\"day\":12}\n");
   testing::write_file(logs / "lumekits-2026-12-13.jsonl", "{\"day\":13}\n");
-  // Exported into the logs folder twice: the second export must not hold the first.
-  host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-logs.jsonl"));
-  host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-logs.jsonl"));
-  answer("logs_export");
-  EXPECT_EQ(answer("logs_export"), Json("lumekits-logs.jsonl"));
-  EXPECT_EQ(testing::read_file(logs / "lumekits-logs.jsonl"), "{\"day\":12}\n{\"day\":13}\n");
-  // Written through a temporary file that does not stay behind.
+  testing::write_file(logs / "lumekits-logs.jsonl", "{\"earlier\":1}\n");
+  for (const char* name : {"lumekits-logs.jsonl", "lumekits-2026-12-13.jsonl", "new.jsonl"}) {
+    SCOPED_TRACE(name);
+    host_.queue_dialog_answer(DialogAnswer::chosen(logs / name));
+    const CommandReply refused = call("logs_export");
+    EXPECT_EQ(refused.outcome, CommandReply::Outcome::Rejected);
+    EXPECT_EQ(parse_json_value(refused.json).value()["code"], "safetyViolation");
+  }
+  EXPECT_EQ(testing::read_file(logs / "lumekits-2026-12-13.jsonl"), "{\"day\":13}\n");
+  EXPECT_EQ(testing::read_file(logs / "lumekits-logs.jsonl"), "{\"earlier\":1}\n");
+
+  // Twice to the same place outside: the same text, through a staged file
+  // that does not stay behind.
+  const fs::path target = test_.root() / "out/lumekits-logs.jsonl";
+  fs::create_directories(target.parent_path());
+  for (int times = 0; times < 2; ++times) {
+    host_.queue_dialog_answer(DialogAnswer::chosen(target));
+    EXPECT_EQ(answer("logs_export"), Json("lumekits-logs.jsonl"));
+    EXPECT_EQ(testing::read_file(target), "{\"day\":12}\n{\"day\":13}\n{\"earlier\":1}\n");
+  }
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(logs)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"lumekits-2026-12-12.jsonl", "lumekits-2026-12-13.jsonl",
                                              "lumekits-logs.jsonl"}));
-}
-
-TEST_F(StoreCommands, LogsExportOntoADailyFileKeepsEveryLineOfThatDay) {
-  const fs::path logs = test_.paths().logs;
-  testing::write_file(logs / "lumekits-2026-12-12.jsonl", "{\"day\":12}\n");
-  testing::write_file(logs / "lumekits-2026-12-13.jsonl", "{\"day\":13}\n{\"day\":13.5}\n");
-  host_.queue_dialog_answer(DialogAnswer::chosen(logs / "lumekits-2026-12-13.jsonl"));
-  EXPECT_EQ(answer("logs_export"), Json("lumekits-2026-12-13.jsonl"));
-  EXPECT_EQ(testing::read_file(logs / "lumekits-2026-12-13.jsonl"),
-            "{\"day\":12}\n{\"day\":13}\n{\"day\":13.5}\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(StoreCommands, LogsExportCancelledOrUnwritable) {

@@ -26,9 +26,9 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
         )}
       >
         <ShieldCheck className="mt-0.5 h-4 w-4 shrink-0" />
-        <div>
+        <div className="min-w-0">
           <p className="font-medium">{plan.sandboxed ? 'Safe Simulation Mode' : 'System changes enabled'}</p>
-          <p className="text-base-300">{report.modeNotice}</p>
+          <p className="wrap-anywhere text-base-300">{report.modeNotice}</p>
         </div>
       </div>
       {issues.map((issue, index) => (
@@ -38,9 +38,9 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
           ) : (
             <Info className="mt-0.5 h-4 w-4 shrink-0 text-warning" />
           )}
-          <div>
-            <p className="font-medium text-base-100">{issue.title}</p>
-            <p className="text-base-300">{issue.detail}</p>
+          <div className="min-w-0">
+            <p className="font-medium wrap-anywhere text-base-100">{issue.title}</p>
+            <p className="wrap-anywhere text-base-300">{issue.detail}</p>
           </div>
         </div>
       ))}
@@ -62,8 +62,9 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
             className="flex items-center justify-between gap-3 rounded-lg border border-base-700/60 px-3 py-2"
           >
             <div className="min-w-0">
-              <p className="text-sm font-medium text-base-100">{operation.title}</p>
-              <p className="text-xs text-base-300">{operation.detail}</p>
+              {/* A pack's name may run 80 letters without a space. */}
+              <p className="text-sm font-medium wrap-anywhere text-base-100">{operation.title}</p>
+              <p className="text-xs wrap-anywhere text-base-300">{operation.detail}</p>
             </div>
             <Badge tone={supportTone(operation.support)}>{supportLabelFor(operation.support)}</Badge>
           </li>
@@ -73,7 +74,7 @@ export function InstallPlanStep({ report, plan }: InstallPlanStepProps) {
             key={skipped.componentId}
             className="flex items-center justify-between gap-3 rounded-lg border border-dashed border-base-700/60 px-3 py-2"
           >
-            <p className="text-xs text-base-300">{skipped.reason}</p>
+            <p className="min-w-0 text-xs wrap-anywhere text-base-300">{skipped.reason}</p>
             <Badge>Skipped</Badge>
           </li>
         ))}

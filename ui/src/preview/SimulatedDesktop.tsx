@@ -188,8 +188,10 @@ export function SimulatedDesktop({
       style={{
         // Narrower on short windows: the dialog's header, tabs, layer switches,
         // notice and footer, and the label above the scene take about 24.5rem,
-        // and the scene gets the height left.
-        maxWidth: `calc((100vh - 24.5rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'})`,
+        // and the scene gets the height left. Never below a size that still
+        // shows the desktop (a window zoomed far leaves no height): the dialog
+        // scrolls instead.
+        maxWidth: `max(15rem, calc((100vh - 24.5rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'}))`,
       }}
     >
       {/* A tab on the scene's frame, not on the scene: a pack may place its

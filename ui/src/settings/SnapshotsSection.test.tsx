@@ -83,6 +83,29 @@ describe('SnapshotsSection', () => {
     expect(await screen.findByText('  Evening  '.trim())).toBeTruthy();
   });
 
+  it('saves from the field as Save does, once while a rename runs', async () => {
+    let answer: (value: SnapshotSummary) => void = () => {};
+    const { fake } = renderSection({
+      snapshots_list: () => [summary('a')],
+      snapshot_rename: () => new Promise<SnapshotSummary>((resolve) => (answer = resolve)),
+    });
+    fireEvent.click(await screen.findByRole('button', { name: 'Rename' }));
+    const field = screen.getByRole('textbox', { name: 'Snapshot label' }) as HTMLInputElement;
+    // Enter in a field submits its form through the form's submit button.
+    const save = screen.getByRole('button', { name: 'Save' }) as HTMLButtonElement;
+    expect(save.type).toBe('submit');
+    expect(save.form).toBe(field.form);
+    fireEvent.change(field, { target: { value: 'Evening' } });
+    await act(async () => {
+      fireEvent.submit(field.form!);
+      fireEvent.submit(field.form!);
+    });
+    const renames = () => fake.calls.filter((c) => c.command === 'snapshot_rename');
+    expect(renames().map((c) => c.args)).toEqual([{ snapshotId: 'a', label: 'Evening' }]);
+    await act(async () => answer(summary('a', { label: 'Evening' })));
+    await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+
   it('deletes with a success toast and reports a refusal with its message', async () => {
     let list = [summary('a'), summary('b')];
     renderSection({

@@ -1,5 +1,5 @@
 import { Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { formatRelativeTime } from '../frame/format';
@@ -53,6 +53,9 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
   const [snapshots, setSnapshots] = useState<SnapshotSummary[] | null>(null);
   const [editing, setEditing] = useState<SnapshotSummary | null>(null);
   const [label, setLabel] = useState('');
+  const renameForm = useId();
+  // A held Enter repeats: one rename at a time.
+  const renaming = useRef(false);
 
   const failed = useCallback((error: unknown) => toast({ tone: 'danger', title: errorMessage(error) }), [toast]);
   const load = useCallback(() => commandApi.snapshots.list().then(setSnapshots, failed), [failed]);
@@ -81,7 +84,8 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
   };
 
   const rename = async () => {
-    if (!editing) return;
+    if (!editing || renaming.current) return;
+    renaming.current = true;
     try {
       // Sent as typed: the engine trims and checks the label and answers.
       await commandApi.snapshots.rename(editing.id, label);
@@ -89,6 +93,8 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
       void load();
     } catch (error) {
       failed(error);
+    } finally {
+      renaming.current = false;
     }
   };
 
@@ -147,13 +153,22 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
             <Button variant="ghost" onClick={() => setEditing(null)}>
               Cancel
             </Button>
-            <Button variant="primary" onClick={() => void rename()}>
+            {/* The form's own submit button, so Enter in the field does what Save does. */}
+            <Button variant="primary" type="submit" form={renameForm}>
               Save
             </Button>
           </>
         }
       >
-        <Input aria-label="Snapshot label" autoFocus value={label} onChange={(event) => setLabel(event.target.value)} />
+        <form
+          id={renameForm}
+          onSubmit={(event) => {
+            event.preventDefault();
+            void rename();
+          }}
+        >
+          <Input aria-label="Snapshot label" autoFocus value={label} onChange={(event) => setLabel(event.target.value)} />
+        </form>
       </Modal>
     </div>
   );
