@@ -15,6 +15,7 @@
 #include "archive/pack_import.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "core/create_folder.h"
+#include "core/staged_file.h"
 #include "creator/project_save.h"
 #include "logging/app_logger.h"
 #include "snapshots/snapshot_store.h"
@@ -114,6 +115,10 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
                     fmt::format("A save of the project \"{}\" was cut short after it was recorded; it is now complete.",
                                 id));
   }
+  // Only now, once a waiting save has been put in place: every other staged
+  // copy in the folder was left by a program stopped while it wrote (this
+  // one holds the folder alone), and nothing would ever remove it.
+  (void)StagedFile::remove_abandoned_copies_under(state->paths.root);
   // An install cut off before its snapshot was stored left a folder that no
   // snapshot names; nothing would ever remove it.
   for (const std::string& id : remove_unnamed_snapshot_folders(*state)) {

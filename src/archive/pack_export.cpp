@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "archive/detail/file_bytes.h"
+#include "core/read_file.h"
 #include "archive/ordered_work.h"
 #include "archive/zip_writer.h"
 #include "catalogue/pack_record.h"
@@ -84,7 +84,7 @@ Result<ExportItem> pack_file_entry(const WalkedFile& file) {
   if (file.size > kWholeEntryLimit && checked.kind != PackFileKind::VectorImage) {
     return ExportItem{{}, std::move(checked), file.path};
   }
-  const std::string bytes = TRY(zip_detail::read_file_bytes(file.path));
+  const std::string bytes = TRY(read_whole_file(file.path));
   TRY_VOID(check_file_size_limit(checked.path, checked.kind, bytes.size()));
   if (checked.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(checked.path, bytes));
   return ExportItem{deflate_entry(checked.path, bytes, kDeflateLevel), std::nullopt, {}};
@@ -105,7 +105,7 @@ Result<void> check_pack_file(const WalkedFile& file) {
   const PackEntry checked = TRY(check_pack_entry_path(file.relative));
   TRY_VOID(check_file_size_limit(checked.path, checked.kind, file.size));
   if (checked.kind != PackFileKind::VectorImage) return {};
-  const std::string bytes = TRY(zip_detail::read_file_bytes(file.path));
+  const std::string bytes = TRY(read_whole_file(file.path));
   TRY_VOID(check_file_size_limit(checked.path, checked.kind, bytes.size()));
   return check_svg_is_static(checked.path, bytes);
 }

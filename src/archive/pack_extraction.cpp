@@ -71,7 +71,8 @@ Result<void> write_all(int fd, std::span<const char> bytes, const fs::path& targ
 
 Result<int> create_target(const fs::path& target) {
   // O_NOFOLLOW: the folder is fresh, but a link where the file goes is never followed.
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // 0666, less the umask as with any plain create.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return fail(errno_error(fmt::format("creating {}", target.string())));
   return fd;
 }

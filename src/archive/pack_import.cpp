@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "archive/archive_limits.h"
-#include "archive/detail/file_bytes.h"
+#include "core/read_file.h"
 #include "archive/pack_extraction.h"
 #include "archive/pack_placement.h"
 #include "archive/zip_reader.h"
@@ -149,7 +149,7 @@ void write_import_result_json(JsonWriter& writer, const ImportResult& result) {
 }
 
 Result<PackManifest> read_manifest_file(const fs::path& folder) {
-  const std::string bytes = TRY(zip_detail::read_file_bytes(folder / "manifest.json"));
+  const std::string bytes = TRY(read_whole_file(folder / "manifest.json"));
   return parse_manifest_text(bytes);
 }
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/create_folder.h"
+#include "core/read_file.h"
 #include "core/staged_file.h"
 
 namespace tamber {
@@ -41,6 +42,13 @@ Result<WriteOutcome> replace_file_if_changed(const fs::path& path, std::string_v
   if (path.has_parent_path()) TRY_VOID(create_folder_tree(path.parent_path()));
   TRY_VOID(replace_file_contents(path, bytes, scratch, sync));
   return WriteOutcome::Written;
+}
+
+Result<void> replace_file_with_copy(const fs::path& path, const fs::path& source, const FileSync& sync,
+                                    const FileReads& reads) {
+  StagedFile staged = TRY(StagedFile::create(path, sync));
+  TRY_VOID(read_file_in_pieces(source, [&staged](std::string_view piece) { return staged.write(piece); }, reads));
+  return staged.commit();
 }
 
 }  // namespace tamber

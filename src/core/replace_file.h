@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/file_reads.h"
 #include "core/file_sync.h"
 #include "core/result.h"
 #include "core/write_if_changed.h"
@@ -31,5 +32,12 @@ Result<void> replace_file_contents(const std::filesystem::path& path, std::strin
 Result<WriteOutcome> replace_file_if_changed(const std::filesystem::path& path, std::string_view bytes,
                                              const std::filesystem::path& scratch,
                                              const FileSync& sync = system_file_sync());
+
+/// Replaces `path` with a copy of the file `source`, staged beside `path` and
+/// named only once the whole of `source` is read and flushed. A read that
+/// fails part way fails the copy and leaves nothing of it, and `path` as it was.
+Result<void> replace_file_with_copy(const std::filesystem::path& path, const std::filesystem::path& source,
+                                    const FileSync& sync = system_file_sync(),
+                                    const FileReads& reads = system_file_reads());
 
 }  // namespace tamber

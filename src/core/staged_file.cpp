@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -31,13 +34,53 @@ constexpr std::string_view kUniqueCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef
 // The mark sets it apart from the hidden copies that people and other programs
 // leave beside a file (".manifest.json.backup" is six characters too), which a
 // start that clears staged copies must leave alone.
-std::string staged_prefix(const fs::path& destination) { return "." + destination.filename().string() + ".tamber-"; }
+constexpr std::string_view kMark = ".tamber-";
+// The longest file name the file systems we write to take, in bytes.
+constexpr std::size_t kLongestName = 255;
+// The longest part of the destination's name a staged name copies, so that it
+// stays within kLongestName however long the destination's name is.
+constexpr std::size_t kLongestCopiedName = kLongestName - 1 - kMark.size() - kUniqueSuffix.size();
 
-// The file a replaced one had keeps its permissions for the new one; a new
-// file gets those of an ordinary file.
-mode_t mode_for(const fs::path& destination) {
+// The destination's name, cut to kLongestCopiedName bytes where it is longer;
+// never inside a UTF-8 sequence, so the hidden name stays readable text.
+std::string copied_name(const fs::path& destination) {
+  std::string name = destination.filename().string();
+  if (name.size() <= kLongestCopiedName) return name;
+  std::size_t end = kLongestCopiedName;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  name.resize(end);
+  return name;
+}
+
+std::string staged_prefix(const fs::path& destination) {
+  return "." + copied_name(destination) + std::string(kMark);
+}
+
+// The umask, from /proc: asking umask() means setting it for a moment, in
+// which another thread could create a file open to everyone.
+std::optional<mode_t> process_umask() {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> status(std::fopen("/proc/self/status", "re"), &std::fclose);
+  if (!status) return std::nullopt;
+  char line[256];
+  while (std::fgets(line, sizeof line, status.get()) != nullptr) {
+    unsigned mask = 0;
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) return static_cast<mode_t>(mask & 0777);
+  }
+  return std::nullopt;
+}
+
+// The mode a plain create gives a new file: 0666 less the umask. Where the
+// umask cannot be told, the file stays private to its owner.
+mode_t new_file_mode() {
+  const std::optional<mode_t> mask = process_umask();
+  return mask ? static_cast<mode_t>(0666 & ~*mask) : 0600;
+}
+
+// The file a replaced one had keeps its permissions for the new one.
+std::optional<mode_t> existing_mode(const fs::path& destination) {
   struct stat existing {};
-  return ::stat(destination.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  if (::stat(destination.c_str(), &existing) != 0) return std::nullopt;
+  return static_cast<mode_t>(existing.st_mode & 07777);
 }
 
 // Held until the descriptor closes, so a clean-up knows the file is in use.
@@ -74,7 +117,7 @@ Result<StagedFile> StagedFile::create(const fs::path& destination, const fs::pat
     const int fd = ::mkostemp(staged.data(), O_CLOEXEC);
     if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
     // mkstemp makes the file private to its owner.
-    (void)::fchmod(fd, mode_for(destination));
+    (void)::fchmod(fd, existing_mode(destination).value_or(new_file_mode()));
     hold(fd);
     // A clean-up may have taken the file in the instant before it was held.
     if (still_named(fd) || attempt == kAttempts) return StagedFile(fd, fs::path(staged), destination, sync, false);
@@ -89,13 +132,15 @@ Result<StagedFile> StagedFile::create(const fs::path& destination, const FileSyn
 Result<StagedFile> StagedFile::create_in(const OpenFolder& folder, const std::string& name, const FileSync& sync) {
   const fs::path destination = folder.path() / name;
   // Looked up through the folder's own entry, as every name below.
-  const mode_t mode = mode_for(folder.proc_path() / name);
+  const std::optional<mode_t> existing = existing_mode(folder.proc_path() / name);
   for (int attempt = 0;; ++attempt) {
     const std::string staged = staged_prefix(destination) + unique_suffix();
-    const int fd = ::openat(folder.fd(), staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A new file gets 0666 less the umask from the system, as any plain create.
+    const int fd =
+        ::openat(folder.fd(), staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, existing.value_or(0666));
     if (fd < 0 && errno == EEXIST && attempt < kAttempts) continue;
     if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
-    (void)::fchmod(fd, mode);
+    if (existing) (void)::fchmod(fd, *existing);
     hold(fd);
     if (still_named(fd) || attempt == kAttempts) {
       StagedFile file(fd, folder.path() / staged, destination, sync, false);
@@ -110,13 +155,13 @@ Result<StagedFile> StagedFile::create_unnamed_in(const OpenFolder& folder, const
                                                  const FileSync& sync) {
   const fs::path destination = folder.path() / name;
   std::error_code error;
-  const mode_t mode = mode_for(folder.proc_path() / name);
-  const int fd = sync.open_unnamed_in(folder, mode, error);
+  const std::optional<mode_t> existing = existing_mode(folder.proc_path() / name);
+  const int fd = sync.open_unnamed_in(folder, existing.value_or(0666), error);
   if (fd < 0) {
     if (unsupported_unnamed(error)) return create_in(folder, name, sync);
     return fail(app_error_from_io(error, destination.string()));
   }
-  (void)::fchmod(fd, mode);
+  if (existing) (void)::fchmod(fd, *existing);
   hold(fd);
   fs::path entry = "/proc/self/fd/" + std::to_string(fd);
   if (::access(entry.c_str(), F_OK) != 0) {
@@ -130,13 +175,15 @@ Result<StagedFile> StagedFile::create_unnamed_in(const OpenFolder& folder, const
 
 Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const FileSync& sync) {
   std::error_code error;
-  const mode_t mode = mode_for(destination);
-  const int fd = sync.open_unnamed(folder_of(destination), mode, error);
+  const std::optional<mode_t> existing = existing_mode(destination);
+  // A new file gets 0666 less the umask from the system itself, as any
+  // plain create.
+  const int fd = sync.open_unnamed(folder_of(destination), existing.value_or(0666), error);
   if (fd < 0) {
     if (unsupported_unnamed(error)) return create(destination, sync);
     return fail(app_error_from_io(error, destination.string()));
   }
-  (void)::fchmod(fd, mode);
+  if (existing) (void)::fchmod(fd, *existing);
   hold(fd);
   // The name is given through the descriptor's entry in /proc; without it
   // the file could never be named.
@@ -148,6 +195,25 @@ Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const
   return StagedFile(fd, std::move(name), destination, sync, true);
 }
 
+Result<StagedFile> StagedFile::resume(const fs::path& staged, const fs::path& destination, const FileSync& sync) {
+  const int fd = ::open(staged.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(app_error_from_io(last_errno(), staged.string()));
+  struct stat opened {};
+  std::error_code error;
+  if (::fstat(fd, &opened) != 0) {
+    error = last_errno();
+  } else if (!S_ISREG(opened.st_mode)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = last_errno();
+  }
+  if (error) {
+    ::close(fd);
+    return fail(app_error_from_io(error, staged.string()));
+  }
+  return StagedFile(fd, staged, destination, sync, false);
+}
+
 bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destination) {
   const std::string name = file.filename().string();
   const std::string prefix = staged_prefix(destination);
@@ -155,23 +221,52 @@ bool StagedFile::is_staged_copy_of(const fs::path& file, const fs::path& destina
          name.find_first_not_of(kUniqueCharacters, prefix.size()) == std::string::npos;
 }
 
+bool StagedFile::is_staged_copy(const fs::path& file) {
+  const std::string name = file.filename().string();
+  // At least one byte of the copied name between the dot and the mark.
+  if (name.size() < 2 + kMark.size() + kUniqueSuffix.size() || name.front() != '.') return false;
+  const std::size_t mark = name.size() - kUniqueSuffix.size() - kMark.size();
+  return name.compare(mark, kMark.size(), kMark) == 0 &&
+         name.find_first_not_of(kUniqueCharacters, mark + kMark.size()) == std::string::npos;
+}
+
+namespace {
+
+// Removes the staged copy at `file` when it is a plain file that no staged
+// file holds, and still the one at that name.
+bool remove_if_abandoned(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  struct stat named {};
+  const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                       named.st_ino == opened.st_ino && ::unlink(file.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+}  // namespace
+
 void StagedFile::remove_abandoned_copies(const fs::path& destination) {
   std::error_code error;
   for (fs::directory_iterator entry(folder_of(destination), error), end; !error && entry != end;
        entry.increment(error)) {
-    if (!is_staged_copy_of(entry->path(), destination)) continue;
-    const int fd = ::open(entry->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {};
-    struct stat named {};
-    // Only a plain file that no one holds, and still the one at that name.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(entry->path().c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
-      (void)::unlink(entry->path().c_str());
-    }
-    ::close(fd);
+    if (is_staged_copy_of(entry->path(), destination)) (void)remove_if_abandoned(entry->path());
   }
+}
+
+std::size_t StagedFile::remove_abandoned_copies_under(const fs::path& root) {
+  std::size_t removed = 0;
+  std::error_code error;
+  // Links to folders are not entered: what lies behind them is not the root's.
+  for (fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error), end;
+       !error && walk != end; walk.increment(error)) {
+    std::error_code status_error;
+    if (walk->is_symlink(status_error) || !walk->is_regular_file(status_error)) continue;
+    if (is_staged_copy(walk->path()) && remove_if_abandoned(walk->path())) ++removed;
+  }
+  return removed;
 }
 
 StagedFile::StagedFile(int fd, fs::path path, fs::path destination, const FileSync& sync, bool unnamed)

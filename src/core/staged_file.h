@@ -29,8 +29,10 @@ enum class OnFailedCommit { Remove, Keep };
 class StagedFile {
  public:
   /// Creates ".<destination's name>.tamber-XXXXXX" in `folder`, which must
-  /// exist and lie on the destination's file system. Fails with
-  /// app_error_from_io.
+  /// exist and lie on the destination's file system; a name too long for
+  /// that is cut short (never inside a character) so the whole stays within
+  /// 255 bytes. A new file gets 0666 less the umask, as a plain create
+  /// gives; a replaced one's permissions stay. Fails with app_error_from_io.
   static Result<StagedFile> create(const std::filesystem::path& destination, const std::filesystem::path& folder,
                                    const FileSync& sync);
   /// As above, in the destination's own folder.
@@ -51,13 +53,30 @@ class StagedFile {
   static Result<StagedFile> create_in(const OpenFolder& folder, const std::string& name,
                                       const FileSync& sync = system_file_sync());
 
+  /// Takes up a staged copy of `destination` that an earlier run of the
+  /// program wrote and kept (OnFailedCommit::Keep), so that its commit
+  /// finishes the work: flushed, renamed over the destination, folder flushed.
+  /// Fails with app_error_from_io when it cannot be opened, is not a plain
+  /// file, or is held by a staged file still writing it.
+  static Result<StagedFile> resume(const std::filesystem::path& staged, const std::filesystem::path& destination,
+                                   const FileSync& sync = system_file_sync());
+
   /// Whether `file` is named as a staged copy of `destination` would be: that
   /// form exactly, the unique part of the characters mkstemp uses.
   static bool is_staged_copy_of(const std::filesystem::path& file, const std::filesystem::path& destination);
 
+  /// Whether `file` is named as the staged copy of some file would be:
+  /// ".<name>.tamber-" and the unique part.
+  static bool is_staged_copy(const std::filesystem::path& file);
+
   /// Removes the staged copies of `destination` in its folder that no staged
   /// file holds: those a process killed part way left there.
   static void remove_abandoned_copies(const std::filesystem::path& destination);
+
+  /// Removes every staged copy anywhere under `root` that no staged file
+  /// holds, without following links; answers how many went. Only for a
+  /// folder the program holds alone, whose staged copies are all its own.
+  static std::size_t remove_abandoned_copies_under(const std::filesystem::path& root);
 
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;

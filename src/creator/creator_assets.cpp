@@ -1,8 +1,6 @@
 #include "creator/creator_assets.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -10,6 +8,7 @@
 
 #include "core/byte_size.h"
 #include "core/create_folder.h"
+#include "core/read_file.h"
 #include "core/replace_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
@@ -62,14 +61,6 @@ Result<void> check_kind_fits(const AssetCategoryRow& category, const std::string
   for (const PackFileKind accepted : category.kinds) labels.push_back(pack_file_kind_label(accepted));
   return fail(safety_error(fmt::format("'{}' is a {} file. This slot accepts {}.", stored_name,
                                        pack_file_kind_label(kind), fmt::join(labels, " or "))));
-}
-
-Result<std::string> read_chosen_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(app_error_from_io(std::error_code(errno, std::generic_category()), fmt::format("reading {}", file.string())));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(app_error_from_io(std::make_error_code(std::errc::io_error), fmt::format("reading {}", file.string())));
-  return bytes;
 }
 
 // A file stored over an earlier one of the same name replaces it whole or not at all.
@@ -166,7 +157,7 @@ Result<std::optional<CreatorAsset>> import_creator_asset(AppState& state, Dialog
   if (size_error) return fail(app_error_from_io(size_error, fmt::format("reading {}", answer.path.string())));
   // The size is judged before the file is read, so an oversized file is never loaded.
   TRY_VOID(check_file_size_limit(entry.path, entry.kind, size));
-  const std::string bytes = TRY(read_chosen_file(answer.path));
+  const std::string bytes = TRY(read_whole_file(answer.path));
   if (entry.kind == PackFileKind::VectorImage) TRY_VOID(check_svg_is_static(entry.path, bytes));
 
   TRY_VOID(write_asset_file(project / fs::path(entry.path), bytes, creator_scratch_folder(state.paths)));

@@ -61,7 +61,7 @@ std::vector<fs::path> staged_copies_of(const fs::path& file) {
 // Whether the project's row holds the manifest of `file`: its save was
 // committed and only the rename into place is missing.
 bool saved_in_row(AppState& state, const std::string& project_id, const fs::path& file) {
-  const std::optional<std::string> text = read_whole_file(file);
+  const Result<std::string> text = read_whole_file(file);
   if (!text) return false;
   const auto manifest = parse_pack_manifest(*text);
   if (!manifest) return false;
@@ -139,9 +139,9 @@ std::vector<std::string> settle_interrupted_creator_saves(AppState& state) {
     const fs::path file = project->path() / kManifestFileName;
     for (const fs::path& waiting : staged_copies_of(file)) {
       if (saved_in_row(state, project->path().filename().string(), waiting)) {
-        std::error_code rename_error;
-        fs::rename(waiting, file, rename_error);
-        if (!rename_error) {
+        // Flushed again and its folder after it, as the save would have.
+        auto resumed = StagedFile::resume(waiting, file, *state.file_sync);
+        if (resumed && resumed->commit()) {
           finished.push_back(project->path().filename().string());
           continue;
         }

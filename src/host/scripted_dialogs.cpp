@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/read_file.h"
 #include "json/value.h"
 
 namespace tamber {
@@ -16,11 +17,17 @@ struct ScriptedAnswer {
   std::optional<std::string> script_error;  // why the line could not be used
 };
 
+// A script that cannot be read whole answers nothing rather than its first lines.
 std::vector<std::string> script_lines(const std::filesystem::path& script) {
-  std::ifstream in(script, std::ios::binary);
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
+  const Result<std::string> text = read_whole_file(script);
+  if (!text) return lines;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
+    start = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     if (!line.empty()) lines.push_back(std::move(line));
   }

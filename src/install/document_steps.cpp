@@ -7,6 +7,7 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/create_folder.h"
+#include "core/replace_file.h"
 #include "manifest/labels.h"
 #include "state/app_state.h"
 
@@ -23,11 +24,10 @@ std::string_view file_word(StagedKind kind) {
   return "file";
 }
 
-Result<void> copy_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return std::unexpected(app_error_from_io(error, from.string()));
-  return {};
+// Complete and flushed before it takes its name, so a crash never leaves a
+// copy the library or the sandbox document names half written.
+Result<void> copy_replacing(const AppState& state, const std::filesystem::path& from, const std::filesystem::path& to) {
+  return replace_file_with_copy(to, from, *state.file_sync, *state.file_reads);
 }
 
 template <class File, class LabelOf>
@@ -73,7 +73,7 @@ std::filesystem::path simulated_wallpaper_path(const AppState& state) {
 Result<std::string> keep_simulated_wallpaper(AppState& state, const std::filesystem::path& image) {
   const std::filesystem::path copy = simulated_wallpaper_path(state);
   TRY(create_folder_tree(copy.parent_path()));
-  TRY(copy_replacing(image, copy));
+  TRY(copy_replacing(state, image, copy));
   TRY(save_sandbox_wallpaper(state, copy.string()));
   return std::string("Simulated. The wallpaper image was prepared but your desktop was not changed.");
 }
@@ -112,7 +112,7 @@ Result<std::string> save_staged_library(AppState& state, const StagedSet& set, s
   for (const LabelledFile& file : set.files) {
     const std::filesystem::path name = file.path.filename();
     if (name.empty()) continue;
-    TRY(copy_replacing(file.path, folder / name));
+    TRY(copy_replacing(state, file.path, folder / name));
     items.push_back(fmt::format("{} -> {}", file.label, name.string()));
   }
 

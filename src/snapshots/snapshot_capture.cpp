@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "core/create_folder.h"
-#include "core/read_file.h"
 #include "core/replace_file.h"
 #include "snapshots/snapshot_store.h"
 #include "state/app_state.h"
@@ -29,7 +28,7 @@ std::optional<std::string> file_extension(const std::filesystem::path& file) {
 // A wallpaper the system cannot name ends the capture, as a document that
 // cannot be read does: recorded as "none", its undo would clear the desktop.
 Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const CaptureScope& scope,
-                                         const std::filesystem::path& folder, const FileSync& sync) {
+                                         const std::filesystem::path& folder, const AppState& state) {
   WallpaperEntry entry;
   if (scope.sandboxed) return entry;
   const std::optional<std::filesystem::path> current = TRY(platform.current_wallpaper());
@@ -40,12 +39,10 @@ Result<WallpaperEntry> capture_wallpaper(SnapshotPlatform& platform, const Captu
   const std::filesystem::path copy = folder / ("previous-wallpaper." + *extension);
   std::error_code error;
   if (!std::filesystem::is_regular_file(*current, error)) return entry;
-  // A picture that cannot be read is recorded without a backup.
-  const std::optional<std::string> picture = read_whole_file(*current);
-  if (!picture) return entry;
   // Staged and flushed before it takes its name, so the backup a restore
-  // finds (its row is stored right after) is never half a picture.
-  const Result<void> copied = replace_file_contents(copy, *picture, sync);
+  // finds (its row is stored right after) is never half a picture; a picture
+  // that cannot be read whole is recorded without a backup and leaves no file.
+  const Result<void> copied = replace_file_with_copy(copy, *current, *state.file_sync, *state.file_reads);
   if (copied) {
     entry.backup_path = copy.string();
     return entry;
@@ -71,7 +68,7 @@ Result<std::optional<std::string>> stored_document(AppState& state, std::string_
 Result<std::vector<SnapshotEntry>> capture_entries(AppState& state, SnapshotPlatform& platform,
                                                     const CaptureScope& scope, const std::filesystem::path& folder) {
   std::vector<SnapshotEntry> entries;
-  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder, *state.file_sync)));
+  if (scope.sets_wallpaper) entries.emplace_back(TRY(capture_wallpaper(platform, scope, folder, state)));
   for (std::string_view key : kCapturedDocuments) {
     entries.emplace_back(AppStateEntry{std::string(key), TRY(stored_document(state, key))});
   }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/clock.h"
+#include "core/replace_file.h"
 #include "json/writer.h"
 #include "logging/app_logger.h"
 #include "safety/path_within_root.h"
@@ -48,8 +49,9 @@ std::filesystem::path lasting_copy_of_backup(AppState& state, const SnapshotReco
       state.paths.wallpapers / ("restored-" + record.id + backup.extension().string());
   std::error_code error;
   std::filesystem::create_directories(state.paths.wallpapers, error);
-  std::filesystem::copy_file(backup, copy, std::filesystem::copy_options::overwrite_existing, error);
-  return error ? backup : copy;
+  // Complete and flushed before the registry names it.
+  const Result<void> copied = replace_file_with_copy(copy, backup, *state.file_sync, *state.file_reads);
+  return copied ? copy : backup;
 }
 
 Result<void> restore_wallpaper(AppState& state, SnapshotPlatform& platform, const SnapshotRecord& record,

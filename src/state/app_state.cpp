@@ -29,12 +29,13 @@ AppError naming_database_file(AppError error, const std::filesystem::path& file)
 }  // namespace
 
 AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std::shared_ptr<IdSource> ids_in,
-                   std::shared_ptr<const FileSync> file_sync_in, std::unique_ptr<win32::Win32Api> win32_in,
-                   Database db_in)
+                   std::shared_ptr<const FileSync> file_sync_in, std::shared_ptr<const FileReads> file_reads_in,
+                   std::unique_ptr<win32::Win32Api> win32_in, Database db_in)
     : paths(std::move(paths_in)),
       clock(std::move(clock_in)),
       ids(std::move(ids_in)),
       file_sync(std::move(file_sync_in)),
+      file_reads(std::move(file_reads_in)),
       logger(paths.logs, clock),
       win32(std::move(win32_in)),
       platform(std::make_unique<WindowsThemePlatform>(*win32, converted_theme_files_folder(paths), *file_sync)),
@@ -52,6 +53,9 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   // The system's calls live as long as the program; the state shares them
   // without owning them.
   if (!seams.file_sync) seams.file_sync = std::shared_ptr<const FileSync>(&system_file_sync(), [](const FileSync*) {});
+  if (!seams.file_reads) {
+    seams.file_reads = std::shared_ptr<const FileReads>(&system_file_reads(), [](const FileReads*) {});
+  }
 
   // The logs folder is made before the database is opened, as the logger
   // would: a failed start still leaves the folder its log would go to.
@@ -65,7 +69,8 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync);
 
   auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids),
-                                          std::move(seams.file_sync), std::move(seams.win32), std::move(db));
+                                          std::move(seams.file_sync), std::move(seams.file_reads),
+                                          std::move(seams.win32), std::move(db));
   const AppSettings settings = TRY(load_settings(*state));
   state->logger.set_verbose(settings.verbose_logging);
 

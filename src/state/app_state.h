@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/clock.h"
+#include "core/file_reads.h"
 #include "core/file_sync.h"
 #include "core/ids.h"
 #include "core/result.h"
@@ -62,11 +63,13 @@ struct AppStateSeams {
   std::shared_ptr<IdSource> ids;               // random version-4 UUIDs
   std::unique_ptr<win32::Win32Api> win32;      // make_system_win32 over the sandbox registry file
   std::shared_ptr<const FileSync> file_sync;   // the system's calls
+  std::shared_ptr<const FileReads> file_reads;  // the system's read()
 };
 
 struct AppState {
   AppState(AppPaths paths, std::shared_ptr<const Clock> clock, std::shared_ptr<IdSource> ids,
-           std::shared_ptr<const FileSync> file_sync, std::unique_ptr<win32::Win32Api> win32, Database db);
+           std::shared_ptr<const FileSync> file_sync, std::shared_ptr<const FileReads> file_reads,
+           std::unique_ptr<win32::Win32Api> win32, Database db);
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
@@ -75,6 +78,8 @@ struct AppState {
   const std::shared_ptr<IdSource> ids;
   /// How written files reach the disk and their names; outlives the platform.
   const std::shared_ptr<const FileSync> file_sync;
+  /// How files copied whole are read.
+  const std::shared_ptr<const FileReads> file_reads;
   AppLogger logger;
   const std::unique_ptr<win32::Win32Api> win32;
   const std::unique_ptr<ThemePlatform> platform;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app_entry.h"
+#include "core/read_file.h"
+#include "creator/new_project.h"
+#include "creator/project_save.h"
+#include "manifest/manifest_writer.h"
 #include "logging/app_logger.h"
 #include "platform/win_theme/win32_api_simulated.h"
 #include "support/snapshot_fixtures.h"
@@ -24,7 +28,7 @@ class Setup : public ::testing::Test {
           return std::nullopt;
         },
         AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), ids_,
-                      std::make_unique<win32::SimulatedWin32>(), nullptr});
+                      std::make_unique<win32::SimulatedWin32>(), nullptr, nullptr});
   }
   testing::TempDir dir_;
   // One sequence for all the starts of a test, as random ids would never repeat.
@@ -147,6 +151,7 @@ TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
   testing::write_file(data / "temp/import-1/manifest.json", "being imported");
   const std::string being_written = "00000000-0000-4000-8000-00000000c0ff";
   testing::write_file(data / "snapshots" / being_written / "previous-wallpaper.bmp", "being written");
+  testing::write_file(data / "sandbox/.windows-registry.json.tamber-a1B2c3", "being staged");
   fs::remove_all(data / "cache");
   // Nor does a lock file deleted and made again let it in.
   fs::remove(data / "tamber.lock");
@@ -172,7 +177,49 @@ TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
   ASSERT_TRUE(third) << debug_string(third.error());
   EXPECT_FALSE(fs::exists(data / "temp/import-1"));
   EXPECT_FALSE(fs::exists(data / "snapshots" / being_written));
+  EXPECT_FALSE(fs::exists(data / "sandbox/.windows-registry.json.tamber-a1B2c3"));
   EXPECT_TRUE(fs::is_directory(data / "cache"));
+}
+
+// A program killed between writing a file under its staged name and renaming
+// it leaves the staged copy; the next start removes every one of them, in any
+// folder, and nothing else. A save the database already holds is finished
+// rather than removed.
+TEST_F(Setup, AStartRemovesStagedCopiesLeftByAKilledProgramAndNothingElse) {
+  const fs::path data = dir_ / "data";
+  PackManifest saved;
+  {
+    auto first = run();
+    ASSERT_TRUE(first) << debug_string(first.error());
+    auto project = create_creator_project(*first->state, "Waiting Save");
+    ASSERT_TRUE(project) << debug_string(project.error());
+    saved = project->manifest;
+    saved.description = "Saved, but not yet renamed into place.";
+    ASSERT_TRUE(save_creator_project(*first->state, project->id, saved));
+  }
+  const fs::path project = data / "packs/created/waiting-save";
+  const std::string waiting = read_whole_file(project / "manifest.json").value();
+  fs::remove(project / "manifest.json");
+  testing::write_file(project / ".manifest.json.tamber-w4IT3d", waiting);
+  const std::vector<std::string> left = {
+      "sandbox/wallpaper/.current.bmp.tamber-a1B2c3",
+      "library/cursors/aurora/.arrow.png.tamber-ZZ09zz",
+      "wallpapers/.restored-1.png.tamber-000000",
+  };
+  const std::vector<std::string> users = {
+      "sandbox/wallpaper/x.bmp.backup",
+      "library/cursors/aurora/notes.txt",
+      "wallpapers/.manifest.json.backup",
+  };
+  for (const std::string& file : left) testing::write_file(data / file, "cut off");
+  for (const std::string& file : users) testing::write_file(data / file, "the user's");
+
+  auto second = run();
+  ASSERT_TRUE(second) << debug_string(second.error());
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(data / file)) << file;
+  for (const std::string& file : users) EXPECT_EQ(testing::read_file(data / file), "the user's") << file;
+  EXPECT_EQ(read_whole_file(project / "manifest.json").value_or(""), serialize_pack_manifest_pretty(saved));
+  EXPECT_FALSE(fs::exists(project / ".manifest.json.tamber-w4IT3d"));
 }
 
 TEST_F(Setup, DatabaseThatIsATextFileStopsTheStartBeforeAnyLog) {

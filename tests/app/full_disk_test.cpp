@@ -165,7 +165,7 @@ std::unique_ptr<AppState> state_with_registry_file(const fs::path& root) {
   const AppPaths paths = AppPaths::under(root);
   EXPECT_TRUE(create_app_folders(paths));
   auto opened = open_app_state(paths, AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()),
-                                                    std::make_shared<SequenceIdSource>(), nullptr, nullptr});
+                                                    std::make_shared<SequenceIdSource>(), nullptr, nullptr, nullptr});
   EXPECT_TRUE(opened) << debug_string(opened.error());
   return std::move(*opened);
 }

@@ -22,6 +22,7 @@
 #include "support/recording_file_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
+#include "support/umask_scope.h"
 
 namespace tamber {
 namespace {
@@ -301,6 +302,48 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(left, kept);
   EXPECT_EQ(testing::read_file(held->path()), "in progress");
+}
+
+// A name may take 255 bytes. Exporting over an archive names the new one
+// first with a hidden name 15 bytes longer, which must fit all the same.
+TEST_F(PackExport, AnArchiveWithALongNameCanBeExportedOverAgain) {
+  const fs::path destination = work_ / "long" / (std::string(245 - 8, 'x') + ".lumekit");
+  ASSERT_EQ(destination.filename().string().size(), 245U);
+  for (const bool unnamed_files : {true, false}) {
+    SCOPED_TRACE(unnamed_files ? "with unnamed files" : "without unnamed files");
+    testing::RecordingFileSync sync;
+    sync.refuse_unnamed_files(!unnamed_files);
+    for (int times = 0; times < 2; ++times) {
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+      ASSERT_TRUE(exported) << debug_string(exported.error());
+      EXPECT_EQ(open_archive(destination).entry_count(), exported->file_count);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), fs::directory_iterator()), 1);
+    fs::remove(destination);
+  }
+}
+
+// A new archive is made as a plain create makes a file, 0666 less the umask:
+// under 077 no other user may read it.
+TEST_F(PackExport, ANewArchiveHonoursTheUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t made;
+  };
+  constexpr Case kCases[] = {{077, 0600}, {022, 0644}};
+  for (const Case& c : kCases) {
+    for (const bool unnamed_files : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << c.umask
+                                        << (unnamed_files ? " with unnamed files" : " without unnamed files"));
+      const testing::UmaskScope umask(c.umask);
+      testing::RecordingFileSync sync;
+      sync.refuse_unnamed_files(!unnamed_files);
+      fs::remove(destination_);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), sync);
+      ASSERT_TRUE(exported) << debug_string(exported.error());
+      EXPECT_EQ(testing::permission_bits(destination_.c_str()), c.made);
+    }
+  }
 }
 
 // What a refused export must leave: the files it might have replaced, the

@@ -35,6 +35,7 @@
 #include "support/pack_records.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
+#include "support/umask_scope.h"
 #include "support/zip_builder.h"
 
 namespace tamber {
@@ -253,6 +254,26 @@ TEST_F(PackImport, RoundTripsAPackThroughExportAndReplacesTheEarlierCopy) {
             fmt::format("\"{}\" {} replaced the copy already in your library.", pack_.manifest.name, pack_.manifest.version));
   EXPECT_EQ(inventory_pack_folder(place), source);
   EXPECT_EQ(list_directory(test_.paths().imported).size(), 1U);  // nothing set aside is left
+}
+
+// An imported pack's files are made as a plain create makes a file, 0666
+// less the umask: under 077 no other user may read them, under 002 the
+// user's group may write them as the user asked.
+TEST_F(PackImport, ExtractedFilesHonourTheUmask) {
+  const fs::path archive = exported_pack("private-copy");
+  struct Case {
+    mode_t umask;
+    mode_t made;
+  };
+  constexpr Case kCases[] = {{077, 0600}, {022, 0644}, {002, 0664}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << c.umask);
+    const testing::UmaskScope umask(c.umask);
+    auto imported = import_pack_archive(test_.state(), archive);
+    ASSERT_TRUE(imported) << debug_string(imported.error());
+    const fs::path manifest = test_.paths().imported / "private-copy" / "manifest.json";
+    EXPECT_EQ(testing::permission_bits(manifest.c_str()), c.made);
+  }
 }
 
 TEST_F(PackImport, RefusesAnIdThatBelongsToABundledOrCreatedPack) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/utf.h"
 #include "support/temp_dir.h"
+#include "support/umask_scope.h"
 
 namespace tamber {
 namespace {
@@ -38,6 +40,149 @@ TEST(StagedFile, KnowsOnlyTheNamesItMakes) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(StagedFile::is_staged_copy_of(dir / c.name, destination), c.staged) << c.name;
+  }
+}
+
+// Any staged name, whatever file it stands for: what a start clears anywhere
+// in the data folder. Everything else, hidden or not, is someone's file.
+TEST(StagedFile, KnowsTheFormOfEveryStagedName) {
+  struct Case {
+    const char* name;
+    bool staged;
+  };
+  constexpr Case kCases[] = {
+      {".current.bmp.tamber-a1B2c3", true},
+      {".x.tamber-ZZZZZZ", true},
+      {".arrow.cur.tamber-000000", true},
+      {"x.bmp.backup", false},
+      {".x.bmp.backup", false},
+      {"notes.txt", false},
+      {".manifest.json.backup", false},
+      {"..tamber-a1B2c3", false},
+      {".x.tamber-a1B2c", false},
+      {".x.tamber-a1B2c3d", false},
+      {".x.tamber-a1B-c3", false},
+      {".x.Tamber-a1B2c3", false},
+      {"x.tamber-a1B2c3", false},
+      {".x.tamber-a1B2c3.bmp", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StagedFile::is_staged_copy(fs::path("/data/sandbox") / c.name), c.staged);
+  }
+}
+
+// A file name may take 255 bytes; the staged name adds 15 to it, so the part
+// it copies is cut short, and only ever between two characters.
+TEST(StagedFile, StagedNamesStayWithin255BytesForEveryNameLength) {
+  testing::TempDir dir;
+  struct Case {
+    std::string name;
+    const char* label;
+  };
+  std::vector<Case> cases;
+  for (std::size_t length = 240; length <= 255; ++length) {
+    std::string name(length - 8, 'n');
+    name += ".lumekit";
+    cases.push_back({name, "ascii"});
+  }
+  // Two-byte characters, so the cut falls inside one at every other length.
+  for (std::size_t length : {241U, 242U, 254U, 255U}) {
+    std::string name;
+    while (name.size() + 2 <= length - 4) name += "\xc3\xa9";
+    while (name.size() < length - 4) name += 'a';
+    name += ".png";
+    cases.push_back({name, "two-byte characters"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.name.size()));
+    ASSERT_EQ(is_valid_utf8(c.name), true);
+    const fs::path destination = dir / c.name;
+    for (int times = 0; times < 2; ++times) {  // once new, once over the file made
+      for (const bool unnamed : {false, true}) {
+        auto staged = unnamed ? StagedFile::create_unnamed(destination) : StagedFile::create(destination);
+        ASSERT_TRUE(staged) << debug_string(staged.error());
+        if (!unnamed) {
+          const std::string staged_name = staged->path().filename().string();
+          EXPECT_LE(staged_name.size(), 255U);
+          EXPECT_TRUE(is_valid_utf8(staged_name));
+          EXPECT_TRUE(StagedFile::is_staged_copy_of(staged->path(), destination));
+          EXPECT_TRUE(StagedFile::is_staged_copy(staged->path()));
+        }
+        ASSERT_TRUE(staged->write(c.label));
+        const auto committed = staged->commit();
+        ASSERT_TRUE(committed) << debug_string(committed.error());
+        EXPECT_EQ(testing::read_file(destination), c.label);
+      }
+    }
+    fs::remove(destination);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+// A start may clear every staged copy in the data folder, but only those: no
+// file of the user's, no copy a staged file still writes, nothing behind a link.
+TEST(StagedFile, RemovesAbandonedCopiesAnywhereUnderAFolderAndNothingElse) {
+  testing::TempDir dir;
+  const fs::path root = dir / "data";
+  const std::vector<std::string> abandoned = {
+      "sandbox/wallpaper/.current.bmp.tamber-a1B2c3",
+      "library/cursors/aurora/.arrow.cur.tamber-ZZ09zz",
+      "wallpapers/.restored-1.png.tamber-000000",
+      ".top.tamber-QwErTy",
+  };
+  const std::vector<std::string> kept = {
+      "sandbox/wallpaper/x.bmp.backup",    "library/notes.txt",
+      "packs/created/p/.manifest.json.backup", "wallpapers/.x.tamber-a1B2c",
+      "wallpapers/.x.tamber-a1B2c3.bmp",
+  };
+  for (const std::string& file : abandoned) testing::write_file(root / file, "left");
+  for (const std::string& file : kept) testing::write_file(root / file, "mine");
+  // Behind a link to a folder elsewhere, and a link named as a staged copy.
+  testing::write_file(dir / "elsewhere/.photo.png.tamber-a1B2c3", "not ours");
+  fs::create_directory_symlink(dir / "elsewhere", root / "library/linked");
+  fs::create_symlink(root / "library/notes.txt", root / "library/.notes.txt.tamber-a1B2c3");
+  // One still being written.
+  auto writing = StagedFile::create(root / "sandbox/windows-registry.json");
+  ASSERT_TRUE(writing);
+
+  EXPECT_EQ(StagedFile::remove_abandoned_copies_under(root), abandoned.size());
+  for (const std::string& file : abandoned) EXPECT_FALSE(fs::exists(fs::symlink_status(root / file))) << file;
+  for (const std::string& file : kept) EXPECT_EQ(testing::read_file(root / file), "mine") << file;
+  EXPECT_TRUE(fs::exists(dir / "elsewhere/.photo.png.tamber-a1B2c3"));
+  EXPECT_TRUE(fs::is_symlink(root / "library/.notes.txt.tamber-a1B2c3"));
+  EXPECT_TRUE(fs::exists(writing->path()));
+  ASSERT_TRUE(writing->write("{}"));
+  EXPECT_TRUE(writing->commit());
+}
+
+// A new file is made as a plain create would make it, 0666 less the umask,
+// whether it is written under a hidden name or without one; a replaced file
+// keeps the permissions it had.
+TEST(StagedFile, NewFilesHonourTheUmaskAndReplacedOnesKeepTheirMode) {
+  testing::TempDir dir;
+  struct Case {
+    mode_t umask;
+    mode_t made;
+  };
+  constexpr Case kCases[] = {{077, 0600}, {022, 0644}, {002, 0664}, {027, 0640}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << c.umask);
+    const testing::UmaskScope umask(c.umask);
+    for (const bool unnamed : {false, true}) {
+      const fs::path destination = dir / (unnamed ? "unnamed.bin" : "named.bin");
+      fs::remove(destination);
+      auto staged = unnamed ? StagedFile::create_unnamed(destination) : StagedFile::create(destination);
+      ASSERT_TRUE(staged);
+      ASSERT_TRUE(staged->commit());
+      EXPECT_EQ(testing::permission_bits(destination.c_str()), c.made) << destination;
+
+      fs::permissions(destination, static_cast<fs::perms>(0604));
+      auto again = unnamed ? StagedFile::create_unnamed(destination) : StagedFile::create(destination);
+      ASSERT_TRUE(again);
+      ASSERT_TRUE(again->commit());
+      EXPECT_EQ(testing::permission_bits(destination.c_str()), 0604) << destination;
+    }
   }
 }
 

@@ -359,6 +359,24 @@ TEST_F(SnapshotCapture, AWallpaperCopyCutOffLeavesNoHalfBackup) {
   EXPECT_TRUE(fs::is_empty(folder_of(id)));
 }
 
+// A disk that fails part way through the wallpaper: the bytes read until
+// then are not the picture, so there is no backup, and no part of one.
+TEST_F(SnapshotCapture, AWallpaperThatCannotBeReadWholeHasNoBackupAndLeavesNoPart) {
+  const fs::path image = test_.root() / "sea.png";
+  testing::write_file(image, std::string(600 * 1024, 'w'));
+  platform_.wallpaper = image;
+  test_.file_reads().fail_after(4096);
+  const std::string id = state().ids->new_id();
+  const auto entries = capture({.sets_wallpaper = true, .sandboxed = false}, id);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(std::get<WallpaperEntry>(entries[0]), (WallpaperEntry{image.string(), std::nullopt}));
+  EXPECT_EQ(test_.file_reads().failures(), 1U);
+  EXPECT_TRUE(fs::is_empty(folder_of(id)));
+  const auto stored = create_snapshot(state(), id, new_snapshot("p", entries));
+  ASSERT_TRUE(stored) << debug_string(stored.error());
+  EXPECT_EQ(stored->size_bytes, 0);
+}
+
 TEST_F(SnapshotCapture, AFullDiskStopsTheCaptureWithItsMessageAndLeavesNoFolder) {
   testing::FullDisk disk(test_.paths().snapshots);
   if (!disk.mounted()) GTEST_SKIP() << "a full disk needs a tmpfs mount, which only root may make";

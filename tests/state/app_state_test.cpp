@@ -19,7 +19,7 @@ class AppStateOpening : public ::testing::Test {
 
   Result<std::unique_ptr<AppState>> open() {
     return open_app_state(paths_, AppStateSeams{clock_, std::make_shared<SequenceIdSource>(),
-                                                std::make_unique<win32::SimulatedWin32>(), nullptr});
+                                                std::make_unique<win32::SimulatedWin32>(), nullptr, nullptr});
   }
 
   testing::TempDir dir_;

@@ -16,7 +16,7 @@ TestState::TestState() : clock_(std::make_shared<ManualClock>(test_start_time())
   win32_ = api.get();
   auto created = create_app_folders(paths);
   auto opened = created ? open_app_state(paths, AppStateSeams{clock_, std::make_shared<SequenceIdSource>(),
-                                                              std::move(api), nullptr})
+                                                              std::move(api), nullptr, file_reads_})
                         : Result<std::unique_ptr<AppState>>(std::unexpected(created.error()));
   if (!opened) {
     std::fprintf(stderr, "test state: %s\n", debug_string(opened.error()).c_str());
