@@ -196,7 +196,9 @@ Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const
 }
 
 Result<StagedFile> StagedFile::resume(const fs::path& staged, const fs::path& destination, const FileSync& sync) {
-  const int fd = ::open(staged.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // Read-only is enough to flush and rename it, and works when the copy kept
+  // a read-only mode from the file it replaces.
+  const int fd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(app_error_from_io(last_errno(), staged.string()));
   struct stat opened {};
   std::error_code error;
