@@ -102,6 +102,20 @@ std::string unique_suffix() {
   return suffix;
 }
 
+// Gives a new unnamed file the mode of the file it replaces and takes its
+// lock; answers its entry under /proc, by which alone it can be named, or
+// nothing (the file closed) where /proc cannot reach it.
+std::optional<fs::path> prepare_unnamed(int fd, std::optional<mode_t> existing) {
+  if (existing) (void)::fchmod(fd, *existing);
+  hold(fd);
+  fs::path entry = "/proc/self/fd/" + std::to_string(fd);
+  if (::access(entry.c_str(), F_OK) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return entry;
+}
+
 bool unsupported_unnamed(const std::error_code& error) {
   return error == std::errc::operation_not_supported || error == std::errc::is_a_directory ||
          error == std::errc::invalid_argument;
@@ -161,14 +175,9 @@ Result<StagedFile> StagedFile::create_unnamed_in(const OpenFolder& folder, const
     if (unsupported_unnamed(error)) return create_in(folder, name, sync);
     return fail(app_error_from_io(error, destination.string()));
   }
-  if (existing) (void)::fchmod(fd, *existing);
-  hold(fd);
-  fs::path entry = "/proc/self/fd/" + std::to_string(fd);
-  if (::access(entry.c_str(), F_OK) != 0) {
-    ::close(fd);
-    return create_in(folder, name, sync);
-  }
-  StagedFile file(fd, std::move(entry), destination, sync, true);
+  std::optional<fs::path> entry = prepare_unnamed(fd, existing);
+  if (!entry) return create_in(folder, name, sync);
+  StagedFile file(fd, std::move(*entry), destination, sync, true);
   file.folder_ = &folder;
   return file;
 }
@@ -183,16 +192,9 @@ Result<StagedFile> StagedFile::create_unnamed(const fs::path& destination, const
     if (unsupported_unnamed(error)) return create(destination, sync);
     return fail(app_error_from_io(error, destination.string()));
   }
-  if (existing) (void)::fchmod(fd, *existing);
-  hold(fd);
-  // The name is given through the descriptor's entry in /proc; without it
-  // the file could never be named.
-  fs::path name = "/proc/self/fd/" + std::to_string(fd);
-  if (::access(name.c_str(), F_OK) != 0) {
-    ::close(fd);
-    return create(destination, sync);
-  }
-  return StagedFile(fd, std::move(name), destination, sync, true);
+  std::optional<fs::path> entry = prepare_unnamed(fd, existing);
+  if (!entry) return create(destination, sync);
+  return StagedFile(fd, std::move(*entry), destination, sync, true);
 }
 
 Result<StagedFile> StagedFile::resume(const fs::path& staged, const fs::path& destination, const FileSync& sync) {
