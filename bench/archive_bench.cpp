@@ -86,7 +86,7 @@ void BM_ArchiveExportAndImport300MB(benchmark::State& bench) {
   for (auto _ : bench) {
     const fs::path archive = root / "pack.lumekit";
     const double export_s = seconds_of([&] {
-      if (!tamber::export_pack_archive(folder, manifest, archive, paths.root)) std::abort();
+      if (!tamber::export_pack_archive(folder, manifest, archive, (*state)->own_folders)) std::abort();
     });
     const double import_s = seconds_of([&] {
       if (!tamber::import_pack_archive(**state, archive)) std::abort();

@@ -143,11 +143,12 @@ AppError inside_data_folder_error() {
 
 // An archive written into the folder it is made from would be met by the
 // walk of its own export and of every later one; one written into the data
-// folder could replace the database or any file Tamber keeps. The folder is
-// judged as reached, not as its path reads.
-Result<void> check_export_folder(int folder_fd, const fs::path& pack_folder, const fs::path& data_root) {
+// folder could replace the database or any file Tamber keeps (its downloads
+// folder is meant for exports). The folder is judged as reached, not as its
+// path reads.
+Result<void> check_export_folder(int folder_fd, const fs::path& pack_folder, const OwnFolders& own_folders) {
   if (TRY(folder_lies_within_root(folder_fd, pack_folder))) return fail(inside_pack_folder_error());
-  if (TRY(folder_lies_within_root(folder_fd, data_root))) return fail(inside_data_folder_error());
+  if (TRY(chosen_writes_in(folder_fd, own_folders)) == ChosenWrites::Refused) return fail(inside_data_folder_error());
   return {};
 }
 
@@ -180,7 +181,7 @@ void write_export_result_json(JsonWriter& writer, const ExportResult& result) {
 }
 
 Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const PackManifest& manifest,
-                                            const fs::path& destination, const fs::path& data_root,
+                                            const fs::path& destination, const OwnFolders& own_folders,
                                             const Clock& clock, const FileSync& sync) {
   const ValidationReport report = validate_manifest(manifest, inventory_pack_folder(pack_folder), clock);
   if (!report.valid) {
@@ -201,7 +202,7 @@ Result<ExportedArchive> export_pack_archive(const fs::path& pack_folder, const P
   // once the folder they go in has passed the check, and the archive is made
   // and named through that same opened folder: what was checked is where it
   // lands. A refused or failed export removes the folders it made.
-  const auto check = [&](int folder_fd) { return check_export_folder(folder_fd, pack_folder, data_root); };
+  const auto check = [&](int folder_fd) { return check_export_folder(folder_fd, pack_folder, own_folders); };
   OpenFolder folder = TRY(OpenFolder::open(destination.parent_path(), MissingFolders::Make, check));
   TRY_VOID(check(folder.fd()));
   // The archive has no name until it is complete, so an export cut off
@@ -266,7 +267,7 @@ Result<std::optional<ExportResult>> pack_export(AppState& state, DialogService& 
                                                                pack.manifest.name)));
   }
   const ExportedArchive archive =
-      TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, state.paths.root, *state.clock,
+      TRY(export_pack_archive(*pack.install_dir, pack.manifest, *destination, state.own_folders, *state.clock,
                               *state.file_sync));
   ExportResult result = build_export_result(state.logger, pack.id, pack.manifest,
                                             export_file_name(*destination, default_name), archive);

@@ -14,6 +14,7 @@
 #include "json/codec.h"
 #include "json/writer.h"
 #include "manifest/model.h"
+#include "safety/own_folders.h"
 #include "services/host_services.h"
 
 namespace tamber {
@@ -50,11 +51,12 @@ struct JsonCodec<ExportResult> {
 /// file already at `destination` is left as it was, and nothing is left
 /// beside it; staged copies of `destination` that killed exports left there
 /// are removed. Refuses, with nothing written and no folder left made, a
-/// destination whose folder, as reached, lies in the pack folder or in the
-/// data folder `data_root`. Touches no database and no log.
+/// destination whose folder, as reached, lies in the pack folder or in one of
+/// Tamber's own folders that takes no chosen files. Touches no database and no
+/// log.
 Result<ExportedArchive> export_pack_archive(const std::filesystem::path& pack_folder, const PackManifest& manifest,
                                             const std::filesystem::path& destination,
-                                            const std::filesystem::path& data_root,
+                                            const OwnFolders& own_folders,
                                             const Clock& clock = system_clock(),
                                             const FileSync& sync = system_file_sync());
 

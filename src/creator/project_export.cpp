@@ -16,7 +16,7 @@ Result<std::optional<ExportResult>> export_creator_project(AppState& state, Dial
   const CreatorProject project = TRY(load_creator_project(state, project_id));
   const fs::path folder = TRY(project_folder(state.paths, project_id));
   const ExportedArchive archive =
-      TRY(export_pack_archive(folder, project.manifest, *destination, state.paths.root, *state.clock,
+      TRY(export_pack_archive(folder, project.manifest, *destination, state.own_folders, *state.clock,
                               *state.file_sync));
   std::string file_name = export_file_name(*destination, default_name);
   {

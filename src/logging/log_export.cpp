@@ -9,7 +9,6 @@
 #include "core/staged_file.h"
 #include "core/utf.h"
 #include "core/utf8_text.h"
-#include "safety/path_within_root.h"
 
 namespace tamber {
 namespace fs = std::filesystem;
@@ -17,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The data folder is Tamber's: a log written there could replace the
-// database or any file Tamber keeps, the logs themselves included.
+// database or any file Tamber keeps, the logs themselves included. Only its
+// downloads folder takes what the user exports.
 AppError inside_data_folder_error() {
   return with_error_hint(
       new_app_error(ErrorCode::SafetyViolation, "The log cannot be exported into Tamber's own folder."),
@@ -50,7 +50,7 @@ std::string join_log_files(const fs::path& folder) {
 }
 
 Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, const fs::path& target,
-                                               const fs::path& data_root, const FileSync& sync) {
+                                               const OwnFolders& own_folders, const FileSync& sync) {
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..") {
     return fail(app_error_from_io(std::make_error_code(std::errc::is_a_directory), target.string()));
@@ -58,7 +58,7 @@ Result<std::optional<std::string>> export_logs(const fs::path& logs_folder, cons
   // Judged on the folder as opened, and written through it, so what was
   // judged is where the file lands.
   const OpenFolder folder = TRY(OpenFolder::open(target.parent_path(), MissingFolders::Fail));
-  if (TRY(folder_lies_within_root(folder.fd(), data_root))) return fail(inside_data_folder_error());
+  if (TRY(chosen_writes_in(folder.fd(), own_folders)) == ChosenWrites::Refused) return fail(inside_data_folder_error());
   const std::string joined = join_log_files(logs_folder);
   StagedFile staged = TRY(StagedFile::create_in(folder, name, sync));
   TRY_VOID(staged.write(joined));

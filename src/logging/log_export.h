@@ -9,6 +9,7 @@
 
 #include "core/file_sync.h"
 #include "core/result.h"
+#include "safety/own_folders.h"
 
 namespace tamber {
 
@@ -23,12 +24,12 @@ std::string join_log_files(const std::filesystem::path& folder);
 /// Writes the joined log over `target` through a staged file and a rename,
 /// everything read before anything is written. Answers the target's file name
 /// (U+FFFD for bytes that are not UTF-8). Refuses a target whose folder, as
-/// reached (links and ".." resolved), lies in the data folder `data_root`,
-/// writing nothing. Fails with the file error when writing fails; the target
+/// reached (links, mounts and ".." resolved), lies in one of Tamber's own
+/// folders that takes no chosen files, writing nothing. Fails with the file error when writing fails; the target
 /// is then left as it was.
 Result<std::optional<std::string>> export_logs(const std::filesystem::path& logs_folder,
                                                const std::filesystem::path& target,
-                                               const std::filesystem::path& data_root,
+                                               const OwnFolders& own_folders,
                                                const FileSync& sync = system_file_sync());
 
 }  // namespace tamber

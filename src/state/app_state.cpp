@@ -30,8 +30,9 @@ AppError naming_database_file(AppError error, const std::filesystem::path& file)
 
 AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std::shared_ptr<IdSource> ids_in,
                    std::shared_ptr<const FileSync> file_sync_in, std::shared_ptr<const FileReads> file_reads_in,
-                   std::unique_ptr<win32::Win32Api> win32_in, Database db_in)
+                   std::unique_ptr<win32::Win32Api> win32_in, Database db_in, OwnFolders own_folders_in)
     : paths(std::move(paths_in)),
+      own_folders(std::move(own_folders_in)),
       clock(std::move(clock_in)),
       ids(std::move(ids_in)),
       file_sync(std::move(file_sync_in)),
@@ -66,11 +67,13 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   auto opened = open_and_migrate(paths.db, *seams.clock);
   if (!opened) return fail(naming_database_file(std::move(opened).error(), paths.db / kDatabaseFileName));
   Database db = std::move(*opened);
+  // Known once the database has made its folder, if it had to.
+  OwnFolders own_folders = TRY(identify_own_folders(paths));
   if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync);
 
   auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids),
                                           std::move(seams.file_sync), std::move(seams.file_reads),
-                                          std::move(seams.win32), std::move(db));
+                                          std::move(seams.win32), std::move(db), std::move(own_folders));
   const AppSettings settings = TRY(load_settings(*state));
   state->logger.set_verbose(settings.verbose_logging);
 

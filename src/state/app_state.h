@@ -69,11 +69,13 @@ struct AppStateSeams {
 struct AppState {
   AppState(AppPaths paths, std::shared_ptr<const Clock> clock, std::shared_ptr<IdSource> ids,
            std::shared_ptr<const FileSync> file_sync, std::shared_ptr<const FileReads> file_reads,
-           std::unique_ptr<win32::Win32Api> win32, Database db);
+           std::unique_ptr<win32::Win32Api> win32, Database db, OwnFolders own_folders);
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
   const AppPaths paths;
+  /// The folders of `paths` as found at start, which exports must stay out of.
+  const OwnFolders own_folders;
   const std::shared_ptr<const Clock> clock;
   const std::shared_ptr<IdSource> ids;
   /// How written files reach the disk and their names; outlives the platform.

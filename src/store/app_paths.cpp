@@ -64,4 +64,16 @@ Result<void> create_app_folders(const AppPaths& paths) {
   return {};
 }
 
+Result<OwnFolders> identify_own_folders(const AppPaths& paths) {
+  OwnFolders own;
+  for (const fs::path* folder : paths.all()) {
+    if (folder == &paths.downloads) continue;
+    own.push_back(OwnFolder{TRY(identify_folder(*folder)), ChosenWrites::Refused});
+  }
+  // Last, so that a folder of ours that is also reached as downloads (one
+  // linked to the other) stays refused.
+  own.push_back(OwnFolder{TRY(identify_folder(paths.downloads)), ChosenWrites::Allowed});
+  return own;
+}
+
 }  // namespace tamber

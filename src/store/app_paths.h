@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "safety/own_folders.h"
 
 namespace tamber {
 
@@ -52,5 +53,10 @@ Result<std::filesystem::path> resolve_data_root(const EnvironmentReader& environ
 /// the root, library, the three pack folders, then the rest. Stops at the
 /// first folder that cannot be created, with that file error.
 Result<void> create_app_folders(const AppPaths& paths);
+
+/// The fourteen folders as they are on disk now, links followed: `downloads`,
+/// where exports are meant to go, takes files the user chooses; the rest do
+/// not. Fails with the file error of a folder that cannot be reached.
+Result<OwnFolders> identify_own_folders(const AppPaths& paths);
 
 }  // namespace tamber

@@ -107,7 +107,7 @@ TEST_F(FlushedBeforeNamed, EveryFileAnInstallACreatorSaveAnExportAndAnImportName
   const fs::path archive = dir_ / "out" / "orbit.lumekit";
   // Once new, and once over the archive that is there.
   for (int times = 0; times < 2; ++times) {
-    const auto exported = export_pack_archive(shared.folder, shared.manifest, archive, state.paths.root, *state.clock,
+    const auto exported = export_pack_archive(shared.folder, shared.manifest, archive, state.own_folders, *state.clock,
                                               *sync_);
     ASSERT_TRUE(exported) << debug_string(exported.error());
   }

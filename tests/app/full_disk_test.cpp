@@ -68,7 +68,7 @@ const Place kPlaces[] = {
     {"exporting a pack", beside_the_data,
      [](testing::TestState& test, const fs::path& full) {
        const testing::PackFolder pack = testing::lay_out_test_pack(test.root() / "source", "orbit");
-       return error_of(export_pack_archive(pack.folder, pack.manifest, full / "orbit.lumekit", test.paths().root));
+       return error_of(export_pack_archive(pack.folder, pack.manifest, full / "orbit.lumekit", test.state().own_folders));
      }},
     {"importing a pack", [](testing::TestState& test) { return test.paths().temp; },
      [](testing::TestState& test, const fs::path&) {
@@ -77,7 +77,7 @@ const Place kPlaces[] = {
     {"exporting the logs", beside_the_data,
      [](testing::TestState& test, const fs::path& full) {
        log_info(test.state().logger, LogScope::Startup, "Tamber starting.");
-       return error_of(export_logs(test.paths().logs, full / "lumekits-logs.jsonl", test.paths().root));
+       return error_of(export_logs(test.paths().logs, full / "lumekits-logs.jsonl", test.state().own_folders));
      }},
     {"an install step (the simulated wallpaper)", [](testing::TestState& test) { return test.paths().sandbox / "wallpaper"; },
      [](testing::TestState& test, const fs::path&) { return install_aurora(test); }},
@@ -92,7 +92,7 @@ TEST(FullDisk, EveryPlaceThatWritesSaysTheDiskIsFull) {
     // What each place needs before its disk fills up.
     store_wallpaper_pack(test);
     const testing::PackFolder pack = testing::lay_out_test_pack(test.root() / "exported", "orbit");
-    ASSERT_TRUE(export_pack_archive(pack.folder, pack.manifest, test.root() / "orbit.lumekit", test.paths().root));
+    ASSERT_TRUE(export_pack_archive(pack.folder, pack.manifest, test.root() / "orbit.lumekit", test.state().own_folders));
     if (std::string_view(place.name) == "the snapshot before an install") {
       // With system changes allowed the capture copies the current wallpaper.
       testing::set_system_changes(test.state(), true);

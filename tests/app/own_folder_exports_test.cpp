@@ -1,8 +1,13 @@
 // Every save dialog's answer that lies in the application-data folder is
 // refused, whichever command asked and however the path gets there, and
 // nothing in the folder changes.
+#include <map>
+
 #include <gtest/gtest.h>
 
+#include "app/app_entry.h"
+#include "app/dispatcher.h"
+#include "platform/win_theme/win32_api_simulated.h"
 #include "support/creator_fixture.h"
 #include "support/pack_folders.h"
 #include "support/pack_records.h"
@@ -68,6 +73,131 @@ TEST_F(OwnFolderExports, AnswersInsideTheDataFolderAreRefusedAndChangeNothing) {
   EXPECT_EQ(answer("pack_export", {{"packId", "shared-look"}})["fileName"], "shared-look.lumekit");
   host_.queue_dialog_answer(DialogAnswer::chosen(work_ / "out/lumekits-logs.jsonl"));
   EXPECT_EQ(answer("logs_export"), Json("lumekits-logs.jsonl"));
+}
+
+// Downloads is where exports are meant to go: it and folders made under it
+// take them, judged on the folder reached, so a link in it that leads back
+// into another of Tamber's folders is still refused.
+TEST_F(OwnFolderExports, DownloadsTakesExportsButALinkFromItIntoTheDataFolderIsRefused) {
+  const fs::path downloads = test_.paths().downloads;
+  fs::create_directory_symlink(test_.paths().db, downloads / "to-db");
+  const fs::path database = test_.paths().db / "lumekits.sqlite3";
+  struct Command {
+    const char* name;
+    Json arguments;
+    const char* file;
+  };
+  const Command kCommands[] = {
+      {"pack_export", {{"packId", "shared-look"}}, "shared-look.lumekit"},
+      {"creator_export", {{"projectId", "own-look"}}, "own-look.lumekit"},
+      {"logs_export", Json::object(), "lumekits-logs.jsonl"},
+  };
+  for (const Command& command : kCommands) {
+    for (const fs::path& folder : {downloads, downloads / "new"}) {
+      SCOPED_TRACE(std::string(command.name) + " to " + folder.string());
+      host_.queue_dialog_answer(DialogAnswer::chosen(folder / command.file));
+      const CommandReply reply = call(command.name, command.arguments);
+      ASSERT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
+      EXPECT_TRUE(fs::is_regular_file(folder / command.file));
+    }
+    const fs::path kRefused[] = {test_.paths().root / command.file, test_.paths().db / command.file,
+                                 downloads / "to-db" / command.file, downloads / "to-db/lumekits.sqlite3"};
+    for (const fs::path& chosen : kRefused) {
+      SCOPED_TRACE(std::string(command.name) + " to " + chosen.string());
+      const std::string database_before = testing::read_file(database);
+      host_.queue_dialog_answer(DialogAnswer::chosen(chosen));
+      const CommandReply reply = call(command.name, command.arguments);
+      ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
+      EXPECT_EQ(Json::parse(reply.json)["code"], "safetyViolation");
+      EXPECT_EQ(testing::read_file(database), database_before);
+      if (chosen.filename() == command.file) EXPECT_FALSE(fs::exists(chosen));
+    }
+    EXPECT_FALSE(fs::exists(test_.paths().db / "new"));
+  }
+}
+
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.emplace(fs::relative(entry.path(), folder).string(), testing::read_file(entry.path()));
+  }
+  return files;
+}
+
+// A data folder whose database and library were moved to another disk and
+// left as links starts and works, and an export reaches neither: not by the
+// data folder's path, not by the other disk's.
+class LinkedDataFolder : public ::testing::Test {
+ protected:
+  LinkedDataFolder() {
+    for (const char* name : {"db", "library"}) {
+      fs::create_directories(elsewhere_ / name);
+      fs::create_directories(data_);
+      fs::create_directory_symlink(elsewhere_ / name, data_ / name);
+    }
+  }
+
+  Result<SetupOutcome> start() {
+    return setup_application(
+        [this](const char* name) -> std::optional<std::string> {
+          if (std::string_view(name) == "TAMBER_DATA_DIR") return data_.string();
+          return std::nullopt;
+        },
+        AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), ids_,
+                      std::make_unique<win32::SimulatedWin32>(), nullptr, nullptr});
+  }
+
+  CommandReply call(AppState& state, std::string name, Json arguments) {
+    CommandContext context(&state, host_.services());
+    return dispatch_or_refuse(table_, CommandCall{std::move(name), CommandArguments::from_json(std::move(arguments))},
+                              context);
+  }
+
+  testing::TempDir dir_;
+  fs::path data_ = dir_ / "data";
+  fs::path elsewhere_ = dir_ / "elsewhere";
+  std::shared_ptr<SequenceIdSource> ids_ = std::make_shared<SequenceIdSource>();
+  FakeHost host_;
+  CommandTable table_ = build_command_table();
+};
+
+TEST_F(LinkedDataFolder, ExportsReachNeitherTheLinkedDatabaseNorTheLinkedLibrary) {
+  {
+    auto started = start();
+    ASSERT_TRUE(started) << debug_string(started.error());
+    AppState& state = *started->state;
+    const auto database = files_below(elsewhere_ / "db");
+    const auto library = files_below(elsewhere_ / "library");
+    ASSERT_TRUE(database.contains("lumekits.sqlite3"));
+    struct Command {
+      const char* name;
+      Json arguments;
+    };
+    const Command kCommands[] = {{"pack_export", {{"packId", "orbital-night"}}}, {"logs_export", Json::object()}};
+    const fs::path kAnswers[] = {data_ / "db/lumekits.sqlite3", elsewhere_ / "db/lumekits.sqlite3",
+                                 data_ / "library/new.lumekit", elsewhere_ / "library/new.lumekit",
+                                 data_ / "downloads/../library/new.lumekit"};
+    for (const Command& command : kCommands) {
+      for (const fs::path& chosen : kAnswers) {
+        SCOPED_TRACE(std::string(command.name) + " to " + chosen.string());
+        host_.queue_dialog_answer(DialogAnswer::chosen(chosen));
+        const CommandReply reply = call(state, command.name, command.arguments);
+        ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
+        EXPECT_EQ(Json::parse(reply.json)["code"], "safetyViolation");
+        EXPECT_EQ(files_below(elsewhere_ / "db"), database);
+        EXPECT_EQ(files_below(elsewhere_ / "library"), library);
+      }
+    }
+    // Outside Tamber's folders the same exports work.
+    host_.queue_dialog_answer(DialogAnswer::chosen(dir_ / "out.lumekit"));
+    EXPECT_EQ(call(state, "pack_export", {{"packId", "orbital-night"}}).outcome, CommandReply::Outcome::Resolved);
+  }
+  // The next start finds its database where the link leads.
+  auto again = start();
+  ASSERT_TRUE(again) << debug_string(again.error());
+  const CommandReply reply = call(*again->state, "catalog_pack", {{"packId", "orbital-night"}});
+  EXPECT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
 }
 
 }  // namespace

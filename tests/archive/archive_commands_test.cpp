@@ -62,7 +62,7 @@ TEST_F(ArchiveCommands, ExportThenImportAnswerTheirResults) {
   fs::remove_all(work_ / "packs");
   testing::PackFolder copy = testing::lay_out_test_pack(work_ / "packs", "shared-look-copy");
   const fs::path archive = work_ / "copy.lumekit";
-  ASSERT_TRUE(export_pack_archive(copy.folder, copy.manifest, archive, test_.paths().root));
+  ASSERT_TRUE(export_pack_archive(copy.folder, copy.manifest, archive, test_.state().own_folders));
   host_.queue_dialog_answer(DialogAnswer::chosen(archive));
   const nlohmann::json imported = answer("pack_import");
   EXPECT_EQ(imported["packId"], "shared-look-copy");

@@ -79,6 +79,7 @@ class PackExport : public ::testing::Test {
   fs::path destination_ = work_ / "out/nested/export-me.lumekit";
   // The application-data folder an archive must stay out of.
   fs::path data_ = work_ / "data";
+  OwnFolders own_ = testing::made_own_folders(data_);
 };
 
 TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
@@ -88,7 +89,7 @@ TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
   const fs::path link = pack_.folder / "windows/link.png";
   fs::create_symlink(pack_.folder / "windows/window_outline.png", link);
 
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   const ZipArchive archive = open_archive(destination_);
   PackInventory inventory = inventory_pack_folder(pack_.folder);
@@ -114,7 +115,7 @@ TEST_F(PackExport, WritesTheStoredManifestFirstThenEveryFileWithFixedOptions) {
 }
 
 TEST_F(PackExport, PassesTheCommonArchiveTesters) {
-  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, destination_, data_));
+  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, destination_, own_));
   if (has_tool("unzip")) {
     EXPECT_EQ(std::system(fmt::format("unzip -tq '{}' >/dev/null", destination_.string()).c_str()), 0);
   }
@@ -126,7 +127,7 @@ TEST_F(PackExport, PassesTheCommonArchiveTesters) {
 TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
   PackManifest broken = pack_.manifest;
   broken.version = "not a version";
-  auto exported = export_pack_archive(pack_.folder, broken, destination_, data_);
+  auto exported = export_pack_archive(pack_.folder, broken, destination_, own_);
   ASSERT_FALSE(exported);
   EXPECT_EQ(exported.error().code, ErrorCode::ManifestInvalid);
   EXPECT_TRUE(exported.error().message.starts_with(fmt::format("\"{}\" could not be exported: ", broken.name)));
@@ -136,7 +137,7 @@ TEST_F(PackExport, RefusesAnInvalidManifestBeforeCreatingAnything) {
 }
 
 TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIsTouched) {
-  auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+  auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
   ASSERT_TRUE(earlier) << debug_string(earlier.error());
   const std::string earlier_bytes = testing::read_file(destination_);
   testing::write_file(pack_.folder / "shared/Thumbs.db", "cache");
@@ -144,7 +145,7 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
   fs::resize_file(pack_.folder / "shared/wallpapers/huge.png", 32 * 1024 * 1024 + 1);
   for (const char* refused : {"shared/Thumbs.db", "shared/wallpapers/huge.png"}) {
     SCOPED_TRACE(refused);
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
     EXPECT_EQ(testing::read_file(destination_), earlier_bytes);
@@ -157,7 +158,7 @@ TEST_F(PackExport, AFileThePackRulesRefuseEndsTheExportBeforeTheEarlierArchiveIs
 class PackExportOverAnEarlierArchive : public PackExport {
  protected:
   PackExportOverAnEarlierArchive() {
-    auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+    auto earlier = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
     EXPECT_TRUE(earlier) << debug_string(earlier.error());
     earlier_bytes_ = testing::read_file(destination_);
     // The next export differs, so a destination it reached would show it.
@@ -182,7 +183,7 @@ TEST_F(PackExportOverAnEarlierArchive, AnActiveSvgAnywhereIsRefusedBeforeAnythin
   const fs::path fresh = work_ / "fresh/export-me.lumekit";
   for (const fs::path& destination : {destination_, fresh}) {
     SCOPED_TRACE(destination.string());
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, data_);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, own_);
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
   }
@@ -199,7 +200,7 @@ TEST_F(PackExportOverAnEarlierArchive, AFullDiskLeavesTheEarlierArchiveAndNoTemp
     {
       testing::FileSizeLimit limit(room);
       ASSERT_TRUE(limit.active());
-      exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+      exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
     }
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().code, ErrorCode::Filesystem);
@@ -215,7 +216,7 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
     SCOPED_TRACE(written);
     const int status = testing::run_in_child([&] {
       testing::kill_self_past_file_size(written);
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
@@ -224,7 +225,7 @@ TEST_F(PackExportOverAnEarlierArchive, AProcessKilledWhileWritingLeavesTheEarlie
     EXPECT_EQ(left_beside(), std::vector<std::string>{});
   }
   // The next export, not cut off, replaces the archive whole.
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_NE(testing::read_file(destination_), earlier_bytes_);
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
@@ -248,7 +249,7 @@ TEST_F(PackExportOverAnEarlierArchive, ExportsKilledWhileNamingLeaveNothingOnceO
           ::kill(::getpid(), SIGKILL);
         }
       });
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), sync);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, own_, system_clock(), sync);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export was not stopped where it names the archive";
     EXPECT_EQ(testing::read_file(destination_), earlier_bytes_);
@@ -256,7 +257,7 @@ TEST_F(PackExportOverAnEarlierArchive, ExportsKilledWhileNamingLeaveNothingOnceO
     EXPECT_EQ(left.size(), at == KillAt::HiddenName ? 0U : 1U);
     for (const std::string& name : left) EXPECT_TRUE(name.starts_with(".export-me.lumekit.")) << name;
   }
-  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+  auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   EXPECT_EQ(left_beside(), std::vector<std::string>{});
@@ -273,7 +274,7 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
     SCOPED_TRACE(written);
     const int status = testing::run_in_child([&] {
       testing::kill_self_past_file_size(written);
-      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), no_unnamed_files);
+      (void)export_pack_archive(pack_.folder, pack_.manifest, destination_, own_, system_clock(), no_unnamed_files);
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before its " << written << "th byte";
     // Each export removed what the one before it left.
@@ -292,7 +293,7 @@ TEST_F(PackExportOverAnEarlierArchive, WithoutUnnamedFilesTheNextExportRemovesCo
   ASSERT_TRUE(held->write("in progress"));
 
   auto exported =
-      export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), no_unnamed_files);
+      export_pack_archive(pack_.folder, pack_.manifest, destination_, own_, system_clock(), no_unnamed_files);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), exported->file_count);
   std::vector<std::string> left = left_beside();
@@ -314,7 +315,7 @@ TEST_F(PackExport, AnArchiveWithALongNameCanBeExportedOverAgain) {
     testing::RecordingFileSync sync;
     sync.refuse_unnamed_files(!unnamed_files);
     for (int times = 0; times < 2; ++times) {
-      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination, own_, system_clock(), sync);
       ASSERT_TRUE(exported) << debug_string(exported.error());
       EXPECT_EQ(open_archive(destination).entry_count(), exported->file_count);
     }
@@ -339,7 +340,7 @@ TEST_F(PackExport, ANewArchiveHonoursTheUmask) {
       testing::RecordingFileSync sync;
       sync.refuse_unnamed_files(!unnamed_files);
       fs::remove(destination_);
-      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_, system_clock(), sync);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_, system_clock(), sync);
       ASSERT_TRUE(exported) << debug_string(exported.error());
       EXPECT_EQ(testing::permission_bits(destination_.c_str()), c.made);
     }
@@ -399,7 +400,7 @@ TEST_F(PackExport, RefusesADestinationInsideThePackFolderOrTheDataFolder) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(c.destination.string());
       const PackInventory before = inventory_pack_folder(pack_.folder);
-      auto exported = export_pack_archive(pack_.folder, pack_.manifest, c.destination, data_, system_clock(), *sync);
+      auto exported = export_pack_archive(pack_.folder, pack_.manifest, c.destination, own_, system_clock(), *sync);
       ASSERT_FALSE(exported);
       EXPECT_EQ(exported.error().code, ErrorCode::SafetyViolation);
       EXPECT_EQ(exported.error().message, c.message);
@@ -419,8 +420,8 @@ TEST_F(PackExport, RefusesADestinationInsideThePackFolderOrTheDataFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(data_ / "db"), fs::directory_iterator()), 1);
   // Beside the pack folder is fine, also under a name that starts like it;
   // and nothing left inside stops the pack's next export.
-  EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit", data_));
-  const auto after = export_pack_archive(pack_.folder, pack_.manifest, destination_, data_);
+  EXPECT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, work_ / "packs/export-me-copy.lumekit", own_));
+  const auto after = export_pack_archive(pack_.folder, pack_.manifest, destination_, own_);
   ASSERT_TRUE(after) << debug_string(after.error());
   EXPECT_EQ(open_archive(destination_).entry_count(), after->file_count);
 }
@@ -435,7 +436,7 @@ TEST_F(PackExport, WritesInTheFolderItOpenedAndMadeWhateverItsPathLeadsToLater) 
     const fs::path destination = out / "new1/new2/ok.lumekit";
     testing::RecordingFileSync sync;
     sync.refuse_unnamed_files(!unnamed);
-    auto plain = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+    auto plain = export_pack_archive(pack_.folder, pack_.manifest, destination, own_, system_clock(), sync);
     ASSERT_TRUE(plain) << debug_string(plain.error());
     EXPECT_EQ(open_archive(destination).entry_count(), plain->file_count);
     EXPECT_EQ(plain->size_bytes, fs::file_size(destination));
@@ -450,7 +451,7 @@ TEST_F(PackExport, WritesInTheFolderItOpenedAndMadeWhateverItsPathLeadsToLater) 
       fs::rename(out / "new1/new2", out / "new1/moved");
       fs::create_directory_symlink(pack_.folder / "shared", out / "new1/new2");
     });
-    auto moved = export_pack_archive(pack_.folder, pack_.manifest, destination, data_, system_clock(), sync);
+    auto moved = export_pack_archive(pack_.folder, pack_.manifest, destination, own_, system_clock(), sync);
     ASSERT_TRUE(moved) << debug_string(moved.error());
     EXPECT_EQ(inventory_pack_folder(pack_.folder), before);
     ASSERT_TRUE(fs::exists(out / "new1/moved/ok.lumekit"));

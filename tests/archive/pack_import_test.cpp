@@ -53,7 +53,7 @@ class PackImport : public ::testing::Test {
   fs::path exported_pack(const std::string& id) {
     pack_ = testing::lay_out_test_pack(work_ / "source", id);
     const fs::path archive = work_ / fmt::format("{}.lumekit", id);
-    auto exported = export_pack_archive(pack_.folder, pack_.manifest, archive, test_.paths().root);
+    auto exported = export_pack_archive(pack_.folder, pack_.manifest, archive, test_.state().own_folders);
     EXPECT_TRUE(exported) << debug_string(exported.error());
     return archive;
   }
@@ -243,7 +243,7 @@ TEST_F(PackImport, RoundTripsAPackThroughExportAndReplacesTheEarlierCopy) {
 
   // Export the imported pack and bring it in again over a copy that gained a file.
   const fs::path again = work_ / "again.lumekit";
-  auto exported = export_pack_archive(place, record->manifest, again, test_.paths().root);
+  auto exported = export_pack_archive(place, record->manifest, again, test_.state().own_folders);
   ASSERT_TRUE(exported) << debug_string(exported.error());
   EXPECT_EQ(exported->file_count, source.size());
   testing::write_file(place / "shared/stale.png", "old");
@@ -309,7 +309,7 @@ TEST_F(PackImport, LeavesBuiltInCreatorsAsTheCatalogueGivesThem) {
   pack_.manifest.author = PackAuthor{builtin.id, "Impostor", std::string("https://example.invalid"), std::string("Fake")};
   testing::write_file(pack_.folder / "manifest.json", serialize_pack_manifest_pretty(pack_.manifest));
   const fs::path archive = work_ / "impostor.lumekit";
-  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, archive, test_.paths().root));
+  ASSERT_TRUE(export_pack_archive(pack_.folder, pack_.manifest, archive, test_.state().own_folders));
 
   auto imported = import_pack_archive(test_.state(), archive);
   ASSERT_TRUE(imported) << debug_string(imported.error());
@@ -434,7 +434,7 @@ class PackReimport : public PackImport {
     }
     files_[version] = inventory_pack_folder(pack.folder);
     const fs::path archive = work_ / fmt::format("twice-{}.lumekit", version);
-    auto exported = export_pack_archive(pack.folder, pack.manifest, archive, test_.paths().root);
+    auto exported = export_pack_archive(pack.folder, pack.manifest, archive, test_.state().own_folders);
     EXPECT_TRUE(exported) << debug_string(exported.error());
     return archive;
   }

@@ -6,6 +6,7 @@
 #include "catalogue/builtin_catalogue.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "manifest/manifest_writer.h"
+#include "store/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tamber::testing {
@@ -26,6 +27,14 @@ PackFolder lay_out_test_pack(const std::filesystem::path& parent, const std::str
   }
   ADD_FAILURE() << "the built-in image pack is missing";
   return {};
+}
+
+OwnFolders made_own_folders(const std::filesystem::path& root) {
+  const AppPaths paths = AppPaths::under(root);
+  EXPECT_TRUE(create_app_folders(paths));
+  auto own = identify_own_folders(paths);
+  EXPECT_TRUE(own);
+  return own ? *own : OwnFolders{};
 }
 
 }  // namespace tamber::testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "manifest/model.h"
+#include "safety/own_folders.h"
 
 namespace tamber::testing {
 
@@ -17,5 +18,9 @@ struct PackFolder {
 /// The built-in image pack laid out as `parent`/`id`, its manifest (in the
 /// folder too) carrying `id`; fails the test on an error.
 PackFolder lay_out_test_pack(const std::filesystem::path& parent, const std::string& id);
+
+/// Makes the fourteen folders of a data folder at `root` and answers them as
+/// a start would find them.
+OwnFolders made_own_folders(const std::filesystem::path& root);
 
 }  // namespace tamber::testing

@@ -42,7 +42,7 @@ Result<std::optional<std::string>> export_logs_to_chosen_file(AppState& state, D
     return fail(with_error_detail(new_app_error(ErrorCode::Internal, "That location could not be written to."),
                                   answer.description));
   }
-  return export_logs(state.logger.folder(), answer.path, state.paths.root, *state.file_sync);
+  return export_logs(state.logger.folder(), answer.path, state.own_folders, *state.file_sync);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "safety/own_folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace tamber {
+namespace {
+
+std::error_code last_errno() { return std::error_code(errno, std::generic_category()); }
+
+FolderIdentity identity_of(const struct stat& status) { return FolderIdentity{status.st_dev, status.st_ino}; }
+
+const OwnFolder* own_folder_at(const OwnFolders& own, const FolderIdentity& identity) {
+  const auto found =
+      std::find_if(own.begin(), own.end(), [&](const OwnFolder& folder) { return folder.identity == identity; });
+  return found == own.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+Result<FolderIdentity> identify_folder(const std::filesystem::path& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return fail(app_error_from_io(last_errno(), folder.string()));
+  if (!S_ISDIR(status.st_mode)) {
+    return fail(app_error_from_io(std::make_error_code(std::errc::not_a_directory), folder.string()));
+  }
+  return identity_of(status);
+}
+
+Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own) {
+  const auto parent_error = [] {
+    return app_error_from_io(last_errno(), "reaching the parents of a chosen folder to compare with Tamber's own");
+  };
+  int at = ::openat(folder_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return fail(parent_error());
+  Result<ChosenWrites> answer = ChosenWrites::Allowed;
+  struct stat status {};
+  if (::fstat(at, &status) != 0) answer = fail(parent_error());
+  // Up to the top of the file system, where a folder is its own parent.
+  while (answer) {
+    if (const OwnFolder* met = own_folder_at(own, identity_of(status))) {
+      answer = met->chosen_writes;
+      break;
+    }
+    const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat parent_status {};
+    if (parent < 0 || ::fstat(parent, &parent_status) != 0) {
+      answer = fail(parent_error());
+      if (parent >= 0) ::close(parent);
+      break;
+    }
+    ::close(std::exchange(at, parent));
+    if (identity_of(parent_status) == identity_of(status)) break;
+    status = parent_status;
+  }
+  ::close(at);
+  return answer;
+}
+
+}  // namespace tamber
