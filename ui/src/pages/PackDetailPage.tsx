@@ -310,7 +310,7 @@ export function PackDetailPage() {
         packId={packId}
         packName={pack.name}
         onClose={() => setInstallOpen(false)}
-        onChanged={() => void load()}
+        onChanged={load}
         returnFocus={applyButton}
       />
       <Modal
