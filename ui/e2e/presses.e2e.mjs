@@ -221,6 +221,31 @@ const controls = [
     done: (page) => page.getByRole('status').filter({ hasText: 'Snapshot deleted' }).first().waitFor(),
   },
   {
+    what: 'the creator\'s "Re-check"',
+    setup: creatorProject,
+    open: (page) => main(page).getByRole('button', { name: 'Compatibility', exact: true }).click(),
+    control: (page) => page.getByRole('button', { name: 'Re-check' }),
+    command: 'creator_validate',
+  },
+  {
+    what: 'a creator project\'s delete button',
+    setup: async (host) => {
+      await ok(host, 'creator_create', { name: 'Quiet Harbour' });
+      return '#/create';
+    },
+    control: (page) => page.getByRole('button', { name: 'Delete Quiet Harbour' }),
+    command: 'creator_delete',
+    done: (page) => page.getByRole('status').filter({ hasText: 'Project deleted' }).first().waitFor(),
+  },
+  {
+    what: 'Developer\'s "Export" of the logs',
+    setup: async () => '#/settings',
+    open: (page) => main(page).getByRole('button', { name: 'Developer', exact: true }).click(),
+    control: (page) => main(page).getByRole('button', { name: 'Export', exact: true }),
+    command: 'logs_export',
+    dialogs: cancelled,
+  },
+  {
     what: 'Storage\'s "Clear"',
     setup: async () => '#/settings',
     open: (page) => main(page).getByRole('button', { name: 'Storage', exact: true }).click(),
