@@ -11,18 +11,20 @@ const capitalise = (text: string) => text.charAt(0).toUpperCase() + text.slice(1
 
 export interface AssetsTabProps {
   projectId: string;
+  /** A change to the project runs (added here or elsewhere in the editor): its buttons are busy. */
+  busy: boolean;
   /**
    * Runs a change to the project's files. The editor saves unsaved manifest edits
-   * first and reloads the project afterwards; false when nothing ran.
+   * first and reloads the project afterwards; false when nothing ran, also
+   * because another change was still running.
    */
   runChange: (change: () => Promise<void>) => Promise<boolean>;
 }
 
-export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
+export function AssetsTab({ projectId, busy, runChange }: AssetsTabProps) {
   const toast = useAppStore((state) => state.toast);
   const [assets, setAssets] = useState<CreatorAsset[]>([]);
   const [categories, setCategories] = useState<AssetCategory[]>([]);
-  const [importing, setImporting] = useState<string>();
 
   const loadAssets = useCallback(async () => {
     try {
@@ -42,7 +44,6 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
   }, [loadAssets]);
 
   const add = async (category: string) => {
-    setImporting(category);
     try {
       await runChange(async () => {
         const asset = await commandApi.creator.importAsset(projectId, category);
@@ -52,8 +53,6 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
       });
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not add file', description: errorMessage(error), hint: errorHint(error) });
-    } finally {
-      setImporting(undefined);
     }
   };
 
@@ -90,7 +89,7 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
                 size="sm"
                 aria-label={`Add ${category.id}`}
                 icon={<Upload className="size-4" />}
-                loading={importing === category.id}
+                loading={busy}
                 onClick={() => void add(category.id)}
               >
                 Add
@@ -123,6 +122,7 @@ export function AssetsTab({ projectId, runChange }: AssetsTabProps) {
                   size="sm"
                   aria-label={`Remove ${asset.fileName}`}
                   icon={<Trash2 className="size-4" />}
+                  loading={busy}
                   onClick={() => void remove(asset.relativePath)}
                 />
               </div>

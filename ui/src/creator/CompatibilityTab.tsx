@@ -1,5 +1,5 @@
 import { Check, CircleAlert } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
@@ -38,12 +38,21 @@ export function IssueList({
 export function CompatibilityTab({ projectId }: { projectId: string }) {
   const toast = useAppStore((state) => state.toast);
   const [report, setReport] = useState<ValidationReport>();
+  const [checking, setChecking] = useState(false);
+  // Set at the press, before a render could show the button busy.
+  const checkingNow = useRef(false);
 
   const check = useCallback(async () => {
+    if (checkingNow.current) return;
+    checkingNow.current = true;
+    setChecking(true);
     try {
       setReport(await commandApi.creator.validate(projectId));
     } catch (error) {
       toast({ tone: 'danger', title: errorMessage(error) });
+    } finally {
+      checkingNow.current = false;
+      setChecking(false);
     }
   }, [projectId, toast]);
 
@@ -75,7 +84,7 @@ export function CompatibilityTab({ projectId }: { projectId: string }) {
           {report.valid ? <Check className="size-4" /> : <CircleAlert className="size-4" />}
           {report.valid ? 'This pack is valid' : `${plural(report.errors.length, 'problem')} to fix`}
         </p>
-        <Button variant="ghost" size="sm" onClick={() => void check()}>
+        <Button variant="ghost" size="sm" loading={checking} onClick={() => void check()}>
           Re-check
         </Button>
       </Card>

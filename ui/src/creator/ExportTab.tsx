@@ -1,5 +1,4 @@
 import { Package, TriangleAlert } from 'lucide-react';
-import { useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
@@ -8,17 +7,17 @@ import { Button, Card } from '../kit';
 
 export interface ExportTabProps {
   project: CreatorProject;
+  /** A change to the project runs (this export or another): the button is busy. */
+  busy: boolean;
   /** Saves unsaved manifest edits first and reloads the project after the change. */
   runChange: (change: () => Promise<void>) => Promise<boolean>;
 }
 
-export function ExportTab({ project, runChange }: ExportTabProps) {
+export function ExportTab({ project, busy, runChange }: ExportTabProps) {
   const toast = useAppStore((state) => state.toast);
-  const [exporting, setExporting] = useState(false);
   const valid = project.validation?.valid === true;
 
   const exportPack = async () => {
-    setExporting(true);
     try {
       await runChange(async () => {
         const result = await commandApi.creator.export(project.id);
@@ -26,8 +25,6 @@ export function ExportTab({ project, runChange }: ExportTabProps) {
       });
     } catch (error) {
       toast({ tone: 'danger', title: 'Export failed', description: errorMessage(error), hint: errorHint(error) });
-    } finally {
-      setExporting(false);
     }
   };
 
@@ -55,7 +52,7 @@ export function ExportTab({ project, runChange }: ExportTabProps) {
           size="lg"
           icon={<Package className="size-5" />}
           disabled={!valid}
-          loading={exporting}
+          loading={busy}
           onClick={() => void exportPack()}
         >
           Export .lumekit

@@ -29,12 +29,14 @@ export interface ProjectCardProps {
   project: CreatorProject;
   onOpen: () => void;
   onDelete: () => void;
+  /** Its deletion runs: the delete button is busy. */
+  deleting?: boolean;
 }
 
 /** A project saved without a name still needs a title and a name for its delete button. */
 export const projectTitle = (project: CreatorProject) => project.name.trim() || 'Untitled pack';
 
-export function ProjectCard({ project, onOpen, onDelete }: ProjectCardProps) {
+export function ProjectCard({ project, onOpen, onDelete, deleting = false }: ProjectCardProps) {
   const title = projectTitle(project);
   return (
     <Card data-project={project.id} className="flex flex-col gap-3 p-4 transition-transform duration-150 hover:-translate-y-0.5">
@@ -59,7 +61,7 @@ export function ProjectCard({ project, onOpen, onDelete }: ProjectCardProps) {
         <Button variant="primary" size="sm" className="flex-1" onClick={onOpen}>
           Open
         </Button>
-        <Button variant="ghost" size="sm" aria-label={`Delete ${title}`} icon={<Trash2 className="size-4" />} onClick={onDelete} />
+        <Button variant="ghost" size="sm" aria-label={`Delete ${title}`} icon={<Trash2 className="size-4" />} loading={deleting} onClick={onDelete} />
       </div>
     </Card>
   );

@@ -15,8 +15,11 @@ export interface InstallDialogProps {
   packId: string;
   packName: string;
   onClose: () => void;
-  /** Called when the applied state may have changed, so the page that opened the dialog reloads. */
-  onChanged: () => void;
+  /**
+   * Called when the applied state may have changed, so the page that opened
+   * the dialog reloads; a restore waits for the reload it may answer.
+   */
+  onChanged: () => void | Promise<void>;
   /** The page's apply button, which focus goes back to when the control that opened the dialog is gone. */
   returnFocus?: RefObject<HTMLElement | null>;
 }
@@ -42,6 +45,8 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged, retu
   const [outcome, setOutcome] = useState<InstallOutcome | null>(null);
   const [failure, setFailure] = useState<InstallFailure | null>(null);
   const [restoring, setRestoring] = useState(false);
+  // Set at the press: a second Enter can come before the busy button is drawn.
+  const restoringNow = useRef(false);
   const [showLog, setShowLog] = useState(false);
   const unsubscribe = useRef<(() => void) | null>(null);
 
@@ -95,27 +100,33 @@ export function InstallDialog({ open, packId, packName, onClose, onChanged, retu
     } finally {
       stopListening();
     }
-    onChanged();
+    void onChanged();
   };
 
   // Restores the snapshot this install saved, never whichever one is newest:
   // with automatic snapshots off that would undo an older install.
+  // The dialog closes only once the page has reloaded: the restore turns its
+  // "Reapply" back into "Preview & apply", and focus is to land on the new
+  // button, not on one about to go.
   const restore = async (snapshotId: string) => {
+    if (restoringNow.current) return;
+    restoringNow.current = true;
     setRestoring(true);
     try {
       const answer = await commandApi.snapshots.restore(snapshotId);
       toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
-      onChanged();
+      await onChanged();
       onClose();
     } catch (error) {
       toast({ tone: 'danger', title: 'Restore failed', description: errorMessage(error), hint: errorHint(error) });
     } finally {
+      restoringNow.current = false;
       setRestoring(false);
     }
   };
 
   const finish = () => {
-    onChanged();
+    void onChanged();
     onClose();
   };
 

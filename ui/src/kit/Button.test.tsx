@@ -45,13 +45,13 @@ describe('Button', () => {
     expect(onSubmit).toHaveBeenCalledTimes(pressed ? 1 : 0);
   });
 
-  it('looks the same busy as disabled', () => {
+  it('looks as faint busy as disabled, but a busy one still takes the pointer', () => {
     render(<Button loading>Busy</Button>);
     const classes = screen.getByRole('button').className;
-    for (const look of ['opacity-50', 'pointer-events-none']) {
-      expect(classes).toContain(`disabled:${look}`);
-      expect(classes).toContain(`aria-disabled:${look}`);
-    }
+    expect(classes).toContain('disabled:opacity-50');
+    expect(classes).toContain('aria-disabled:opacity-50');
+    // Without pointer events, a click on it would land on the page behind and take focus there.
+    expect(classes).not.toContain('aria-disabled:pointer-events-none');
   });
 
   it("takes the caller's classes last, so h-9 replaces the medium h-10", () => {

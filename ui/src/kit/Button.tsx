@@ -17,9 +17,12 @@ export const buttonSizes = {
   lg: 'h-12 px-6 text-[15px] gap-2.5 rounded-xl',
 } as const;
 
-/** A busy button looks exactly like a disabled one. */
-const busyOrDisabled =
-  'disabled:opacity-50 disabled:pointer-events-none aria-disabled:opacity-50 aria-disabled:pointer-events-none';
+/**
+ * A busy button looks like a disabled one but still takes the pointer: a click
+ * on it is ignored by the button itself and keeps focus there, where with no
+ * pointer events it would fall to the page behind (and press whatever lies there).
+ */
+const busyOrDisabled = 'disabled:opacity-50 disabled:pointer-events-none aria-disabled:opacity-50';
 
 export type ButtonVariant = keyof typeof buttonVariants;
 export type ButtonSize = keyof typeof buttonSizes;

@@ -47,6 +47,18 @@ function returnTarget(opener: HTMLElement | null, returnFocus?: RefObject<HTMLEl
 }
 
 /**
+ * Focuses `target` without moving the page, unless the page must move to show
+ * it: a replacement (the "Preview & apply" a restore brings back) can lie
+ * where the page had not been scrolled, and focus out of sight is lost to a
+ * keyboard or zoomed-in reader.
+ */
+function focusWhereSeen(target: HTMLElement) {
+  target.focus({ preventScroll: true });
+  // Does nothing to a target already in view in every scrolling box around it.
+  target.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+}
+
+/**
  * Holds the keyboard inside `panelRef` while `open`, and calls `onEscape` (when
  * given) on Escape. The panel itself needs tabIndex -1 so it can take focus
  * when it has no field.
@@ -106,7 +118,10 @@ export function useDialogFocus(
       openDialogs -= 1;
       if (openDialogs === 0) appRoot()?.removeAttribute('inert');
       // Another dialog taking over keeps the focus it has just been given.
-      if (openDialogs === 0) returnTarget(opener, fallback.current)?.focus({ preventScroll: true });
+      if (openDialogs === 0) {
+        const target = returnTarget(opener, fallback.current);
+        if (target) focusWhereSeen(target);
+      }
     };
   }, [open, panelRef]);
 

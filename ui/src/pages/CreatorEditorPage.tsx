@@ -22,6 +22,7 @@ import { OverviewTab } from '../creator/OverviewTab';
 import { CreatorPreviewLauncher, PreviewTab } from '../creator/PreviewTab';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
+import { useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { CreatorProject, PackManifest } from '../frame/types';
 import { Badge, Button, mergeClassNames, Spinner } from '../kit';
@@ -55,9 +56,12 @@ export function CreatorEditorPage() {
   // The manifest as last stored, which the preview shows.
   const [stored, setStored] = useState<PackManifest>();
   const [tab, setTab] = useState<CreatorTab>('overview');
-  const [saving, setSaving] = useState(false);
   const [dirty, setDirty] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
+  // Saving, adding or removing files and exporting each store the project and
+  // read it back, so they run one at a time: the buttons that start them are
+  // busy together, and a press while one runs does nothing.
+  const { busy: working, run } = useSharedWork(`creator-project:${projectId}`);
   // The latest working copy, for saves started from callbacks made before the last edit.
   const projectRef = useRef<CreatorProject>(undefined);
   const dirtyRef = useRef(false);
@@ -107,12 +111,11 @@ export function CreatorEditorPage() {
     setDirty(true);
   }, []);
 
-  /** True when the working copy is stored (saved now, or nothing to save). */
-  const save = useCallback(async (): Promise<boolean> => {
+  /** True when the working copy is stored. Runs inside the project's work. */
+  const saveNow = useCallback(async (): Promise<boolean> => {
     const current = projectRef.current;
     if (!current) return false;
     const editsSent = editsRef.current;
-    setSaving(true);
     try {
       const saved = await commandApi.creator.save(current.id, current.manifest);
       if (adoptStored(saved, editsSent)) setDirty(false);
@@ -123,8 +126,6 @@ export function CreatorEditorPage() {
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not save', description: errorMessage(error), hint: errorHint(error) });
       return false;
-    } finally {
-      setSaving(false);
     }
   }, [adoptStored, toast]);
 
@@ -133,13 +134,16 @@ export function CreatorEditorPage() {
   // that save fails.
   const runChange = useCallback(
     async (change: () => Promise<void>): Promise<boolean> => {
-      if (dirtyRef.current && !(await save())) return false;
-      const editsBefore = editsRef.current;
-      await change();
-      await load(editsBefore);
-      return true;
+      const ran = await run(async () => {
+        if (dirtyRef.current && !(await saveNow())) return false;
+        const editsBefore = editsRef.current;
+        await change();
+        await load(editsBefore);
+        return true;
+      });
+      return ran ?? false;
     },
-    [save, load],
+    [run, saveNow, load],
   );
 
   const closePreview = useCallback(() => setPreviewOpen(false), []);
@@ -164,8 +168,8 @@ export function CreatorEditorPage() {
             variant="primary"
             icon={<Save className="size-4" />}
             disabled={!dirty}
-            loading={saving}
-            onClick={() => void save()}
+            loading={working}
+            onClick={() => void run(saveNow)}
           >
             {dirty ? 'Save changes' : 'Saved'}
           </Button>
@@ -191,13 +195,13 @@ export function CreatorEditorPage() {
         </div>
         <div className="min-w-0">
           {tab === 'overview' && <OverviewTab manifest={manifest} patch={patch} />}
-          {tab === 'assets' && <AssetsTab projectId={project.id} runChange={runChange} />}
+          {tab === 'assets' && <AssetsTab projectId={project.id} busy={working} runChange={runChange} />}
           {tab === 'layout' && <DesktopLayoutTab manifest={manifest} patch={patch} />}
           {tab === 'components' && <ComponentsTab manifest={manifest} interactive={false} />}
           {tab === 'interactive' && <ComponentsTab manifest={manifest} interactive />}
           {tab === 'preview' && <PreviewTab manifest={stored ?? manifest} onOpen={() => setPreviewOpen(true)} />}
           {tab === 'compatibility' && <CompatibilityTab projectId={project.id} />}
-          {tab === 'export' && <ExportTab project={project} runChange={runChange} />}
+          {tab === 'export' && <ExportTab project={project} busy={working} runChange={runChange} />}
         </div>
       </div>
       <CreatorPreviewLauncher projectId={project.id} open={previewOpen} onClose={closePreview} />

@@ -1,5 +1,5 @@
 import { Hammer, Plus } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { ProjectCard } from '../creator/ProjectCard';
 import { commandApi } from '../frame/commands';
@@ -17,6 +17,10 @@ export function CreatorProjectsPage() {
   const [dialogOpen, setDialogOpen] = useState(false);
   const [name, setName] = useState('');
   const [creating, setCreating] = useState(false);
+  // The projects being deleted: a second press on one of them does nothing.
+  // The set is changed at the press, the state only after a render.
+  const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
+  const deletingNow = useRef(new Set<string>());
 
   const load = useCallback(async () => {
     try {
@@ -52,12 +56,18 @@ export function CreatorProjectsPage() {
   };
 
   const remove = async (project: CreatorProject) => {
+    if (deletingNow.current.has(project.id)) return;
+    deletingNow.current.add(project.id);
+    setDeleting(new Set(deletingNow.current));
     try {
       await commandApi.creator.remove(project.id);
       await load();
       toast({ tone: 'success', title: 'Project deleted' });
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not delete', description: errorMessage(error) });
+    } finally {
+      deletingNow.current.delete(project.id);
+      setDeleting(new Set(deletingNow.current));
     }
   };
 
@@ -98,6 +108,7 @@ export function CreatorProjectsPage() {
               project={project}
               onOpen={() => navigate(projectPath(project.id))}
               onDelete={() => void remove(project)}
+              deleting={deleting.has(project.id)}
             />
           ))}
         </div>

@@ -4,6 +4,7 @@ import { useNavigate } from 'react-router';
 import { PackCard, PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
+import { packImportWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
 import { Button, mergeClassNames, EmptyState, SegmentedControl, Select } from '../kit';
@@ -63,16 +64,19 @@ export function LibraryPage() {
     void load();
   }, [load]);
 
-  const importPack = async () => {
-    try {
-      const result = await commandApi.packs.import();
-      if (!result) return;
-      toast({ tone: 'success', title: result.message });
-      void navigate(packPath(result.packId));
-    } catch (error) {
-      toast({ tone: 'danger', title: 'Import failed', description: errorMessage(error), hint: errorHint(error) });
-    }
-  };
+  // One import at a time, whichever of the page's buttons or the header's started it.
+  const { busy: importing, run: runImport } = useSharedWork(packImportWork);
+  const importPack = () =>
+    void runImport(async () => {
+      try {
+        const result = await commandApi.packs.import();
+        if (!result) return;
+        toast({ tone: 'success', title: result.message });
+        void navigate(packPath(result.packId));
+      } catch (error) {
+        toast({ tone: 'danger', title: 'Import failed', description: errorMessage(error), hint: errorHint(error) });
+      }
+    });
 
   const toggleFavorite = (packId: string) => {
     setHeld({ packId, height: list.current?.offsetHeight ?? 0, reloaded: false });
@@ -97,7 +101,7 @@ export function LibraryPage() {
   }, [loading, held]);
 
   const importAction = (
-    <Button variant="primary" icon={<Download className="size-4" />} onClick={importPack}>
+    <Button variant="primary" icon={<Download className="size-4" />} loading={importing} onClick={importPack}>
       Import a pack
     </Button>
   );
@@ -153,7 +157,7 @@ export function LibraryPage() {
           >
             Pack folder
           </Button>
-          <Button variant="primary" icon={<Download className="size-4" />} onClick={importPack}>
+          <Button variant="primary" icon={<Download className="size-4" />} loading={importing} onClick={importPack}>
             Import pack
           </Button>
         </div>

@@ -65,6 +65,9 @@ export function PackDetailPage() {
   const [confirmRemove, setConfirmRemove] = useState(false);
   const [running, setRunning] = useState<PackWork>();
   const busy = running !== undefined;
+  // Set at the press itself: the state above is only seen after a render, and
+  // a double click or a repeated Enter can come before it.
+  const runningNow = useRef(false);
   // The applied pack's own restore point: "Restore Previous" puts back exactly
   // the setup from before this pack, never whichever snapshot happens to be newest.
   const [restorePoint, setRestorePoint] = useState<string>();
@@ -102,14 +105,17 @@ export function PackDetailPage() {
     });
   }, [load, packId, visit]);
 
-  /** Runs one action that must not overlap another, with its failure toast. */
+  /** Runs one action that must not overlap another, with its failure toast; a press while one runs does nothing. */
   const runBusy = async (work: PackWork, failureTitle: string, action: () => Promise<void>) => {
+    if (runningNow.current) return;
+    runningNow.current = true;
     setRunning(work);
     try {
       await action();
     } catch (error) {
       toast({ tone: 'danger', title: failureTitle, description: errorMessage(error), hint: errorHint(error) });
     } finally {
+      runningNow.current = false;
       setRunning(undefined);
     }
   };
@@ -123,10 +129,15 @@ export function PackDetailPage() {
       if (result) toast({ tone: 'success', title: result.message });
     });
 
+  // The confirmation stays open, its Remove busy, until the answer: a dialog
+  // on its way out would still take a second press.
   const removePack = () =>
     runBusy('remove', 'Could not remove pack', async () => {
-      setConfirmRemove(false);
-      await commandApi.packs.remove(packId);
+      try {
+        await commandApi.packs.remove(packId);
+      } finally {
+        setConfirmRemove(false);
+      }
       toast({ tone: 'success', title: 'Pack removed from your library' });
       void navigate('/library');
     });
@@ -299,7 +310,7 @@ export function PackDetailPage() {
         packId={packId}
         packName={pack.name}
         onClose={() => setInstallOpen(false)}
-        onChanged={() => void load()}
+        onChanged={load}
         returnFocus={applyButton}
       />
       <Modal
@@ -312,7 +323,7 @@ export function PackDetailPage() {
             <Button variant="ghost" onClick={() => setConfirmRemove(false)}>
               Cancel
             </Button>
-            <Button variant="danger" onClick={removePack}>
+            <Button variant="danger" loading={running === 'remove'} onClick={() => void removePack()}>
               Remove
             </Button>
           </>

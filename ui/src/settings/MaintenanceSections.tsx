@@ -1,5 +1,5 @@
 import { FileDown, FolderOpen, Trash2 } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
@@ -68,12 +68,21 @@ export function StorageSection() {
 
 export function DeveloperSection({ local, update }: { local: AppSettings; update: (partial: Partial<AppSettings>) => void }) {
   const toast = useAppStore((state) => state.toast);
+  // Each export opens a save dialog: one at a time, checked at the press.
+  const [exporting, setExporting] = useState(false);
+  const exportingNow = useRef(false);
   const exportLogs = async () => {
+    if (exportingNow.current) return;
+    exportingNow.current = true;
+    setExporting(true);
     try {
       const path = await commandApi.maintenance.exportLogs();
       if (path) toast({ tone: 'success', title: `Logs exported to ${path}` });
     } catch (error) {
       toast({ tone: 'danger', title: 'Could not export logs', description: errorMessage(error), hint: errorHint(error) });
+    } finally {
+      exportingNow.current = false;
+      setExporting(false);
     }
   };
   return (
@@ -85,7 +94,7 @@ export function DeveloperSection({ local, update }: { local: AppSettings; update
         onChange={(verboseLogging) => update({ verboseLogging })}
       />
       <SettingRow label="Export logs" description="Save the structured logs as JSONL">
-        <Button size="sm" icon={<FileDown className="size-4" />} onClick={() => void exportLogs()}>
+        <Button size="sm" icon={<FileDown className="size-4" />} loading={exporting} onClick={() => void exportLogs()}>
           Export
         </Button>
       </SettingRow>

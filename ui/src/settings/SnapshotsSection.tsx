@@ -13,17 +13,30 @@ export interface SnapshotsSectionProps {
   update: (partial: Partial<AppSettings>) => void;
 }
 
+/** A restore or a delete that is running, and on which snapshot. */
+interface SnapshotWork {
+  snapshotId: string;
+  action: 'restore' | 'delete';
+}
+
 function SnapshotRow({
   snapshot,
+  work,
   onRename,
   onRestore,
   onDelete,
 }: {
   snapshot: SnapshotSummary;
+  work?: SnapshotWork;
   onRename: () => void;
   onRestore: () => void;
   onDelete: () => void;
 }) {
+  // The button that started the work is busy and keeps focus; the others wait, disabled.
+  const state = (action: SnapshotWork['action']) => {
+    const mine = work?.snapshotId === snapshot.id && work.action === action;
+    return { loading: mine, disabled: work !== undefined && !mine };
+  };
   return (
     <div className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3" data-testid="snapshot-row">
       <div className="min-w-0 flex-1">
@@ -39,10 +52,17 @@ function SnapshotRow({
       <Button size="sm" variant="ghost" onClick={onRename}>
         Rename
       </Button>
-      <Button size="sm" variant="ghost" onClick={onRestore}>
+      <Button size="sm" variant="ghost" onClick={onRestore} {...state('restore')}>
         Restore
       </Button>
-      <Button size="sm" variant="ghost" aria-label="Delete snapshot" icon={<Trash2 className="h-4 w-4" />} onClick={onDelete} />
+      <Button
+        size="sm"
+        variant="ghost"
+        aria-label="Delete snapshot"
+        icon={<Trash2 className="h-4 w-4" />}
+        onClick={onDelete}
+        {...state('delete')}
+      />
     </div>
   );
 }
@@ -56,6 +76,10 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
   const renameForm = useId();
   // A held Enter repeats: one rename at a time.
   const renaming = useRef(false);
+  // One restore or delete at a time, through the reload of the list that
+  // follows it; the ref is set at the press, before any render could show it.
+  const [work, setWork] = useState<SnapshotWork>();
+  const working = useRef(false);
 
   const failed = useCallback((error: unknown) => toast({ tone: 'danger', title: errorMessage(error) }), [toast]);
   const load = useCallback(() => commandApi.snapshots.list().then(setSnapshots, failed), [failed]);
@@ -63,25 +87,32 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
     void load();
   }, [load]);
 
-  const remove = async (snapshot: SnapshotSummary) => {
+  const runWork = async (next: SnapshotWork, action: () => Promise<void>) => {
+    if (working.current) return;
+    working.current = true;
+    setWork(next);
     try {
-      await commandApi.snapshots.remove(snapshot.id);
-      toast({ tone: 'success', title: 'Snapshot deleted' });
-      void load();
+      await action();
+      await load();
     } catch (error) {
       failed(error);
+    } finally {
+      working.current = false;
+      setWork(undefined);
     }
   };
 
-  const restore = async (snapshot: SnapshotSummary) => {
-    try {
+  const remove = (snapshot: SnapshotSummary) =>
+    runWork({ snapshotId: snapshot.id, action: 'delete' }, async () => {
+      await commandApi.snapshots.remove(snapshot.id);
+      toast({ tone: 'success', title: 'Snapshot deleted' });
+    });
+
+  const restore = (snapshot: SnapshotSummary) =>
+    runWork({ snapshotId: snapshot.id, action: 'restore' }, async () => {
       const answer = await commandApi.snapshots.restore(snapshot.id);
       toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
-      void load();
-    } catch (error) {
-      failed(error);
-    }
-  };
+    });
 
   const rename = async () => {
     if (!editing || renaming.current) return;
@@ -132,6 +163,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
               <SnapshotRow
                 key={snapshot.id}
                 snapshot={snapshot}
+                work={work}
                 onRename={() => {
                   setLabel(snapshot.label);
                   setEditing(snapshot);
