@@ -370,3 +370,76 @@ test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps Search inside the windo
     await assertFitsWindow(page, label, 'Search with the 64-letter tag chosen');
   });
 });
+
+// The window's minimum size at 150% and at 200% zoom: fewer CSS pixels, each drawn larger.
+const zoomLevels = [
+  { zoom: '150%', viewport: { width: 693, height: 440 }, deviceScaleFactor: 1.5 },
+  { zoom: '200%', viewport: zoomed, deviceScaleFactor: 2 },
+];
+
+// Each section of Settings, and a control whose arrival shows that its content is drawn.
+const settingsContent = [
+  ['General', 'switch', 'Confirm before applying a pack'],
+  ['Appearance', 'slider', 'UI scale'],
+  ['Installation Safety', 'switch', 'Allow system changes'],
+  ['Snapshots', 'button', 'Delete snapshot'],
+  ['Storage', 'button', 'Clear'],
+  ['Downloads', 'button', 'Open'],
+  ['Marketplace', 'combobox', 'Default sort'],
+  ['Developer', 'button', 'Export'],
+  ['About', 'button', /^Open /],
+];
+
+/**
+ * Scrolls each control of the shown section into view in turn and answers
+ * those that are not hit at their centre (something else is drawn over them),
+ * and each place where the list of sections and the section overlap.
+ */
+const coveredControls = (list) =>
+  list.evaluate((list) => {
+    const content = list.nextElementSibling;
+    const box = (element) => element.getBoundingClientRect();
+    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const name = (element) => element.getAttribute('aria-label') ?? element.textContent.trim();
+    const faults = [];
+    for (const control of content.querySelectorAll('button, input, select, textarea, a[href]')) {
+      control.scrollIntoView({ block: 'nearest' });
+      const { left, top, width, height } = box(control);
+      const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+      if (!hit || !(hit === control || control.contains(hit))) {
+        faults.push(`"${name(control)}" is under ${hit ? `"${name(hit).slice(0, 40)}"` : 'nothing'}`);
+      }
+      if (overlap(box(list), box(content))) faults.push(`the list overlaps the section at "${name(control)}"`);
+    }
+    return faults;
+  });
+
+test('Settings at 150% and 200% zoom: every control is hit where it is drawn, and a focused section stays in view', async () => {
+  for (const { zoom, viewport, deviceScaleFactor } of zoomLevels) {
+    await withHost((host) =>
+      withBrowser(
+        async (page) => {
+          // A snapshot to list: an install saves one first.
+          await ok(host, 'install_apply', { packId: 'orbital-night' });
+          await openShell(page, `${host.url}#/settings`, viewport);
+          const list = page.getByRole('group', { name: 'Settings sections' });
+          for (const [section, role, name] of settingsContent) {
+            await list.getByRole('button', { name: section, exact: true }).click();
+            await page.locator('main').getByRole(role, { name, exact: true }).first().waitFor();
+            await routeDrawn(page);
+            assert.deepEqual(await coveredControls(list), [], `${zoom} › ${section}`);
+            if (section === 'Snapshots') await screenshot(page, `settings-snapshots-${zoom.replace('%', '-percent')}.png`);
+          }
+          // From the end of a long section, each entry taken by the keyboard comes into view.
+          await page.locator('main').evaluate((main) => main.scrollTo(0, main.scrollHeight));
+          for (const [section] of settingsContent) {
+            const entry = list.getByRole('button', { name: section, exact: true });
+            await entry.focus();
+            await assertInView(entry, `${zoom} › the focused entry "${section}"`);
+          }
+        },
+        { viewport, deviceScaleFactor },
+      ),
+    );
+  }
+});
