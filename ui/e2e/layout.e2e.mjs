@@ -371,6 +371,16 @@ test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps Search inside the windo
   });
 });
 
+/** Fails when the window, the header or the page's scrolling area scrolls sideways. */
+async function assertNotSideways(page, where) {
+  const sideways = await page.evaluate(() =>
+    [document.documentElement, document.querySelector('header'), document.querySelector('main')]
+      .filter((element) => element && element.scrollWidth > element.clientWidth + 1)
+      .map((element) => `${element.tagName} ${element.scrollWidth} > ${element.clientWidth}`),
+  );
+  assert.deepEqual(sideways, [], `${where}: scrolls sideways`);
+}
+
 // The window's minimum size at 150% and at 200% zoom: fewer CSS pixels, each drawn larger.
 const zoomLevels = [
   { zoom: '150%', viewport: { width: 693, height: 440 }, deviceScaleFactor: 1.5 },
@@ -442,4 +452,52 @@ test('Settings at 150% and 200% zoom: every control is hit where it is drawn, an
       ),
     );
   }
+});
+
+test('an 80-letter name of the widest letters in the installation log wraps at 1040 x 660 and at 200% zoom', async () => {
+  const wideName = 'W'.repeat(80);
+  for (const { zoom, viewport, deviceScaleFactor } of [{ zoom: '100%', viewport: smallest, deviceScaleFactor: 1 }, zoomLevels[1]]) {
+    await withHost((host) =>
+      withBrowser(
+        async (page) => {
+          const project = await ok(host, 'creator_create', { name: wideName });
+          await ok(host, 'install_apply', { packId: project.manifest.id });
+          await openShell(page, `${host.url}#/installed`, viewport);
+          await page.getByTestId('history-row').first().click();
+          await dialogSettled(page, `${wideName} — installation log`);
+          await screenshot(page, `installation-log-${zoom.replace('%', '-percent')}.png`);
+          await assertDialogNotSideways(page, `${zoom} › the installation log`);
+          await assertFitsWindow(page, wideName, `${zoom} › the installation log`);
+          assertNoPageErrors(page);
+        },
+        { viewport, deviceScaleFactor },
+      ),
+    );
+  }
+});
+
+test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps the creator editor inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Long Tag' });
+    await ok(host, 'creator_save', { projectId: project.id, manifest: { ...project.manifest, tags: [longTag] } });
+    await openShell(page, `${host.url}#/create/${encodeURIComponent(project.id)}`, zoomed);
+    await page.getByTestId('tag-badges').getByText(longTag).waitFor();
+    await routeDrawn(page);
+    await screenshot(page, 'creator-long-tag-200-percent.png');
+    await assertFitsWindow(page, longTag, 'the creator editor with a 64-letter tag');
+  });
+});
+
+test('at 1040 x 660 zoomed to 200% with the sidebar expanded, the header and the Library stay inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    await openShell(page, `${host.url}#/library`, zoomed);
+    await page.getByRole('button', { name: 'Expand' }).click();
+    await page.waitForFunction(() => document.querySelector('aside').getBoundingClientRect().width === 232);
+    await routeDrawn(page);
+    await screenshot(page, 'library-expanded-sidebar-200-percent.png');
+    await assertNotSideways(page, 'the Library with the sidebar expanded');
+    for (const name of ['Import Pack', 'Safe Simulation']) {
+      await assertInView(page.locator('header').getByRole('button', { name }), `the header's ${name}`);
+    }
+  });
 });

@@ -50,7 +50,7 @@ export function AppShell() {
     <div className="flex h-screen w-screen overflow-hidden bg-base-950 text-base-100">
       <Sidebar collapsed={collapsed} onToggle={() => setCollapsed((value) => !value)} />
       <div className="flex min-w-0 flex-1 flex-col">
-        <header className="flex h-14 shrink-0 items-center gap-3 border-b border-base-800/80 bg-base-900/60 px-5 backdrop-blur">
+        <header className="@container flex h-14 shrink-0 items-center gap-3 border-b border-base-800/80 bg-base-900/60 px-5 backdrop-blur">
           <HeaderSearch />
           <div className="flex items-center gap-2">
             <ImportButton />
