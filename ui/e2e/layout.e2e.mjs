@@ -10,7 +10,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { assertInView, dialogSettled } from './a11y-support.mjs';
+import { assertInView, dialogSettled, failCommand, settled } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
 
@@ -268,6 +268,10 @@ const panelStill = (page) =>
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
+/** Lets the page draw twice, so whatever follows a change of focus has happened. */
+const afterTwoFrames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
 test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any built-in pack', async () => {
   await withHost((host) =>
     withBrowser(async (page) => {
@@ -499,5 +503,62 @@ test('at 1040 x 660 zoomed to 200% with the sidebar expanded, the header and the
     for (const name of ['Import Pack', 'Safe Simulation']) {
       await assertInView(page.locator('header').getByRole('button', { name }), `the header's ${name}`);
     }
+  });
+});
+
+/**
+ * Fails when `element` is drawn nowhere: neither at its centre nor at any
+ * other point of a 5 x 5 grid over its box inside the window is it on top.
+ */
+const assertNotHidden = async (page, what) => {
+  const seen = await page.evaluate(() => {
+    const element = document.activeElement;
+    const box = element.getBoundingClientRect();
+    const points = [];
+    for (let i = 0; i < 5; i += 1) {
+      for (let j = 0; j < 5; j += 1) {
+        points.push([box.left + ((i + 0.5) * box.width) / 5, box.top + ((j + 0.5) * box.height) / 5]);
+      }
+    }
+    const shown = points.some(([x, y]) => {
+      if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return false;
+      const hit = document.elementFromPoint(x, y);
+      return hit !== null && (hit === element || element.contains(hit));
+    });
+    return { shown, box: { top: Math.round(box.top), bottom: Math.round(box.bottom) } };
+  });
+  assert.ok(seen.shown, `${what} is entirely hidden: ${JSON.stringify(seen.box)}`);
+};
+
+test('at 1040 x 660 zoomed to 200% tabbing through a pack page never leaves the focused control under a toast', async () => {
+  await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Toast Corner' });
+    await openShell(page, `${host.url}#/pack/${encodeURIComponent(project.manifest.id)}`, zoomed);
+    await routeDrawn(page);
+    // A danger toast stays until it is dismissed.
+    await failCommand(page, 'pack_export', {
+      code: 'filesystem',
+      message: 'The export could not be written to that folder.',
+      hint: 'Choose a folder on this PC that you can write to.',
+    });
+    await page.getByRole('button', { name: 'Export', exact: true }).click();
+    await page.getByRole('alert').filter({ hasText: 'Export failed' }).waitFor();
+    await settled(page);
+    await page.getByRole('textbox', { name: 'Search packs' }).focus();
+    const reached = new Set();
+    for (let press = 0; press < 80; press += 1) {
+      await page.keyboard.press('Tab');
+      const name = await page.evaluate(() => {
+        const active = document.activeElement;
+        if (!active || active === document.body || active.closest('[role="alert"]')) return null;
+        return active.getAttribute('aria-label') ?? active.textContent.trim();
+      });
+      if (name === null) break;
+      await afterTwoFrames(page);
+      reached.add(name);
+      await assertNotHidden(page, `the focused "${name}"`);
+    }
+    await screenshot(page, 'toast-and-focus-200-percent.png');
+    for (const name of ['Export', 'Remove']) assert.ok(reached.has(name), `Tab reached ${name}: ${[...reached].join(', ')}`);
   });
 });

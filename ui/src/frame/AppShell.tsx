@@ -58,7 +58,8 @@ export function AppShell() {
           </div>
         </header>
         <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto">
-          <div key={section} className="mx-auto max-w-[1240px] px-6 py-6">
+          {/* Room at the end for the toasts, so a focused control can always be scrolled clear of them. */}
+          <div key={section} className="mx-auto max-w-[1240px] px-6 pt-6 pb-[calc(1.5rem+var(--toast-room,0px))]">
             <Outlet />
           </div>
         </main>
