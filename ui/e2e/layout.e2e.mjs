@@ -492,16 +492,34 @@ test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps the creator editor insi
   });
 });
 
-test('at 1040 x 660 zoomed to 200% with the sidebar expanded, the header and the Library stay inside the window', async () => {
+test('at 1040 x 660 zoomed to 200% with the sidebar expanded, the header and every page stay inside the window', async () => {
   await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Narrow Column' });
     await openShell(page, `${host.url}#/library`, zoomed);
     await page.getByRole('button', { name: 'Expand' }).click();
     await page.waitForFunction(() => document.querySelector('aside').getBoundingClientRect().width === 232);
     await routeDrawn(page);
     await screenshot(page, 'library-expanded-sidebar-200-percent.png');
-    await assertNotSideways(page, 'the Library with the sidebar expanded');
     for (const name of ['Import Pack', 'Safe Simulation']) {
       await assertInView(page.locator('header').getByRole('button', { name }), `the header's ${name}`);
+    }
+    const routes = [
+      '#/library',
+      '#/',
+      '#/search?q=night',
+      '#/pack/orbital-night',
+      `#/pack/${encodeURIComponent(project.manifest.id)}`,
+      '#/installed',
+      '#/create',
+      `#/create/${encodeURIComponent(project.id)}`,
+      '#/settings',
+    ];
+    for (const hash of routes) {
+      await page.goto(`${host.url}${hash}`);
+      // The shell stays, so the sidebar stays expanded; two frames let the new page mount.
+      await afterTwoFrames(page);
+      await routeDrawn(page);
+      await assertNotSideways(page, `${hash} with the sidebar expanded`);
     }
   });
 });
