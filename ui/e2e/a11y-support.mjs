@@ -24,11 +24,12 @@ export const prescribedLowContrast = [
 const blocking = new Set(['serious', 'critical']);
 
 /**
- * Runs axe on the page as it stands and fails on every serious or critical
- * finding, except colour contrast of the texts listed above. Answers how many
+ * Runs axe on the page once it has settled (see settled) and fails on every
+ * serious or critical finding, except colour contrast of the texts listed above. Answers how many
  * nodes each excused entry covered, so a run shows what it let pass.
  */
 export async function assertAccessible(page, where) {
+  await settled(page);
   const results = await new AxeBuilder({ page }).analyze();
   const excused = new Map();
   const findings = [];
@@ -63,9 +64,57 @@ async function prescribedEntry(page, target) {
 }
 
 /**
+ * Whether everything in `region` (the whole document when none) shows its
+ * final look, judged in the page: no animation that ends is running or
+ * waiting to start, and no text in the region is drawn through an element
+ * that is still on its way to full opacity. An element drawn below full
+ * opacity by the stylesheet (a disabled button, say) is in its final look, as
+ * is a text of a pack's widget, which the pack draws at part opacity; one
+ * whose opacity is set in its style by the motion library has not finished
+ * (or not started) its fade: the library leaves it at 1 when the fade ends.
+ * Endless animations (spinners) do not count. Answers whether all is
+ * settled, or with `list` set, what is still coming in.
+ */
+function stillComingIn({ region, list }) {
+  const root = region ?? document.body;
+  const finite = (animation) => animation.effect?.getComputedTiming().iterations !== Infinity;
+  const waiting = document
+    .getAnimations()
+    .filter((animation) => finite(animation) && (animation.pending || animation.playState === 'running'))
+    .map((animation) => `an animation of ${animation.effect?.target?.tagName ?? 'the page'}`);
+  const fading = new Set();
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.textContent.trim()) continue;
+    for (let element = node.parentElement; element; element = element.parentElement) {
+      if (fading.has(element) || element.closest('[data-widget-type]')) continue;
+      const inline = element.style.opacity;
+      if (inline !== '' && Number(inline) < 1) fading.add(element);
+    }
+  }
+  if (!list) return waiting.length === 0 && fading.size === 0;
+  return [...waiting, ...[...fading].map((element) => `${element.tagName} at opacity ${element.style.opacity}`)];
+}
+
+/**
+ * Waits until the page, or the open dialog when `dialog` is given, has
+ * finished coming in (see stillComingIn), so a check reads colours as a
+ * reader sees them however slowly the machine draws.
+ */
+export async function settled(page, dialog) {
+  const region = dialog ? await dialog.elementHandle() : null;
+  await page
+    .waitForFunction(stillComingIn, { region, list: false }, { timeout: 10000 })
+    .catch(async () => {
+      const left = await page.evaluate(stillComingIn, { region, list: true }).catch(() => ['(the page went away)']);
+      throw new Error(`the page never settled: ${left.join('; ')}`);
+    });
+}
+
+/**
  * Waits until the open dialog and what it shows have finished their entrance
- * (the panel's spring, a step's fade), so colours are read at full opacity.
- * Endless animations (spinners) do not count.
+ * (the panel's spring, a step's fade), so colours are read at full opacity
+ * and boxes where they rest.
  */
 export async function dialogSettled(page, name) {
   const dialog = name ? page.getByRole('dialog', { name }) : page.getByRole('dialog');
@@ -73,13 +122,10 @@ export async function dialogSettled(page, name) {
   await page.waitForFunction(() => {
     const panel = document.querySelector('[role="dialog"]');
     if (!panel) return false;
-    const style = getComputedStyle(panel);
-    const still = style.opacity === '1' && (style.transform === 'none' || style.transform === 'matrix(1, 0, 0, 1, 0, 0)');
-    const fading = document
-      .getAnimations()
-      .some((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().iterations !== Infinity);
-    return still && !fading;
+    const { transform } = getComputedStyle(panel);
+    return transform === 'none' || transform === 'matrix(1, 0, 0, 1, 0, 0)';
   });
+  await settled(page, dialog);
   return dialog;
 }
 

@@ -11,6 +11,7 @@ import {
   failCommand,
   holdCommand,
   prescribedLowContrast,
+  settled,
 } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell } from './shell-support.mjs';
@@ -39,6 +40,86 @@ async function routeDrawn(page) {
     () => !document.querySelector('main [role="status"][aria-label="Loading"], main .lmk-skeleton'),
   );
 }
+
+// A dialog whose panel is at full opacity while what it holds may not be:
+// each case starts a way of coming in and sets `finalLook` once the text
+// shows as a reader will see it. The checks must wait for that, however late
+// the fade starts, and must not wait for what is dimmed by design.
+const comingInFixture = `
+  <style>body { background: #10131a; color: #e4e7ee; } .dim { opacity: 0.5; }</style>
+  <div id="layer">
+    <div role="dialog" aria-label="Fixture">
+      <h2 id="step">Transforming into Orbital Night</h2>
+      <button type="button" disabled class="dim">Dimmed by design</button>
+      <div data-widget-type="clock"><span style="opacity: 0.6">12:00</span></div>
+    </div>
+  </div>`;
+
+// Long beside the time a check takes to start on a busy machine.
+const comingInDelayMs = 2000;
+
+const comingInCases = [
+  {
+    name: 'a fade that has not started yet',
+    start: (delay) => {
+      const step = document.getElementById('step');
+      step.style.opacity = '0';
+      setTimeout(() => {
+        step.animate([{ opacity: 0 }, { opacity: 1 }], { duration: 150 }).finished.then(() => {
+          step.style.opacity = '1';
+          window.finalLook = true;
+        });
+      }, delay);
+    },
+  },
+  {
+    name: 'a fade run frame by frame by a script',
+    start: () => {
+      const step = document.getElementById('step');
+      step.style.opacity = '0';
+      const tick = () => {
+        const next = Math.min(1, Number(step.style.opacity) + 0.01);
+        step.style.opacity = String(next);
+        if (next < 1) requestAnimationFrame(tick);
+        else window.finalLook = true;
+      };
+      requestAnimationFrame(tick);
+    },
+  },
+  {
+    name: 'the layer around the panel still fading',
+    start: (delay) => {
+      const layer = document.getElementById('layer');
+      layer.style.opacity = '0.3';
+      setTimeout(() => {
+        layer.style.opacity = '1';
+        window.finalLook = true;
+      }, delay);
+    },
+  },
+  {
+    name: 'only what is dimmed by design',
+    start: () => {
+      window.finalLook = true;
+    },
+  },
+];
+
+test('the checks wait until what they judge has its final look', async () => {
+  await withBrowser(async (page) => {
+    for (const { name, start } of comingInCases) {
+      for (const [wait, until] of [
+        ['the dialog', () => dialogSettled(page, 'Fixture')],
+        ['the page', () => settled(page)],
+      ]) {
+        await page.setContent(comingInFixture);
+        await page.evaluate(start, comingInDelayMs);
+        await until();
+        assert.equal(await page.evaluate(() => window.finalLook), true, `${name}: the wait for ${wait} ended too soon`);
+      }
+    }
+  });
+});
 
 test('every route has no serious or critical accessibility finding', async () => {
   await withPages(async (page, host) => {

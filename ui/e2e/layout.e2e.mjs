@@ -10,7 +10,7 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { assertInView, dialogSettled } from './a11y-support.mjs';
+import { assertInView, dialogSettled, failCommand, settled } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
 
@@ -268,6 +268,10 @@ const panelStill = (page) =>
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
+/** Lets the page draw twice, so whatever follows a change of focus has happened. */
+const afterTwoFrames = (page) =>
+  page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
 test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any built-in pack', async () => {
   await withHost((host) =>
     withBrowser(async (page) => {
@@ -368,5 +372,211 @@ test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps Search inside the windo
     await chip.click();
     await page.getByText('1 pack', { exact: true }).waitFor();
     await assertFitsWindow(page, label, 'Search with the 64-letter tag chosen');
+  });
+});
+
+/** Fails when the window, the header or the page's scrolling area scrolls sideways. */
+async function assertNotSideways(page, where) {
+  const sideways = await page.evaluate(() =>
+    [document.documentElement, document.querySelector('header'), document.querySelector('main')]
+      .filter((element) => element && element.scrollWidth > element.clientWidth + 1)
+      .map((element) => `${element.tagName} ${element.scrollWidth} > ${element.clientWidth}`),
+  );
+  assert.deepEqual(sideways, [], `${where}: scrolls sideways`);
+}
+
+// The window's minimum size at 150% and at 200% zoom: fewer CSS pixels, each drawn larger.
+const zoomLevels = [
+  { zoom: '150%', viewport: { width: 693, height: 440 }, deviceScaleFactor: 1.5 },
+  { zoom: '200%', viewport: zoomed, deviceScaleFactor: 2 },
+];
+
+// Each section of Settings, and a control whose arrival shows that its content is drawn.
+const settingsContent = [
+  ['General', 'switch', 'Confirm before applying a pack'],
+  ['Appearance', 'slider', 'UI scale'],
+  ['Installation Safety', 'switch', 'Allow system changes'],
+  ['Snapshots', 'button', 'Delete snapshot'],
+  ['Storage', 'button', 'Clear'],
+  ['Downloads', 'button', 'Open'],
+  ['Marketplace', 'combobox', 'Default sort'],
+  ['Developer', 'button', 'Export'],
+  ['About', 'button', /^Open /],
+];
+
+/**
+ * Scrolls each control of the shown section into view in turn and answers
+ * those that are not hit at their centre (something else is drawn over them),
+ * and each place where the list of sections and the section overlap.
+ */
+const coveredControls = (list) =>
+  list.evaluate((list) => {
+    const content = list.nextElementSibling;
+    const box = (element) => element.getBoundingClientRect();
+    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const name = (element) => element.getAttribute('aria-label') ?? element.textContent.trim();
+    const faults = [];
+    for (const control of content.querySelectorAll('button, input, select, textarea, a[href]')) {
+      control.scrollIntoView({ block: 'nearest' });
+      const { left, top, width, height } = box(control);
+      const hit = document.elementFromPoint(left + width / 2, top + height / 2);
+      if (!hit || !(hit === control || control.contains(hit))) {
+        faults.push(`"${name(control)}" is under ${hit ? `"${name(hit).slice(0, 40)}"` : 'nothing'}`);
+      }
+      if (overlap(box(list), box(content))) faults.push(`the list overlaps the section at "${name(control)}"`);
+    }
+    return faults;
+  });
+
+test('Settings at 150% and 200% zoom: every control is hit where it is drawn, and a focused section stays in view', async () => {
+  for (const { zoom, viewport, deviceScaleFactor } of zoomLevels) {
+    await withHost((host) =>
+      withBrowser(
+        async (page) => {
+          // A snapshot to list: an install saves one first.
+          await ok(host, 'install_apply', { packId: 'orbital-night' });
+          await openShell(page, `${host.url}#/settings`, viewport);
+          const list = page.getByRole('group', { name: 'Settings sections' });
+          for (const [section, role, name] of settingsContent) {
+            await list.getByRole('button', { name: section, exact: true }).click();
+            await page.locator('main').getByRole(role, { name, exact: true }).first().waitFor();
+            await routeDrawn(page);
+            assert.deepEqual(await coveredControls(list), [], `${zoom} › ${section}`);
+            if (section === 'Snapshots') await screenshot(page, `settings-snapshots-${zoom.replace('%', '-percent')}.png`);
+          }
+          // From the end of a long section, each entry taken by the keyboard comes into view.
+          await page.locator('main').evaluate((main) => main.scrollTo(0, main.scrollHeight));
+          for (const [section] of settingsContent) {
+            const entry = list.getByRole('button', { name: section, exact: true });
+            await entry.focus();
+            await assertInView(entry, `${zoom} › the focused entry "${section}"`);
+          }
+        },
+        { viewport, deviceScaleFactor },
+      ),
+    );
+  }
+});
+
+test('an 80-letter name of the widest letters in the installation log wraps at 1040 x 660 and at 200% zoom', async () => {
+  const wideName = 'W'.repeat(80);
+  for (const { zoom, viewport, deviceScaleFactor } of [{ zoom: '100%', viewport: smallest, deviceScaleFactor: 1 }, zoomLevels[1]]) {
+    await withHost((host) =>
+      withBrowser(
+        async (page) => {
+          const project = await ok(host, 'creator_create', { name: wideName });
+          await ok(host, 'install_apply', { packId: project.manifest.id });
+          await openShell(page, `${host.url}#/installed`, viewport);
+          await page.getByTestId('history-row').first().click();
+          await dialogSettled(page, `${wideName} — installation log`);
+          await screenshot(page, `installation-log-${zoom.replace('%', '-percent')}.png`);
+          await assertDialogNotSideways(page, `${zoom} › the installation log`);
+          await assertFitsWindow(page, wideName, `${zoom} › the installation log`);
+          assertNoPageErrors(page);
+        },
+        { viewport, deviceScaleFactor },
+      ),
+    );
+  }
+});
+
+test('at 1040 x 660 zoomed to 200% a 64-letter tag keeps the creator editor inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Long Tag' });
+    await ok(host, 'creator_save', { projectId: project.id, manifest: { ...project.manifest, tags: [longTag] } });
+    await openShell(page, `${host.url}#/create/${encodeURIComponent(project.id)}`, zoomed);
+    await page.getByTestId('tag-badges').getByText(longTag).waitFor();
+    await routeDrawn(page);
+    await screenshot(page, 'creator-long-tag-200-percent.png');
+    await assertFitsWindow(page, longTag, 'the creator editor with a 64-letter tag');
+  });
+});
+
+test('at 1040 x 660 zoomed to 200% with the sidebar expanded, the header and every page stay inside the window', async () => {
+  await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Narrow Column' });
+    await openShell(page, `${host.url}#/library`, zoomed);
+    await page.getByRole('button', { name: 'Expand' }).click();
+    await page.waitForFunction(() => document.querySelector('aside').getBoundingClientRect().width === 232);
+    await routeDrawn(page);
+    await screenshot(page, 'library-expanded-sidebar-200-percent.png');
+    for (const name of ['Import Pack', 'Safe Simulation']) {
+      await assertInView(page.locator('header').getByRole('button', { name }), `the header's ${name}`);
+    }
+    const routes = [
+      '#/library',
+      '#/',
+      '#/search?q=night',
+      '#/pack/orbital-night',
+      `#/pack/${encodeURIComponent(project.manifest.id)}`,
+      '#/installed',
+      '#/create',
+      `#/create/${encodeURIComponent(project.id)}`,
+      '#/settings',
+    ];
+    for (const hash of routes) {
+      await page.goto(`${host.url}${hash}`);
+      // The shell stays, so the sidebar stays expanded; two frames let the new page mount.
+      await afterTwoFrames(page);
+      await routeDrawn(page);
+      await assertNotSideways(page, `${hash} with the sidebar expanded`);
+    }
+  });
+});
+
+/**
+ * Fails when `element` is drawn nowhere: neither at its centre nor at any
+ * other point of a 5 x 5 grid over its box inside the window is it on top.
+ */
+const assertNotHidden = async (page, what) => {
+  const seen = await page.evaluate(() => {
+    const element = document.activeElement;
+    const box = element.getBoundingClientRect();
+    const points = [];
+    for (let i = 0; i < 5; i += 1) {
+      for (let j = 0; j < 5; j += 1) {
+        points.push([box.left + ((i + 0.5) * box.width) / 5, box.top + ((j + 0.5) * box.height) / 5]);
+      }
+    }
+    const shown = points.some(([x, y]) => {
+      if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return false;
+      const hit = document.elementFromPoint(x, y);
+      return hit !== null && (hit === element || element.contains(hit));
+    });
+    return { shown, box: { top: Math.round(box.top), bottom: Math.round(box.bottom) } };
+  });
+  assert.ok(seen.shown, `${what} is entirely hidden: ${JSON.stringify(seen.box)}`);
+};
+
+test('at 1040 x 660 zoomed to 200% tabbing through a pack page never leaves the focused control under a toast', async () => {
+  await withZoomedPage(async (page, host) => {
+    const project = await ok(host, 'creator_create', { name: 'Toast Corner' });
+    await openShell(page, `${host.url}#/pack/${encodeURIComponent(project.manifest.id)}`, zoomed);
+    await routeDrawn(page);
+    // A danger toast stays until it is dismissed.
+    await failCommand(page, 'pack_export', {
+      code: 'filesystem',
+      message: 'The export could not be written to that folder.',
+      hint: 'Choose a folder on this PC that you can write to.',
+    });
+    await page.getByRole('button', { name: 'Export', exact: true }).click();
+    await page.getByRole('alert').filter({ hasText: 'Export failed' }).waitFor();
+    await settled(page);
+    await page.getByRole('textbox', { name: 'Search packs' }).focus();
+    const reached = new Set();
+    for (let press = 0; press < 80; press += 1) {
+      await page.keyboard.press('Tab');
+      const name = await page.evaluate(() => {
+        const active = document.activeElement;
+        if (!active || active === document.body || active.closest('[role="alert"]')) return null;
+        return active.getAttribute('aria-label') ?? active.textContent.trim();
+      });
+      if (name === null) break;
+      await afterTwoFrames(page);
+      reached.add(name);
+      await assertNotHidden(page, `the focused "${name}"`);
+    }
+    await screenshot(page, 'toast-and-focus-200-percent.png');
+    for (const name of ['Export', 'Remove']) assert.ok(reached.has(name), `Tab reached ${name}: ${[...reached].join(', ')}`);
   });
 });

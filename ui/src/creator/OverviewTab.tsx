@@ -63,7 +63,10 @@ export function OverviewTab({ manifest, patch }: ManifestTabProps) {
         />
         <div className="flex flex-wrap gap-1.5" data-testid="tag-badges">
           {tags.map((tag, index) => (
-            <Badge key={`${index}-${tag}`}>#{tag}</Badge>
+            // A tag may be 64 letters without a break: it wraps inside its badge rather than push the page sideways.
+            <Badge key={`${index}-${tag}`} className="max-w-full whitespace-normal wrap-anywhere">
+              #{tag}
+            </Badge>
           ))}
         </div>
       </Field>

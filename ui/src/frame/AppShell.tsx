@@ -50,7 +50,7 @@ export function AppShell() {
     <div className="flex h-screen w-screen overflow-hidden bg-base-950 text-base-100">
       <Sidebar collapsed={collapsed} onToggle={() => setCollapsed((value) => !value)} />
       <div className="flex min-w-0 flex-1 flex-col">
-        <header className="flex h-14 shrink-0 items-center gap-3 border-b border-base-800/80 bg-base-900/60 px-5 backdrop-blur">
+        <header className="@container flex h-14 shrink-0 items-center gap-3 border-b border-base-800/80 bg-base-900/60 px-5 backdrop-blur">
           <HeaderSearch />
           <div className="flex items-center gap-2">
             <ImportButton />
@@ -58,7 +58,8 @@ export function AppShell() {
           </div>
         </header>
         <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto">
-          <div key={section} className="mx-auto max-w-[1240px] px-6 py-6">
+          {/* Room at the end for the toasts, so a focused control can always be scrolled clear of them. */}
+          <div key={section} className="mx-auto max-w-[1240px] px-6 pt-6 pb-[calc(1.5rem+var(--toast-room,0px))]">
             <Outlet />
           </div>
         </main>

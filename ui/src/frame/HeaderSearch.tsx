@@ -14,7 +14,7 @@ export function HeaderSearch() {
   };
 
   return (
-    <form role="search" onSubmit={submit} className="relative flex-1 max-w-md">
+    <form role="search" onSubmit={submit} className="relative min-w-0 flex-1 max-w-md">
       <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-base-500" />
       <input
         type="text"

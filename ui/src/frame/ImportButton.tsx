@@ -41,7 +41,8 @@ export function ImportButton() {
       icon={<Download className="size-4" />}
       className="h-9 gap-2 border-base-700/60 bg-base-800 px-3 text-[13px] text-base-200 transition-colors hover:bg-base-750"
     >
-      Import Pack
+      {/* In a header squeezed by the expanded sidebar at a high zoom, the icon alone says it. */}
+      <span className="@max-xs:sr-only">Import Pack</span>
     </Button>
   );
 }

@@ -45,7 +45,7 @@ export function ActivePackCard({ state, pack, running, onRestore, onUninstall }:
             </p>
           </div>
         </div>
-        <div className="grid gap-6 p-5 md:grid-cols-2">
+        <div className="grid grid-cols-1 gap-6 p-5 md:grid-cols-2">
           <div>
             <h3 className="mb-2 flex items-center gap-2 text-sm font-medium text-base-200">
               <Layers className="h-4 w-4" /> Active components

@@ -64,7 +64,7 @@ export function HistorySection({ history }: { history: HistoryEntry[] }) {
       >
         {open && (
           <div className="flex flex-col gap-3">
-            <p className="text-sm text-base-300">{open.message}</p>
+            <p className="text-sm wrap-anywhere text-base-300">{open.message}</p>
             <LogBox lines={open.log} label="Installation log" className="max-h-80" />
           </div>
         )}

@@ -1,8 +1,10 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
+import { useRef } from 'react';
 import { createPortal } from 'react-dom';
 import { useAppStore, type ToastTone } from '../frame/store';
 import { mergeClassNames } from './mergeClassNames';
+import { useFocusClearOfToasts } from './toastClearance';
 
 export const toastToneStyles: Record<ToastTone, { border: string; Icon: LucideIcon; icon: string }> = {
   info: { border: 'border-info/40', Icon: Info, icon: 'size-5 text-info' },
@@ -21,8 +23,13 @@ const spring = { type: 'spring', stiffness: 400, damping: 30 } as const;
 export function ToastStack() {
   const toasts = useAppStore((state) => state.toasts);
   const dismissToast = useAppStore((state) => state.dismissToast);
+  const stackRef = useRef<HTMLDivElement>(null);
+  useFocusClearOfToasts(stackRef);
   return createPortal(
-    <div className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5">
+    <div
+      ref={stackRef}
+      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5"
+    >
       <AnimatePresence initial={false}>
         {toasts.map((toast) => {
           const tone = toastToneStyles[toast.tone];

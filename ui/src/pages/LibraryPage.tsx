@@ -149,7 +149,7 @@ export function LibraryPage() {
           <h1 ref={heading} tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
           <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
-        <div className="flex items-center gap-2">
+        <div className="flex flex-wrap items-center gap-2">
           <Button
             variant="secondary"
             icon={<FolderOpen className="size-4" />}

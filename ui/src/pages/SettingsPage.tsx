@@ -111,7 +111,14 @@ export function SettingsPage() {
       <h1 tabIndex={-1} className="sr-only">
         Settings
       </h1>
-      <div role="group" className="sticky top-0 flex h-fit flex-col gap-1" aria-label="Settings sections">
+      {/* Beside the content the list stays in view as the section scrolls; above it (a narrow or
+          zoomed window) it wraps into rows that scroll away with the page, since a pinned list
+          without a column of its own would be drawn over the section's controls. */}
+      <div
+        role="group"
+        className="flex h-fit flex-wrap gap-1 md:sticky md:top-0 md:flex-col md:flex-nowrap"
+        aria-label="Settings sections"
+      >
         {settingsSections.map(({ id, label, Icon }) => (
           <button
             key={id}
