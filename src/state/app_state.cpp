@@ -66,7 +66,9 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   auto opened = open_and_migrate(paths.db, *seams.clock);
   if (!opened) return fail(naming_database_file(std::move(opened).error(), paths.db / kDatabaseFileName));
   Database db = std::move(*opened);
-  if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync);
+  if (!seams.win32) {
+    seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync, *seams.file_reads);
+  }
 
   auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids),
                                           std::move(seams.file_sync), std::move(seams.file_reads),
