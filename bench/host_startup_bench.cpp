@@ -108,22 +108,26 @@ void fill_library(const fs::path& data) {
   }
 }
 
-void BM_WarmStartBesideAFolderOf100000Files(benchmark::State& state) {
+// The first answer is to `command`: `settings_get` reads no folder and shows
+// the start alone; `app_bootstrap`, the page's first call, also sums the
+// folders' sizes for its storage figures, which grows with the files by design.
+void warm_start_beside_a_full_folder(benchmark::State& state, const std::string& command) {
   const fs::path folder = fresh_folder();
   const auto environment_of = [&](const char* name) {
     return std::vector<std::string>{"TAMBER_DATA_DIR=" + (folder / name).string(), "TAMBER_TOKEN=token"};
   };
   const std::vector<std::string> arguments{"--headless", "--port", "0"};
+  const std::string path = "/ipc/" + command;
   for (const char* name : {"fresh", "full"}) {
-    first_answer_ms(kTamber, arguments, environment_of(name), "/ipc/app_bootstrap");  // sets the folder up
+    first_answer_ms(kTamber, arguments, environment_of(name), path);  // sets the folder up
   }
   fill_library(folder / "full");
   for (auto _ : state) {
     std::vector<double> fresh;
     std::vector<double> full;
     for (int run = 0; run < kRuns; ++run) {
-      fresh.push_back(first_answer_ms(kTamber, arguments, environment_of("fresh"), "/ipc/app_bootstrap"));
-      full.push_back(first_answer_ms(kTamber, arguments, environment_of("full"), "/ipc/app_bootstrap"));
+      fresh.push_back(first_answer_ms(kTamber, arguments, environment_of("fresh"), path));
+      full.push_back(first_answer_ms(kTamber, arguments, environment_of("full"), path));
     }
     state.counters["full_median_ms"] = median(full);
     state.counters["fresh_median_ms"] = median(fresh);
@@ -131,6 +135,13 @@ void BM_WarmStartBesideAFolderOf100000Files(benchmark::State& state) {
   }
   fs::remove_all(folder);
 }
-BENCHMARK(BM_WarmStartBesideAFolderOf100000Files)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warm_start_beside_a_full_folder, SettingsGetBeside100000Files, std::string("settings_get"))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warm_start_beside_a_full_folder, AppBootstrapBeside100000Files, std::string("app_bootstrap"))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
