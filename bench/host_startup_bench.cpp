@@ -3,13 +3,16 @@
 // page sees it: from starting the process to the answer over HTTP. Warm is a
 // data folder that has been set up before; cold is a new one. The anchor, run
 // the same way in the same run, is a minimal cpp-httplib program that binds,
-// says it is ready and answers one POST.
+// says it is ready and answers one POST. A start's time must not grow with
+// the data folder: a folder holding 100,000 files of imported packs is started
+// beside one that holds none, alternately, and the fresh folder is its anchor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,5 +93,55 @@ void BM_ColdStartToFirstBootstrap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdStartToFirstBootstrap)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Imported packs as a large library leaves them: 2,000 folders of 50 small files.
+constexpr int kLibraryPacks = 2000;
+constexpr int kFilesPerPack = 50;
+
+void fill_library(const fs::path& data) {
+  for (int pack = 0; pack < kLibraryPacks; ++pack) {
+    const fs::path folder = data / "packs/imported" / ("library-pack-" + std::to_string(pack));
+    fs::create_directories(folder / "assets");
+    for (int file = 0; file < kFilesPerPack; ++file) {
+      std::ofstream(folder / "assets" / ("image-" + std::to_string(file) + ".png")) << "not an image " << file;
+    }
+  }
+}
+
+// The first answer is to `command`: `settings_get` reads no folder and shows
+// the start alone; `app_bootstrap`, the page's first call, also sums the
+// folders' sizes for its storage figures, which grows with the files by design.
+void warm_start_beside_a_full_folder(benchmark::State& state, const std::string& command) {
+  const fs::path folder = fresh_folder();
+  const auto environment_of = [&](const char* name) {
+    return std::vector<std::string>{"TAMBER_DATA_DIR=" + (folder / name).string(), "TAMBER_TOKEN=token"};
+  };
+  const std::vector<std::string> arguments{"--headless", "--port", "0"};
+  const std::string path = "/ipc/" + command;
+  for (const char* name : {"fresh", "full"}) {
+    first_answer_ms(kTamber, arguments, environment_of(name), path);  // sets the folder up
+  }
+  fill_library(folder / "full");
+  for (auto _ : state) {
+    std::vector<double> fresh;
+    std::vector<double> full;
+    for (int run = 0; run < kRuns; ++run) {
+      fresh.push_back(first_answer_ms(kTamber, arguments, environment_of("fresh"), path));
+      full.push_back(first_answer_ms(kTamber, arguments, environment_of("full"), path));
+    }
+    state.counters["full_median_ms"] = median(full);
+    state.counters["fresh_median_ms"] = median(fresh);
+    state.counters["ratio"] = median(full) / median(fresh);
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK_CAPTURE(warm_start_beside_a_full_folder, SettingsGetBeside100000Files, std::string("settings_get"))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(warm_start_beside_a_full_folder, AppBootstrapBeside100000Files, std::string("app_bootstrap"))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

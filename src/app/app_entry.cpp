@@ -117,8 +117,16 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   }
   // Only now, once a waiting save has been put in place: every other staged
   // copy in the folder was left by a program stopped while it wrote (this
-  // one holds the folder alone), and nothing would ever remove it.
-  (void)StagedFile::remove_abandoned_copies_under(state->paths.root);
+  // one holds the folder alone), and nothing would ever remove it. A save
+  // still waiting is one whose state could not be told; a later start
+  // finishes it. The sweep costs as many steps as the folder has files, so it
+  // goes on beside the start and the first commands: every staged file this
+  // program makes meanwhile is held before it is written, and so passed by.
+  std::jthread sweep([root = paths.root, created = paths.created](std::stop_token stop) {
+    (void)StagedFile::remove_abandoned_copies_under(
+        root, [&created](const std::filesystem::path& file) { return is_waiting_creator_save(created, file); },
+        std::move(stop));
+  });
   // An install cut off before its snapshot was stored left a folder that no
   // snapshot names; nothing would ever remove it.
   for (const std::string& id : remove_unnamed_snapshot_folders(*state)) {
@@ -129,7 +137,7 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   // Nothing from here on can stop the start: seeding logs what goes wrong.
   seed_builtin_catalog(*state, seeding);
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
-  return SetupOutcome{std::move(lock), std::move(paths), std::move(state)};
+  return SetupOutcome{std::move(lock), std::move(sweep), std::move(paths), std::move(state)};
 }
 
 std::string start_failure_text(const AppError& error) {

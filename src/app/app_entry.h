@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/app_config.h"
 #include "core/result.h"
@@ -38,6 +39,10 @@ Result<AppContext> build_app_context_on_config_thread(AssetTable assets);
 /// registered with the command queue before the first call.
 struct SetupOutcome {
   DataFolderLock data_folder;  // first, so that it is let go after the state
+  /// The removal of staged copies that stopped programs left in the folder.
+  /// It walks every file there, so it runs beside the first commands rather
+  /// than before them; stopped and waited for before the folder is let go.
+  std::jthread abandoned_copies_sweep;
   AppPaths paths;
   std::unique_ptr<AppState> state;
 };

@@ -50,6 +50,11 @@ class FileSync {
   /// Gives the unnamed file `fd` (reached by `name`) the name `to` in `folder`.
   virtual std::error_code link_unnamed_in(int fd, const std::filesystem::path& name, const OpenFolder& folder,
                                           const std::string& to) const = 0;
+
+  /// Told when a staged file has just been made under its hidden name, before
+  /// its maker holds it: the instant in which a clean-up can meet it, which a
+  /// test uses to race one against the maker. Nothing to do for the system.
+  virtual void staged_file_made(const std::filesystem::path& name) const { (void)name; }
 };
 
 /// The system's own calls.

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/open_folder.h"
 
@@ -84,14 +85,23 @@ std::optional<mode_t> existing_mode(const fs::path& destination) {
 }
 
 // Held until the descriptor closes, so a clean-up knows the file is in use.
+// A clean-up that took the file first is waited for: it lets the file go
+// untouched or removes its name before it does, which still_named then tells.
 // A file system without locks leaves the file unlocked; no clean-up can then
 // lock it either, so it is never taken for abandoned.
-void hold(int fd) { (void)::flock(fd, LOCK_EX | LOCK_NB); }
+void hold(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
 
 bool still_named(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
 }
+
+// A clean-up removed every name tried in turn: the folder is being emptied
+// under the maker, which is told so rather than handed a file without a name.
+std::error_code name_taken_away() { return std::make_error_code(std::errc::no_such_file_or_directory); }
 
 std::string unique_suffix() {
   static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -132,10 +142,12 @@ Result<StagedFile> StagedFile::create(const fs::path& destination, const fs::pat
     if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
     // mkstemp makes the file private to its owner.
     (void)::fchmod(fd, existing_mode(destination).value_or(new_file_mode()));
+    sync.staged_file_made(staged);
     hold(fd);
     // A clean-up may have taken the file in the instant before it was held.
-    if (still_named(fd) || attempt == kAttempts) return StagedFile(fd, fs::path(staged), destination, sync, false);
+    if (still_named(fd)) return StagedFile(fd, fs::path(staged), destination, sync, false);
     ::close(fd);
+    if (attempt == kAttempts) return fail(app_error_from_io(name_taken_away(), destination.string()));
   }
 }
 
@@ -155,13 +167,15 @@ Result<StagedFile> StagedFile::create_in(const OpenFolder& folder, const std::st
     if (fd < 0 && errno == EEXIST && attempt < kAttempts) continue;
     if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
     if (existing) (void)::fchmod(fd, *existing);
+    sync.staged_file_made(folder.path() / staged);
     hold(fd);
-    if (still_named(fd) || attempt == kAttempts) {
+    if (still_named(fd)) {
       StagedFile file(fd, folder.path() / staged, destination, sync, false);
       file.folder_ = &folder;
       return file;
     }
     ::close(fd);
+    if (attempt == kAttempts) return fail(app_error_from_io(name_taken_away(), destination.string()));
   }
 }
 
@@ -260,15 +274,31 @@ void StagedFile::remove_abandoned_copies(const fs::path& destination) {
   }
 }
 
-std::size_t StagedFile::remove_abandoned_copies_under(const fs::path& root) {
+std::size_t StagedFile::remove_abandoned_copies_under(const fs::path& root,
+                                                      const std::function<bool(const fs::path&)>& keep,
+                                                      std::stop_token stop) {
   std::size_t removed = 0;
-  std::error_code error;
-  // Links to folders are not entered: what lies behind them is not the root's.
-  for (fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error), end;
-       !error && walk != end; walk.increment(error)) {
-    std::error_code status_error;
-    if (walk->is_symlink(status_error) || !walk->is_regular_file(status_error)) continue;
-    if (is_staged_copy(walk->path()) && remove_if_abandoned(walk->path())) ++removed;
+  // Folder by folder, so that one removed while it is walked (the program
+  // goes on working beside the sweep) ends only its own part of the walk.
+  std::vector<fs::path> folders{root};
+  while (!folders.empty() && !stop.stop_requested()) {
+    const fs::path folder = std::move(folders.back());
+    folders.pop_back();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end && !stop.stop_requested(); entry.increment(error)) {
+      std::error_code status_error;
+      // Links are not followed: what lies behind them is not the root's.
+      const fs::file_status status = entry->symlink_status(status_error);
+      if (status_error) continue;
+      if (fs::is_directory(status)) {
+        folders.push_back(entry->path());
+        continue;
+      }
+      if (!fs::is_regular_file(status) || !is_staged_copy(entry->path())) continue;
+      if (keep && keep(entry->path())) continue;
+      if (remove_if_abandoned(entry->path())) ++removed;
+    }
   }
   return removed;
 }

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -74,9 +76,13 @@ class StagedFile {
   static void remove_abandoned_copies(const std::filesystem::path& destination);
 
   /// Removes every staged copy anywhere under `root` that no staged file
-  /// holds, without following links; answers how many went. Only for a
-  /// folder the program holds alone, whose staged copies are all its own.
-  static std::size_t remove_abandoned_copies_under(const std::filesystem::path& root);
+  /// holds and `keep` (when given) does not claim, without following links;
+  /// answers how many went. Ends early once `stop` is asked. Only for a
+  /// folder the program holds alone, whose staged copies are all its own; it
+  /// may run while the program makes staged files, which it never takes.
+  static std::size_t remove_abandoned_copies_under(
+      const std::filesystem::path& root,
+      const std::function<bool(const std::filesystem::path&)>& keep = {}, std::stop_token stop = {});
 
   StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;

@@ -58,21 +58,30 @@ std::vector<fs::path> staged_copies_of(const fs::path& file) {
   return copies;
 }
 
-// Whether the project's row holds the manifest of `file`: its save was
-// committed and only the rename into place is missing.
-bool saved_in_row(AppState& state, const std::string& project_id, const fs::path& file) {
-  const Result<std::string> text = read_whole_file(file);
-  if (!text) return false;
+// What the project's row says of a waiting manifest.
+enum class SavedInRow {
+  Yes,      // its save was committed and only the rename into place is missing
+  No,       // the save was cut short before it was recorded
+  Unknown,  // the file or the row could not be read: a later start may tell
+};
+
+SavedInRow saved_in_row(AppState& state, const std::string& project_id, const fs::path& file) {
+  const Result<std::string> text = read_whole_file(file, *state.file_reads);
+  if (!text) return SavedInRow::Unknown;
+  // A save writes the whole file before it records it: one cut off while it
+  // was written does not read, and was never recorded.
   const auto manifest = parse_pack_manifest(*text);
-  if (!manifest) return false;
+  if (!manifest) return SavedInRow::No;
   auto db = state.db.lock();
   auto statement = db->prepare("SELECT manifest_json FROM created_projects WHERE id = ?1");
-  if (!statement) return false;
+  if (!statement) return SavedInRow::Unknown;
   statement->bind_all(project_id);
   const Result<bool> row = statement->step();
-  if (!row || !*row) return false;
+  if (!row) return SavedInRow::Unknown;
+  if (!*row) return SavedInRow::No;
   const Result<std::string> stored = statement->column_text(0);
-  return stored && *stored == serialize_pack_manifest(*manifest);
+  if (!stored) return SavedInRow::Unknown;
+  return *stored == serialize_pack_manifest(*manifest) ? SavedInRow::Yes : SavedInRow::No;
 }
 
 }  // namespace
@@ -138,19 +147,30 @@ std::vector<std::string> settle_interrupted_creator_saves(AppState& state) {
     if (!project->is_directory(status_error) || project->is_symlink(status_error)) continue;
     const fs::path file = project->path() / kManifestFileName;
     for (const fs::path& waiting : staged_copies_of(file)) {
-      if (saved_in_row(state, project->path().filename().string(), waiting)) {
-        // Flushed again and its folder after it, as the save would have.
-        auto resumed = StagedFile::resume(waiting, file, *state.file_sync);
-        if (resumed && resumed->commit()) {
-          finished.push_back(project->path().filename().string());
-          continue;
+      switch (saved_in_row(state, project->path().filename().string(), waiting)) {
+        case SavedInRow::Yes: {
+          // Flushed again and its folder after it, as the save would have. One
+          // that cannot be put in place now stays for a later start: the row
+          // already holds it.
+          auto resumed = StagedFile::resume(waiting, file, *state.file_sync);
+          if (resumed && resumed->commit(OnFailedCommit::Keep)) finished.push_back(project->path().filename().string());
+          break;
         }
+        case SavedInRow::No: {
+          std::error_code ignored;
+          fs::remove(waiting, ignored);
+          break;
+        }
+        case SavedInRow::Unknown: break;
       }
-      std::error_code ignored;
-      fs::remove(waiting, ignored);
     }
   }
   return finished;
+}
+
+bool is_waiting_creator_save(const fs::path& created, const fs::path& file) {
+  const fs::path project = file.parent_path();
+  return project.parent_path() == created && StagedFile::is_staged_copy_of(file, project / kManifestFileName);
 }
 
 Result<ValidationReport> validate_creator_project(AppState& state, std::string_view project_id) {

@@ -24,8 +24,15 @@ Result<CreatorProject> save_creator_project(AppState& state, std::string_view pr
 
 /// At start: a new manifest.json that a save cut short left beside a project's
 /// own is renamed into place when the project's row holds it (the save was
-/// committed), and deleted otherwise. Answers the projects whose save it finished.
+/// committed), and deleted when it does not. One whose file or row cannot be
+/// read, or that cannot be put in place, is kept for a later start. Answers
+/// the projects whose save it finished.
 std::vector<std::string> settle_interrupted_creator_saves(AppState& state);
+
+/// Whether `file` is the waiting manifest of a project in `created` (the
+/// creator's folder of projects), which only settle_interrupted_creator_saves
+/// may remove.
+bool is_waiting_creator_save(const std::filesystem::path& created, const std::filesystem::path& file);
 
 /// The work of `creator_validate`: the stored manifest against the folder as it
 /// is; the report is stored under "creator validate" and answered.

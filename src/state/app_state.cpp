@@ -69,7 +69,9 @@ Result<std::unique_ptr<AppState>> open_app_state(AppPaths paths, AppStateSeams s
   Database db = std::move(*opened);
   // Known once the database has made its folder, if it had to.
   OwnFolders own_folders = TRY(identify_own_folders(paths));
-  if (!seams.win32) seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync);
+  if (!seams.win32) {
+    seams.win32 = win32::make_system_win32(simulated_registry_file(paths), *seams.file_sync, *seams.file_reads);
+  }
 
   auto state = std::make_unique<AppState>(std::move(paths), seams.clock, std::move(seams.ids),
                                           std::move(seams.file_sync), std::move(seams.file_reads),

@@ -10,6 +10,7 @@
 #include "manifest/manifest_writer.h"
 #include "logging/app_logger.h"
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/failing_file_reads.h"
 #include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
@@ -21,14 +22,14 @@ namespace fs = std::filesystem;
 
 class Setup : public ::testing::Test {
  protected:
-  Result<SetupOutcome> run() {
+  Result<SetupOutcome> run(std::shared_ptr<const FileReads> file_reads = nullptr) {
     return setup_application(
         [this](const char* name) -> std::optional<std::string> {
           if (std::string_view(name) == "TAMBER_DATA_DIR") return (dir_ / "data").string();
           return std::nullopt;
         },
         AppStateSeams{std::make_shared<ManualClock>(testing::test_start_time()), ids_,
-                      std::make_unique<win32::SimulatedWin32>(), nullptr, nullptr});
+                      std::make_unique<win32::SimulatedWin32>(), nullptr, std::move(file_reads)});
   }
   testing::TempDir dir_;
   // One sequence for all the starts of a test, as random ids would never repeat.
@@ -175,6 +176,7 @@ TEST_F(Setup, ASecondStartOnAFolderInUseTouchesNothing) {
   first = std::unexpected(AppError{});
   auto third = run();
   ASSERT_TRUE(third) << debug_string(third.error());
+  third->abandoned_copies_sweep.join();
   EXPECT_FALSE(fs::exists(data / "temp/import-1"));
   EXPECT_FALSE(fs::exists(data / "snapshots" / being_written));
   EXPECT_FALSE(fs::exists(data / "sandbox/.windows-registry.json.tamber-a1B2c3"));
@@ -216,9 +218,50 @@ TEST_F(Setup, AStartRemovesStagedCopiesLeftByAKilledProgramAndNothingElse) {
 
   auto second = run();
   ASSERT_TRUE(second) << debug_string(second.error());
+  second->abandoned_copies_sweep.join();
   for (const std::string& file : left) EXPECT_FALSE(fs::exists(data / file)) << file;
   for (const std::string& file : users) EXPECT_EQ(testing::read_file(data / file), "the user's") << file;
   EXPECT_EQ(read_whole_file(project / "manifest.json").value_or(""), serialize_pack_manifest_pretty(saved));
+  EXPECT_FALSE(fs::exists(project / ".manifest.json.tamber-w4IT3d"));
+}
+
+// A waiting save whose file cannot be read may be one the database holds:
+// neither the start's settling of saves nor its sweep of staged copies may
+// remove it. A later start that reads it puts it in place.
+TEST_F(Setup, AStartKeepsAWaitingSaveItCannotReadAndALaterStartFinishesIt) {
+  const fs::path data = dir_ / "data";
+  const fs::path project = data / "packs/created/unread-save";
+  PackManifest saved;
+  {
+    auto first = run();
+    ASSERT_TRUE(first) << debug_string(first.error());
+    auto created = create_creator_project(*first->state, "Unread Save");
+    ASSERT_TRUE(created) << debug_string(created.error());
+    saved = created->manifest;
+    saved.description = "Saved, but not yet renamed into place.";
+    ASSERT_TRUE(save_creator_project(*first->state, created->id, saved));
+  }
+  const std::string waiting = read_whole_file(project / "manifest.json").value();
+  PackManifest old = saved;
+  old.description = "Before the save.";
+  const std::string old_file = serialize_pack_manifest_pretty(old);
+  testing::write_file(project / ".manifest.json.tamber-w4IT3d", waiting);
+  testing::write_file(project / "manifest.json", old_file);
+
+  {
+    auto reads = std::make_shared<testing::FailingFileReads>();
+    reads->fail_after(100);
+    auto failing = run(reads);
+    ASSERT_TRUE(failing) << debug_string(failing.error());
+    failing->abandoned_copies_sweep.join();
+    EXPECT_EQ(testing::read_file(project / ".manifest.json.tamber-w4IT3d"), waiting);
+    EXPECT_EQ(testing::read_file(project / "manifest.json"), old_file);
+  }
+
+  auto later = run();
+  ASSERT_TRUE(later) << debug_string(later.error());
+  later->abandoned_copies_sweep.join();
+  EXPECT_EQ(testing::read_file(project / "manifest.json"), waiting);
   EXPECT_FALSE(fs::exists(project / ".manifest.json.tamber-w4IT3d"));
 }
 

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "core/open_folder.h"
 #include "core/utf.h"
+#include "support/recording_file_sync.h"
 #include "support/temp_dir.h"
 #include "support/umask_scope.h"
 
@@ -154,6 +166,67 @@ TEST(StagedFile, RemovesAbandonedCopiesAnywhereUnderAFolderAndNothingElse) {
   EXPECT_TRUE(fs::exists(writing->path()));
   ASSERT_TRUE(writing->write("{}"));
   EXPECT_TRUE(writing->commit());
+}
+
+// The start's clean-up runs while the program makes staged files. One that
+// meets a new file before its maker holds it takes the lock and removes the
+// name as an abandoned copy would be; the maker must then go on with a file
+// it holds under another name, not write into one that is gone.
+TEST(StagedFile, AMakerKeepsItsFileFromACleanUpThatMetItBeforeItWasHeld) {
+  struct Maker {
+    const char* name;
+    std::function<Result<StagedFile>(const fs::path& folder, const OpenFolder& opened, const FileSync& sync)> create;
+  };
+  const Maker makers[] = {
+      {"by path", [](const fs::path& folder, const OpenFolder&, const FileSync& sync) {
+         return StagedFile::create(folder / "settings.json", sync);
+       }},
+      {"in an opened folder", [](const fs::path&, const OpenFolder& opened, const FileSync& sync) {
+         return StagedFile::create_in(opened, "settings.json", sync);
+       }},
+  };
+  for (const Maker& maker : makers) {
+    SCOPED_TRACE(maker.name);
+    testing::TempDir dir;
+    auto opened = OpenFolder::open(dir.path(), MissingFolders::Fail);
+    ASSERT_TRUE(opened);
+    testing::RecordingFileSync sync;
+    std::thread clean_up;
+    bool raced = false;
+    fs::path met;
+    // The clean-up, as the sweep goes: lock, check the name, remove it, let go.
+    // It holds the lock a while, so the maker reaches its own lock meanwhile.
+    sync.on_staged_file_made([&](const fs::path& name) {
+      if (raced) return;
+      raced = true;
+      met = name;
+      std::promise<void> locked;
+      auto is_locked = locked.get_future();
+      clean_up = std::thread([name, &locked] {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (taken) ::unlink(name.c_str());
+        if (fd >= 0) ::close(fd);
+      });
+      is_locked.wait();
+    });
+
+    auto staged = maker.create(dir.path(), *opened, sync);
+    clean_up.join();
+    ASSERT_TRUE(staged) << debug_string(staged.error());
+    EXPECT_NE(staged->path(), met);
+    EXPECT_TRUE(fs::exists(staged->path()));
+    ASSERT_TRUE(staged->write("{}"));
+    ASSERT_TRUE(staged->commit()) << "the file was taken from its maker";
+    EXPECT_EQ(testing::read_file(dir / "settings.json"), "{}");
+    // And a clean-up after it finds the file held.
+    auto held = maker.create(dir.path(), *opened, sync);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(StagedFile::remove_abandoned_copies_under(dir.path()), 0u);
+    EXPECT_TRUE(fs::exists(held->path()));
+  }
 }
 
 // A new file is made as a plain create would make it, 0666 less the umask,

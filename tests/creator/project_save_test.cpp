@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,52 @@ TEST_F(CreatorSave, AStartFinishesACommittedSaveAndDropsOneThatWasNot) {
   EXPECT_EQ(saved_state(test_.state(), folder_of("not-committed"), "not-committed"), before);
   EXPECT_EQ(read_whole_file(folder_of("not-committed") / ".manifest.json.backup"), manifest_file("not-committed"));
   EXPECT_TRUE(fs::is_empty(test_.paths().created / "gone"));
+}
+
+// A waiting save whose state cannot be told (its file fails to read part
+// way, as on a failing disk, or the rows cannot be read) may be one the row
+// holds: removing it would leave manifest.json with the old manifest for good.
+// It is kept as it is, and a later start that can tell finishes it.
+TEST_F(CreatorSave, AWaitingSaveWhoseStateCannotBeToldIsKeptForALaterStart) {
+  struct Case {
+    const char* name;
+    std::function<void(AppState&, testing::FailingFileReads&)> break_reading;
+    std::function<void(AppState&, testing::FailingFileReads&)> mend_reading;
+  };
+  const Case cases[] = {
+      // Its file fails to read part way.
+      {"Unreadable File",
+       [](AppState&, testing::FailingFileReads& reads) { reads.fail_after(100); },
+       [](AppState&, testing::FailingFileReads& reads) { reads.fail_after(std::nullopt); }},
+      {"Unreadable Rows",
+       [](AppState& state, testing::FailingFileReads&) {
+         ASSERT_TRUE(state.db.lock()->execute("ALTER TABLE created_projects RENAME TO created_projects_away"));
+       },
+       [](AppState& state, testing::FailingFileReads&) {
+         ASSERT_TRUE(state.db.lock()->execute("ALTER TABLE created_projects_away RENAME TO created_projects"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = create(c.name)["id"];
+    const fs::path folder = folder_of(id);
+    const PackManifest manifest = edited(load_creator_project(test_.state(), id).value().manifest);
+    const std::string old_file = read_whole_file(folder / "manifest.json").value();
+    ASSERT_TRUE(save_creator_project(test_.state(), id, manifest));
+    const std::string waiting = serialize_pack_manifest_pretty(manifest);
+    testing::write_file(folder / ".manifest.json.tamber-a1B2c3", waiting);
+    testing::write_file(folder / "manifest.json", old_file);
+
+    c.break_reading(test_.state(), test_.file_reads());
+    EXPECT_EQ(settle_interrupted_creator_saves(test_.state()), std::vector<std::string>{});
+    c.mend_reading(test_.state(), test_.file_reads());
+    EXPECT_EQ(testing::read_file(folder / ".manifest.json.tamber-a1B2c3"), waiting);
+    EXPECT_EQ(testing::read_file(folder / "manifest.json"), old_file);
+
+    EXPECT_EQ(settle_interrupted_creator_saves(test_.state()), std::vector<std::string>{id});
+    EXPECT_EQ(read_whole_file(folder / "manifest.json"), waiting);
+    EXPECT_FALSE(fs::exists(folder / ".manifest.json.tamber-a1B2c3"));
+  }
 }
 
 // The new file waits beside the old one while the rows are written; the

@@ -173,4 +173,8 @@ std::vector<std::string> RecordingFileSync::named_unflushed() const {
   return faults;
 }
 
+void RecordingFileSync::staged_file_made(const std::filesystem::path& name) const {
+  if (staged_file_made_) staged_file_made_(name);
+}
+
 }  // namespace tamber::testing

@@ -36,6 +36,11 @@ class RecordingFileSync final : public FileSync {
     before_naming_ = std::move(hook);
   }
 
+  /// Runs when a staged file has just been made, before its maker holds it.
+  void on_staged_file_made(std::function<void(const std::filesystem::path& name)> hook) {
+    staged_file_made_ = std::move(hook);
+  }
+
   std::vector<Event> events() const;
   /// Each name given to a file, or to a folder of files, that was not flushed
   /// before it, or whose folder was not flushed after: empty when all were.
@@ -55,6 +60,7 @@ class RecordingFileSync final : public FileSync {
   int open_unnamed_in(const OpenFolder& folder, unsigned mode, std::error_code& error) const override;
   std::error_code link_unnamed_in(int fd, const std::filesystem::path& name, const OpenFolder& folder,
                                   const std::string& to) const override;
+  void staged_file_made(const std::filesystem::path& name) const override;
 
  private:
   void record(Event event) const;
@@ -62,6 +68,7 @@ class RecordingFileSync final : public FileSync {
   bool refuse_unnamed_ = false;
   std::error_code refuse_naming_;
   std::function<void(const std::filesystem::path&, const std::filesystem::path&)> before_naming_;
+  std::function<void(const std::filesystem::path&)> staged_file_made_;
   mutable std::mutex mutex_;
   mutable std::vector<Event> events_;
 };

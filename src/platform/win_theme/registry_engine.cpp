@@ -89,8 +89,10 @@ std::vector<std::uint8_t> data_of(const RegVal& value) {
   return {};
 }
 
-// A registry that cannot grow for want of disk space is said as such.
-AppError registry_error(std::uint32_t status, std::string message, std::string detail) {
+// A registry that cannot grow for want of disk space is said as such, and
+// one that cannot be read at all as that.
+AppError registry_error(win32::Win32Api& api, std::uint32_t status, std::string message, std::string detail) {
+  if (status == win32::kErrorRegistryCorrupt) return unreadable_registry_error(api, status, std::move(detail));
   if (file_error_kind_from_windows(status) == FileErrorKind::DiskFull) {
     return app_error_from_io(FileErrorKind::DiskFull, std::move(detail));
   }
@@ -98,12 +100,12 @@ AppError registry_error(std::uint32_t status, std::string message, std::string d
 }
 
 AppError not_opened(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
-  return registry_error(status, "A Windows personalization setting could not be opened.",
+  return registry_error(api, status, "A Windows personalization setting could not be opened.",
                         fmt::format("{}: {}", write.path, api.error_text(status)));
 }
 
 AppError not_written(win32::Win32Api& api, const RegWrite& write, std::uint32_t status) {
-  return registry_error(status, "A Windows personalization setting could not be written.",
+  return registry_error(api, status, "A Windows personalization setting could not be written.",
                         fmt::format("{}\\{}: {}", write.path, write.name, api.error_text(status)));
 }
 
@@ -119,9 +121,18 @@ ThemeRestore restore_record(ThemeAspect aspect, std::string summary, std::vector
 
 }  // namespace
 
-RegVal capture_registry_value(win32::Win32Api& api, std::string_view path, std::string_view name) {
+namespace {
+
+// What a value holds now; absent when its key or the value cannot be read,
+// and `unreadable` set to the error when the registry as a whole cannot be.
+RegVal capture(win32::Win32Api& api, std::string_view path, std::string_view name, std::uint32_t& unreadable) {
+  unreadable = win32::kErrorSuccess;
   win32::RegKey key = 0;
-  if (api.reg_open_key(utf8_to_utf16(path), win32::kKeyRead, key) != win32::kErrorSuccess) return RegVal::absent();
+  if (const std::uint32_t status = api.reg_open_key(utf8_to_utf16(path), win32::kKeyRead, key);
+      status != win32::kErrorSuccess) {
+    if (is_unreadable_registry(status)) unreadable = status;
+    return RegVal::absent();
+  }
   const OpenKey closer(api, key);
   const std::u16string value_name = utf8_to_utf16(name);
   std::vector<std::uint8_t> buffer(kFirstQueryBytes);
@@ -133,10 +144,27 @@ RegVal capture_registry_value(win32::Win32Api& api, std::string_view path, std::
       buffer.resize(size);
       continue;
     }
-    if (status != win32::kErrorSuccess) return RegVal::absent();
+    if (status != win32::kErrorSuccess) {
+      if (is_unreadable_registry(status)) unreadable = status;
+      return RegVal::absent();
+    }
     return value_from(type, std::span(buffer).first(std::min<std::size_t>(size, buffer.size())));
   }
   return RegVal::absent();
+}
+
+}  // namespace
+
+bool is_unreadable_registry(std::uint32_t status) { return status == win32::kErrorRegistryCorrupt; }
+
+AppError unreadable_registry_error(win32::Win32Api& api, std::uint32_t status, std::string detail) {
+  std::string message = fmt::format("The Windows registry could not be read. {}", api.error_text(status));
+  return with_error_detail(new_app_error(ErrorCode::Filesystem, std::move(message)), std::move(detail));
+}
+
+RegVal capture_registry_value(win32::Win32Api& api, std::string_view path, std::string_view name) {
+  std::uint32_t unreadable = win32::kErrorSuccess;
+  return capture(api, path, name, unreadable);
 }
 
 Result<void> write_registry_value(win32::Win32Api& api, const RegWrite& write) {
@@ -195,10 +223,18 @@ std::expected<ThemeRestore, ThemeChangeFailure> apply_registry_writes(win32::Win
                                                                       const BeforeThemeWrites& before_writes) {
   // Everything is captured before anything is written, so a target named twice
   // is captured both times with its value from before the change.
+  // A registry that cannot be read at all says nothing of what its values
+  // hold: taken as absent, the undo record would delete them. The change
+  // stops before anything is written.
   std::vector<RegWrite> captures;
   captures.reserve(writes.size());
   for (const RegWrite& write : writes) {
-    captures.push_back(RegWrite{write.path, write.name, capture_registry_value(api, write.path, write.name)});
+    std::uint32_t unreadable = win32::kErrorSuccess;
+    RegVal value = capture(api, write.path, write.name, unreadable);
+    if (unreadable != win32::kErrorSuccess) {
+      return std::unexpected(ThemeChangeFailure{unreadable_registry_error(api, unreadable, write.path), std::nullopt});
+    }
+    captures.push_back(RegWrite{write.path, write.name, std::move(value)});
   }
   if (before_writes) {
     if (auto kept = before_writes(restore_record(aspect, summary, captures, post)); !kept) {

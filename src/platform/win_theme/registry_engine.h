@@ -16,6 +16,14 @@
 
 namespace tamber {
 
+/// Whether a Windows error says that the registry itself cannot be read (its
+/// file is damaged or cannot be read whole), so no value in it can be told.
+bool is_unreadable_registry(std::uint32_t status);
+
+/// Filesystem "The Windows registry could not be read. " and the system's text
+/// for `status` (which names the file, for the simulated registry).
+AppError unreadable_registry_error(win32::Win32Api& api, std::uint32_t status, std::string detail);
+
 /// What a value holds now; absent when its key or the value cannot be read.
 RegVal capture_registry_value(win32::Win32Api& api, std::string_view path, std::string_view name);
 
@@ -33,7 +41,8 @@ void run_registry_post_action(win32::Win32Api& api, RegistryPostAction action);
 /// then writes the list in order and runs the post action. At the first
 /// failing write it stops: the failure carries the error and, as `partial`,
 /// the undo record of the writes attempted so far (the failing one included),
-/// and the post action does not run.
+/// and the post action does not run. A registry that cannot be read at all
+/// (is_unreadable_registry) stops the change before its capture is handed on.
 std::expected<ThemeRestore, ThemeChangeFailure> apply_registry_writes(win32::Win32Api& api, ThemeAspect aspect,
                                                                       std::string summary,
                                                                       std::vector<RegWrite> writes,

@@ -9,6 +9,7 @@
 #include "core/utf.h"
 #include "core/utf8_text.h"
 #include "platform/win_theme/converted_files.h"
+#include "platform/win_theme/registry_engine.h"
 #include "platform/win_theme/windows_theme_platform.h"
 
 namespace tamber {
@@ -21,6 +22,9 @@ Result<std::optional<std::filesystem::path>> WindowsThemePlatform::current_wallp
   std::array<char16_t, kWallpaperBufferUnits> buffer{};
   if (!api_.system_parameters_info(win32::kSpiGetDeskWallpaper, kWallpaperBufferUnits, buffer, 0)) {
     const std::uint32_t last_error = api_.get_last_error();
+    if (is_unreadable_registry(last_error)) {
+      return fail(unreadable_registry_error(api_, last_error, "SPI_GETDESKWALLPAPER"));
+    }
     return fail(with_error_detail(
         new_app_error(ErrorCode::Filesystem, "Windows could not say which desktop wallpaper is in use."),
         fmt::format("SPI_GETDESKWALLPAPER failed, GetLastError={}", last_error)));
@@ -59,6 +63,7 @@ Result<void> WindowsThemePlatform::send_wallpaper(std::u16string units) const {
                                    win32::kSpifUpdateIniFile | win32::kSpifSendChange)) {
     const std::uint32_t last_error = api_.get_last_error();
     std::string detail = fmt::format("SPI_SETDESKWALLPAPER failed, GetLastError={}", last_error);
+    if (is_unreadable_registry(last_error)) return fail(unreadable_registry_error(api_, last_error, std::move(detail)));
     if (file_error_kind_from_windows(last_error) == FileErrorKind::DiskFull) {
       return fail(app_error_from_io(FileErrorKind::DiskFull, std::move(detail)));
     }

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorDiskFull = 112;
 inline constexpr std::uint32_t kErrorBadPathname = 161;
 inline constexpr std::uint32_t kErrorMoreData = 234;
+inline constexpr std::uint32_t kErrorRegistryCorrupt = 1015;
 inline constexpr std::uint32_t kErrorRegistryIoFailed = 1016;
 
 // Registry value types.
@@ -129,14 +130,16 @@ class Win32Api {
 #include <filesystem>
 #include <memory>
 
+#include "core/file_reads.h"
 #include "core/file_sync.h"
 
 namespace tamber::win32 {
 
 /// The Windows API of this build: the real one on Windows; elsewhere the
-/// simulated one, whose registry lives in `simulated_registry_file`, written
-/// through `file_sync` (which must outlive it).
+/// simulated one, whose registry lives in `simulated_registry_file`, read
+/// through `file_reads` and written through `file_sync` (both must outlive it).
 std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file,
-                                            const FileSync& file_sync = system_file_sync());
+                                            const FileSync& file_sync = system_file_sync(),
+                                            const FileReads& file_reads = system_file_reads());
 
 }  // namespace tamber::win32

@@ -7,8 +7,8 @@
 namespace tamber::win32 {
 
 std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path& simulated_registry_file,
-                                            const FileSync& file_sync) {
-  return std::make_unique<SimulatedWin32>(simulated_registry_file, file_sync);
+                                            const FileSync& file_sync, const FileReads& file_reads) {
+  return std::make_unique<SimulatedWin32>(simulated_registry_file, file_sync, file_reads);
 }
 
 }  // namespace tamber::win32

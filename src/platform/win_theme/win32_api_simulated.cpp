@@ -36,8 +36,8 @@ bool is_bad_key_path(std::u16string_view path) { return path.starts_with(u'\\');
 
 SimulatedWin32::SimulatedWin32() : root_(std::make_unique<Key>()) {}
 
-SimulatedWin32::SimulatedWin32(std::filesystem::path file, const FileSync& file_sync)
-    : file_(std::move(file)), file_sync_(file_sync), root_(std::make_unique<Key>()) {
+SimulatedWin32::SimulatedWin32(std::filesystem::path file, const FileSync& file_sync, const FileReads& file_reads)
+    : file_(std::move(file)), file_sync_(file_sync), file_reads_(file_reads), root_(std::make_unique<Key>()) {
   load();
 }
 
@@ -87,6 +87,7 @@ std::uint32_t SimulatedWin32::reg_open_key(std::u16string_view path, std::uint32
     return record(Win32Call::RegOpenKey, subject_of(path), *fault);
   }
   if (is_bad_key_path(path)) return record(Win32Call::RegOpenKey, subject_of(path), kErrorBadPathname);
+  if (!readable()) return record(Win32Call::RegOpenKey, subject_of(path), kErrorRegistryCorrupt);
   std::uint32_t error = kErrorSuccess;
   Key* node = find_key(path, error);
   if (node == nullptr) return record(Win32Call::RegOpenKey, subject_of(path), error);
@@ -102,6 +103,7 @@ std::uint32_t SimulatedWin32::reg_create_key(std::u16string_view path, std::uint
     return record(Win32Call::RegCreateKey, subject_of(path), *fault);
   }
   if (is_bad_key_path(path)) return record(Win32Call::RegCreateKey, subject_of(path), kErrorBadPathname);
+  if (!readable()) return record(Win32Call::RegCreateKey, subject_of(path), kErrorRegistryCorrupt);
   Key* node = root_.get();
   // The first key created, so that a change the file cannot keep is taken back.
   Key* first_created_in = nullptr;
@@ -258,6 +260,12 @@ bool SimulatedWin32::system_parameters_info(std::uint32_t action, std::uint32_t 
     record(Win32Call::SystemParametersInfo, std::move(subject), *fault);
     return false;
   }
+  // Both wallpaper actions read or write the registry's value.
+  if ((action == kSpiGetDeskWallpaper || action == kSpiSetDeskWallpaper) && !readable()) {
+    last_error_ = kErrorRegistryCorrupt;
+    record(Win32Call::SystemParametersInfo, std::move(subject), last_error_);
+    return false;
+  }
   if (action == kSpiGetDeskWallpaper) {
     const std::size_t room = std::min<std::size_t>(ui_param, text.size());
     if (room == 0) {
@@ -362,6 +370,10 @@ void SimulatedWin32::sh_change_notify(std::int32_t event, std::uint32_t) {
 }
 
 std::string SimulatedWin32::error_text(std::uint32_t error) {
+  std::lock_guard lock(mutex_);
+  if (error == kErrorRegistryCorrupt && unreadable_ && file_) {
+    return fmt::format("The registry file {} {}; it is left as it is.", file_->string(), *unreadable_);
+  }
   switch (error) {
     case kErrorSuccess: return "The operation completed successfully.";
     case kErrorFileNotFound: return "The system cannot find the file specified.";
@@ -370,6 +382,10 @@ std::string SimulatedWin32::error_text(std::uint32_t error) {
     case kErrorInvalidParameter: return "The parameter is incorrect.";
     case kErrorMoreData: return "More data is available.";
     case kErrorDiskFull: return "There is not enough space on the disk.";
+    case kErrorRegistryCorrupt:
+      return "The structure of one of the files containing registry data is corrupt, or the system's memory image "
+             "of the file is corrupt, or the file could not be recovered because the alternate copy or log was "
+             "absent or corrupt.";
     case kErrorRegistryIoFailed:
       return "An I/O operation initiated by the registry failed unrecoverably.";
     default: return fmt::format("Windows error {}.", error);

@@ -5,8 +5,12 @@
 // Windows error numbers. With a file, the registry lives in that JSON document
 // (normally <data root>/sandbox/windows-registry.json) and is saved after every
 // change; a change the file cannot take is undone and fails with
-// ERROR_REGISTRY_IO_FAILED. Tests can make chosen calls fail and read the
-// journal of every call.
+// ERROR_REGISTRY_IO_FAILED. A file that exists but cannot be read whole, or
+// does not hold a registry, is never taken for an empty one (the next change
+// would write that over it): every call that reads or changes the registry
+// fails with ERROR_REGISTRY_CORRUPT, whose text names the file, until the
+// file can be read. Tests can make chosen calls fail and read the journal of
+// every call.
 #pragma once
 
 #include <deque>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_reads.h"
 #include "core/file_sync.h"
 #include "platform/win_theme/win32_api.h"
 
@@ -58,10 +63,11 @@ class SimulatedWin32 final : public Win32Api {
  public:
   /// An empty registry in memory only.
   SimulatedWin32();
-  /// The registry stored in `file`; a missing or unreadable file starts empty
-  /// and is written again at the first change, through `file_sync` (which
-  /// must outlive the registry).
-  explicit SimulatedWin32(std::filesystem::path file, const FileSync& file_sync = system_file_sync());
+  /// The registry stored in `file`, read through `file_reads` and written
+  /// again at every change through `file_sync` (both must outlive the
+  /// registry); a missing file starts empty.
+  explicit SimulatedWin32(std::filesystem::path file, const FileSync& file_sync = system_file_sync(),
+                          const FileReads& file_reads = system_file_reads());
   ~SimulatedWin32() override;
 
   std::uint32_t reg_open_key(std::u16string_view path, std::uint32_t access, RegKey& key) override;
@@ -137,11 +143,17 @@ class SimulatedWin32 final : public Win32Api {
   /// Whether the registry is in its file now (always, without a file).
   /// kErrorSuccess, kErrorDiskFull, or kErrorRegistryIoFailed for any other failure.
   std::uint32_t save() const;
+  /// Reads the file into the registry, or says in unreadable_ why it cannot.
   void load();
+  /// Whether the registry holds what its file does: loaded now if an earlier
+  /// reading failed.
+  bool readable();
 
   mutable std::mutex mutex_;
   std::optional<std::filesystem::path> file_;
   const FileSync& file_sync_ = system_file_sync();
+  const FileReads& file_reads_ = system_file_reads();
+  std::optional<std::string> unreadable_;  // why the file could not be read, while it cannot
   std::unique_ptr<Key> root_;
   std::map<RegKey, Handle> handles_;
   RegKey next_handle_ = 0x100;

@@ -145,7 +145,7 @@ class RealWin32 final : public Win32Api {
 
 }  // namespace
 
-std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path&, const FileSync&) {
+std::unique_ptr<Win32Api> make_system_win32(const std::filesystem::path&, const FileSync&, const FileReads&) {
   return std::make_unique<RealWin32>();
 }
 

@@ -1,9 +1,12 @@
 // The simulated registry's file: one JSON document listing every key by its
 // full path, parents before children, each with its values (name, registry
-// type, data as hexadecimal bytes). A file that cannot be read as such leaves
-// the registry empty; it is written whole, through a temporary file, after
-// every change.
+// type, data as hexadecimal bytes). A missing file is an empty registry; one
+// that cannot be read as such is left as it is and the registry unread (see
+// SimulatedWin32); it is written whole, through a temporary file, after every
+// change.
 #include <unicode/uchar.h>
+
+#include <fmt/format.h>
 
 #include "core/read_file.h"
 #include "core/utf.h"
@@ -127,13 +130,33 @@ bool read_document(const Json& document, Key& root) {
 }  // namespace
 
 void SimulatedWin32::load() {
+  unreadable_.reset();
   if (!file_) return;
-  const auto text = read_whole_file(*file_);
-  if (!text) return;
+  std::error_code ignored;
+  if (std::filesystem::symlink_status(*file_, ignored).type() == std::filesystem::file_type::not_found) return;
+  const auto text = read_whole_file(*file_, file_reads_);
+  if (!text) {
+    unreadable_ = fmt::format("could not be read whole ({})", text.error().log_detail.value_or(text.error().message));
+    return;
+  }
   auto document = parse_json_value(*text, RepeatedKeys::Refuse);
-  if (!document) return;
+  if (!document) {
+    unreadable_ = fmt::format("is not a registry document ({})", document.error().description);
+    return;
+  }
   auto loaded = std::make_unique<Key>();
-  if (read_document(*document, *loaded)) root_ = std::move(loaded);
+  if (!read_document(*document, *loaded)) {
+    unreadable_ = "does not hold a registry as Tamber keeps it";
+    return;
+  }
+  root_ = std::move(loaded);
+}
+
+bool SimulatedWin32::readable() {
+  // No key can be open while the file is unread, so a registry read now
+  // replaces nothing that is in use.
+  if (unreadable_) load();
+  return !unreadable_;
 }
 
 std::uint32_t SimulatedWin32::save() const {

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+#include "platform/win_theme/registry_engine.h"
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/failing_file_reads.h"
 #include "support/full_disk.h"
 #include "support/recording_file_sync.h"
 #include "support/registry_bytes.h"
@@ -34,17 +37,100 @@ TEST(SimulatedRegistryFile, KeepsTheRegistryBetweenRuns) {
   EXPECT_NE(text.find("\"name\": \"WallPaper\""), std::string::npos);
 }
 
-TEST(SimulatedRegistryFile, DamagedFileStartsEmpty) {
-  for (const char* content : {"{not json", "{\"keys\":[{\"path\":\"A\",\"values\":[{\"name\":\"v\",\"type\":-1,"
-                                           "\"data\":\"00\"}]}]}",
-                              "{\"keys\":[{\"path\":\"A\",\"values\":[{\"name\":\"v\",\"type\":1,\"data\":\"0g\"}]}]}",
-                              "[]"}) {
-    SCOPED_TRACE(content);
-    testing::TempDir dir;
-    testing::write_file(dir / "r.json", content);
-    SimulatedWin32 api(dir / "r.json");
-    EXPECT_FALSE(api.registry_key_exists("A"));
+// A registry file that exists but cannot be read, taken for an empty
+// registry, was written over at the next change with only that change in it:
+// every other value was gone, and the undo record said they had been absent.
+// It is an error that names the file; the file stays byte for byte, and once
+// it reads again the registry is its content.
+TEST(SimulatedRegistryFile, AFileThatCannotBeReadIsAnErrorAndStaysAsItIs) {
+  testing::TempDir dir;
+  const auto good_file = dir / "good.json";
+  {
+    SimulatedWin32 api(good_file);
+    RegKey key = 0;
+    ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
+    ASSERT_EQ(api.reg_set_value(key, u"Beside", kRegSz, registry_text_bytes(u"the user's")), kErrorSuccess);
+    api.reg_close_key(key);
   }
+  const std::string good = testing::read_file(good_file);
+  ASSERT_GT(good.size(), 100u);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::optional<std::size_t> read_fails_after;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"read fails part way", good, 100, "could not be read whole"},
+      {"not JSON", "{not json", std::nullopt, "is not a registry document"},
+      {"negative type", "{\"keys\":[{\"path\":\"A\",\"values\":[{\"name\":\"v\",\"type\":-1,\"data\":\"00\"}]}]}",
+       std::nullopt, "does not hold a registry"},
+      {"bad hex", "{\"keys\":[{\"path\":\"A\",\"values\":[{\"name\":\"v\",\"type\":1,\"data\":\"0g\"}]}]}",
+       std::nullopt, "does not hold a registry"},
+      {"not an object", "[]", std::nullopt, "does not hold a registry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir / "sandbox/windows-registry.json";
+    testing::write_file(file, c.content);
+    testing::FailingFileReads reads;
+    reads.fail_after(c.read_fails_after);
+    testing::RecordingFileSync sync;
+    SimulatedWin32 api(file, sync, reads);
+
+    bool handed_on = false;
+    const auto applied = apply_registry_writes(
+        api, ThemeAspect::Cursors, "Windows mouse cursor set", {RegWrite{"Control Panel\\Cursors", "Arrow", RegVal::sz("new")}},
+        RegistryPostAction::None, [&](const ThemeRestore&) -> Result<void> {
+          handed_on = true;
+          return {};
+        });
+    ASSERT_FALSE(applied);
+    EXPECT_FALSE(handed_on);
+    EXPECT_FALSE(applied.error().partial);
+    const AppError& error = applied.error().error;
+    EXPECT_EQ(error.code, ErrorCode::Filesystem);
+    EXPECT_TRUE(error.message.starts_with("The Windows registry could not be read. The registry file " + file.string() +
+                                          " " + c.why))
+        << error.message;
+    const auto restored = write_back_registry(
+        api, WinRestore{{RegWrite{"Control Panel\\Cursors", "Beside", RegVal::absent()}}, RegistryPostAction::None});
+    ASSERT_FALSE(restored);
+    EXPECT_EQ(restored.error().message, error.message);
+    RegKey key = 0;
+    EXPECT_EQ(api.reg_create_key(u"Software\\New", kKeyAllAccess, key), kErrorRegistryCorrupt);
+    std::u16string wallpaper = u"C:\\new.png";
+    wallpaper.push_back(u'\0');
+    EXPECT_FALSE(api.system_parameters_info(kSpiSetDeskWallpaper, 0, wallpaper, kSpifUpdateIniFile));
+    EXPECT_EQ(api.get_last_error(), kErrorRegistryCorrupt);
+    EXPECT_EQ(testing::read_file(file), c.content);
+    EXPECT_TRUE(sync.names_given().empty());
+
+    // Mended, it is read at the next call, and a change keeps what it held.
+    reads.fail_after(std::nullopt);
+    testing::write_file(file, good);
+    ASSERT_TRUE(apply_registry_writes(api, ThemeAspect::Cursors, "Windows mouse cursor set",
+                                      {RegWrite{"Control Panel\\Cursors", "Arrow", RegVal::sz("new")}},
+                                      RegistryPostAction::None));
+    const SimulatedWin32 restarted(file);
+    EXPECT_EQ(restarted.registry_value("Control Panel\\Cursors", "Beside"),
+              (SimulatedValue{kRegSz, registry_text_bytes(u"the user's")}));
+    EXPECT_EQ(restarted.registry_value("Control Panel\\Cursors", "Arrow"),
+              (SimulatedValue{kRegSz, registry_text_bytes(u"new")}));
+  }
+}
+
+// A missing file is an empty registry, made at the first change.
+TEST(SimulatedRegistryFile, AMissingFileIsAnEmptyRegistry) {
+  testing::TempDir dir;
+  const auto file = dir / "sandbox/windows-registry.json";
+  std::filesystem::create_directories(file.parent_path());
+  SimulatedWin32 api(file);
+  RegKey key = 0;
+  EXPECT_EQ(api.reg_open_key(u"Control Panel\\Cursors", kKeyRead, key), kErrorFileNotFound);
+  ASSERT_EQ(api.reg_create_key(u"Control Panel\\Cursors", kKeyAllAccess, key), kErrorSuccess);
+  api.reg_close_key(key);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 // A change the file could not take was once answered as done: it held for
