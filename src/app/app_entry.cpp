@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -122,11 +123,19 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   // finishes it. The sweep costs as many steps as the folder has files, so it
   // goes on beside the start and the first commands: every staged file this
   // program makes meanwhile is held before it is written, and so passed by.
-  std::jthread sweep([root = paths.root, created = paths.created](std::stop_token stop) {
+  const auto sweep_abandoned_copies = [root = paths.root, created = paths.created](std::stop_token stop) {
     (void)StagedFile::remove_abandoned_copies_under(
         root, [&created](const std::filesystem::path& file) { return is_waiting_creator_save(created, file); },
         std::move(stop));
-  });
+  };
+  std::jthread sweep;
+  try {
+    sweep = std::jthread(sweep_abandoned_copies);
+  } catch (const std::system_error&) {
+    // No thread to be had: the copies are removed before the first answer,
+    // as they were before the sweep had one.
+    sweep_abandoned_copies(std::stop_token());
+  }
   // An install cut off before its snapshot was stored left a folder that no
   // snapshot names; nothing would ever remove it.
   for (const std::string& id : remove_unnamed_snapshot_folders(*state)) {

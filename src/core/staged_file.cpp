@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,12 +87,33 @@ std::optional<mode_t> existing_mode(const fs::path& destination) {
 }
 
 // Held until the descriptor closes, so a clean-up knows the file is in use.
-// A clean-up that took the file first is waited for: it lets the file go
-// untouched or removes its name before it does, which still_named then tells.
-// A file system without locks leaves the file unlocked; no clean-up can then
-// lock it either, so it is never taken for abandoned.
-void hold(int fd) {
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// A clean-up that took the file first is waited for a moment: it holds a file
+// only while it looks at it and removes its name, which still_named then
+// tells. A file system without locks leaves the file unlocked; no clean-up
+// can then lock it either, so it is never taken for abandoned. A lock that
+// stays longer is another program's (a new file in a chosen folder is open to
+// others): answers false, and the maker moves to a fresh name rather than
+// stall every command behind it.
+bool hold(int fd) {
+  constexpr int kTries = 200;
+  constexpr auto kPause = std::chrono::microseconds(500);
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    std::this_thread::sleep_for(kPause);
+  }
+  return false;
+}
+
+// Removes the name `name` in `folder_fd` (AT_FDCWD: a path) while it still
+// names the open file `fd`, which the maker made and could not hold.
+void remove_unheld_name(int folder_fd, const char* name, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(fd, &opened) == 0 && ::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+    (void)::unlinkat(folder_fd, name, 0);
   }
 }
 
@@ -117,7 +140,9 @@ std::string unique_suffix() {
 // nothing (the file closed) where /proc cannot reach it.
 std::optional<fs::path> prepare_unnamed(int fd, std::optional<mode_t> existing) {
   if (existing) (void)::fchmod(fd, *existing);
-  hold(fd);
+  // Without a name no clean-up can reach it: the lock is there for the name
+  // it may get on the way to its destination.
+  (void)hold(fd);
   fs::path entry = "/proc/self/fd/" + std::to_string(fd);
   if (::access(entry.c_str(), F_OK) != 0) {
     ::close(fd);
@@ -143,9 +168,10 @@ Result<StagedFile> StagedFile::create(const fs::path& destination, const fs::pat
     // mkstemp makes the file private to its owner.
     (void)::fchmod(fd, existing_mode(destination).value_or(new_file_mode()));
     sync.staged_file_made(staged);
-    hold(fd);
     // A clean-up may have taken the file in the instant before it was held.
-    if (still_named(fd)) return StagedFile(fd, fs::path(staged), destination, sync, false);
+    const bool held = hold(fd);
+    if (held && still_named(fd)) return StagedFile(fd, fs::path(staged), destination, sync, false);
+    if (!held) remove_unheld_name(AT_FDCWD, staged.c_str(), fd);
     ::close(fd);
     if (attempt == kAttempts) return fail(app_error_from_io(name_taken_away(), destination.string()));
   }
@@ -168,12 +194,13 @@ Result<StagedFile> StagedFile::create_in(const OpenFolder& folder, const std::st
     if (fd < 0) return fail(app_error_from_io(last_errno(), destination.string()));
     if (existing) (void)::fchmod(fd, *existing);
     sync.staged_file_made(folder.path() / staged);
-    hold(fd);
-    if (still_named(fd)) {
+    const bool held = hold(fd);
+    if (held && still_named(fd)) {
       StagedFile file(fd, folder.path() / staged, destination, sync, false);
       file.folder_ = &folder;
       return file;
     }
+    if (!held) remove_unheld_name(folder.fd(), staged.c_str(), fd);
     ::close(fd);
     if (attempt == kAttempts) return fail(app_error_from_io(name_taken_away(), destination.string()));
   }

@@ -33,7 +33,26 @@ Result<FolderIdentity> identify_folder(const std::filesystem::path& folder) {
   return identity_of(status);
 }
 
-Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own) {
+namespace {
+
+// A folder that takes chosen files, deleted and made again while the program
+// runs, still takes them, and a folder that since took its old inode does not.
+OwnFolders as_they_are_now(const OwnFolders& own) {
+  OwnFolders now;
+  for (const OwnFolder& folder : own) {
+    if (folder.chosen_writes == ChosenWrites::Refused) {
+      now.push_back(folder);
+    } else if (const Result<FolderIdentity> identity = identify_folder(folder.path)) {
+      now.push_back(OwnFolder{*identity, folder.chosen_writes, folder.path});
+    }
+  }
+  return now;
+}
+
+}  // namespace
+
+Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own_at_start) {
+  const OwnFolders own = as_they_are_now(own_at_start);
   const auto parent_error = [] {
     return app_error_from_io(last_errno(), "reaching the parents of a chosen folder to compare with Tamber's own");
   };

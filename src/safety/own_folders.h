@@ -27,6 +27,9 @@ enum class ChosenWrites { Refused, Allowed };
 struct OwnFolder {
   FolderIdentity identity;
   ChosenWrites chosen_writes = ChosenWrites::Refused;
+  /// Where it is: a folder that takes chosen files is judged as found there
+  /// at the moment of writing.
+  std::filesystem::path path;
 };
 
 using OwnFolders = std::vector<OwnFolder>;
@@ -38,7 +41,8 @@ Result<FolderIdentity> identify_folder(const std::filesystem::path& folder);
 /// Whether a file the user chose may be written in the open folder
 /// `folder_fd`: its chain of real parents (each ".." taken from the folder
 /// reached, across mounts too) is followed up from it, and the first folder of
-/// ours met decides; a folder below none of ours may be written. A parent that
+/// ours met decides; a folder below none of ours may be written. A folder that
+/// takes chosen files counts as it is at its path now. A parent that
 /// cannot be reached fails with the file error.
 Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own);
 

@@ -68,11 +68,11 @@ Result<OwnFolders> identify_own_folders(const AppPaths& paths) {
   OwnFolders own;
   for (const fs::path* folder : paths.all()) {
     if (folder == &paths.downloads) continue;
-    own.push_back(OwnFolder{TRY(identify_folder(*folder)), ChosenWrites::Refused});
+    own.push_back(OwnFolder{TRY(identify_folder(*folder)), ChosenWrites::Refused, *folder});
   }
   // Last, so that a folder of ours that is also reached as downloads (one
   // linked to the other) stays refused.
-  own.push_back(OwnFolder{TRY(identify_folder(paths.downloads)), ChosenWrites::Allowed});
+  own.push_back(OwnFolder{TRY(identify_folder(paths.downloads)), ChosenWrites::Allowed, paths.downloads});
   return own;
 }
 

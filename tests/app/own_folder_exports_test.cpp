@@ -110,10 +110,21 @@ TEST_F(OwnFolderExports, DownloadsTakesExportsButALinkFromItIntoTheDataFolderIsR
       ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
       EXPECT_EQ(Json::parse(reply.json)["code"], "safetyViolation");
       EXPECT_EQ(testing::read_file(database), database_before);
-      if (chosen.filename() == command.file) EXPECT_FALSE(fs::exists(chosen));
+      if (chosen.filename() == command.file) {
+        EXPECT_FALSE(fs::exists(chosen));
+      }
     }
     EXPECT_FALSE(fs::exists(test_.paths().db / "new"));
   }
+  // Downloads made again while Tamber runs still takes exports; the folder
+  // that was downloads, now another folder of Tamber's, does not.
+  fs::rename(downloads, test_.paths().root / "old-downloads");
+  fs::create_directory(downloads);
+  host_.queue_dialog_answer(DialogAnswer::chosen(downloads / "again.lumekit"));
+  EXPECT_EQ(answer("pack_export", {{"packId", "shared-look"}})["fileName"], "again.lumekit");
+  host_.queue_dialog_answer(DialogAnswer::chosen(test_.paths().root / "old-downloads/again.lumekit"));
+  EXPECT_EQ(call("pack_export", {{"packId", "shared-look"}}).outcome, CommandReply::Outcome::Rejected);
+  EXPECT_FALSE(fs::exists(test_.paths().root / "old-downloads/again.lumekit"));
 }
 
 // Every file below `folder` with its bytes.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -168,24 +169,26 @@ TEST(StagedFile, RemovesAbandonedCopiesAnywhereUnderAFolderAndNothingElse) {
   EXPECT_TRUE(writing->commit());
 }
 
+// The two ways a staged file with a name is made.
+struct Maker {
+  const char* name;
+  std::function<Result<StagedFile>(const fs::path& folder, const OpenFolder& opened, const FileSync& sync)> create;
+};
+const Maker kMakers[] = {
+    {"by path", [](const fs::path& folder, const OpenFolder&, const FileSync& sync) {
+       return StagedFile::create(folder / "settings.json", sync);
+     }},
+    {"in an opened folder", [](const fs::path&, const OpenFolder& opened, const FileSync& sync) {
+       return StagedFile::create_in(opened, "settings.json", sync);
+     }},
+};
+
 // The start's clean-up runs while the program makes staged files. One that
 // meets a new file before its maker holds it takes the lock and removes the
 // name as an abandoned copy would be; the maker must then go on with a file
 // it holds under another name, not write into one that is gone.
 TEST(StagedFile, AMakerKeepsItsFileFromACleanUpThatMetItBeforeItWasHeld) {
-  struct Maker {
-    const char* name;
-    std::function<Result<StagedFile>(const fs::path& folder, const OpenFolder& opened, const FileSync& sync)> create;
-  };
-  const Maker makers[] = {
-      {"by path", [](const fs::path& folder, const OpenFolder&, const FileSync& sync) {
-         return StagedFile::create(folder / "settings.json", sync);
-       }},
-      {"in an opened folder", [](const fs::path&, const OpenFolder& opened, const FileSync& sync) {
-         return StagedFile::create_in(opened, "settings.json", sync);
-       }},
-  };
-  for (const Maker& maker : makers) {
+  for (const Maker& maker : kMakers) {
     SCOPED_TRACE(maker.name);
     testing::TempDir dir;
     auto opened = OpenFolder::open(dir.path(), MissingFolders::Fail);
@@ -226,6 +229,55 @@ TEST(StagedFile, AMakerKeepsItsFileFromACleanUpThatMetItBeforeItWasHeld) {
     ASSERT_TRUE(held);
     EXPECT_EQ(StagedFile::remove_abandoned_copies_under(dir.path()), 0u);
     EXPECT_TRUE(fs::exists(held->path()));
+  }
+}
+
+// A new file in a chosen folder is open to other programs, and one of them
+// may lock it and keep it locked: the maker must not wait on that (every
+// command would wait behind it), but go on under a fresh name and leave no
+// name of its own behind.
+TEST(StagedFile, AMakerDoesNotWaitOnALockAnotherProgramKeeps) {
+  for (const Maker& maker : kMakers) {
+    SCOPED_TRACE(maker.name);
+    testing::TempDir dir;
+    auto opened = OpenFolder::open(dir.path(), MissingFolders::Fail);
+    ASSERT_TRUE(opened);
+    testing::RecordingFileSync sync;
+    std::thread holder;
+    std::atomic<bool> maker_done = false;
+    std::atomic<bool> let_go = false;
+    bool raced = false;
+    fs::path met;
+    // The other program keeps its lock until the maker is done, or for five
+    // seconds at most.
+    sync.on_staged_file_made([&](const fs::path& name) {
+      if (raced) return;
+      raced = true;
+      met = name;
+      std::promise<void> locked;
+      auto is_locked = locked.get_future();
+      holder = std::thread([name, &locked, &maker_done, &let_go] {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
+        locked.set_value();
+        for (int i = 0; i < 500 && !maker_done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        let_go = true;
+        if (fd >= 0) ::close(fd);
+      });
+      is_locked.wait();
+    });
+
+    auto staged = maker.create(dir.path(), *opened, sync);
+    const bool waited_for_the_other_program = let_go;
+    maker_done = true;
+    holder.join();
+    ASSERT_TRUE(staged) << debug_string(staged.error());
+    EXPECT_FALSE(waited_for_the_other_program);
+    EXPECT_NE(staged->path(), met);
+    EXPECT_FALSE(fs::exists(met));
+    ASSERT_TRUE(staged->write("{}"));
+    ASSERT_TRUE(staged->commit());
+    EXPECT_EQ(testing::read_file(dir / "settings.json"), "{}");
   }
 }
 
