@@ -5,48 +5,18 @@
 // a control busy with its own work keeps focus, and the page stays where it was.
 
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { dialogGone, dialogSettled, holdCommand } from './a11y-support.mjs';
-import { invoke, test, withBrowser, withHost } from './lib.mjs';
-import { assertNoPageErrors, openShell } from './shell-support.mjs';
+import { invoke, test } from './lib.mjs';
+import { tinyPng, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
 
-// A 2×2 PNG, small enough to write inline.
-const tinyPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
-  'base64',
-);
-
-/**
- * A fresh program and its page at `hash`. `setup(host)` runs before the page
- * opens and may answer the address to open instead; `dialogs(folder)` answers
- * the file dialogs' answers, in order.
- */
-async function withPages(body, hash = '', { setup, dialogs } = {}) {
-  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-focus-'));
-  const script = path.join(folder, 'dialogs.jsonl');
-  const answers = dialogs ? await dialogs(folder) : [];
-  await writeFile(script, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(''));
-  try {
-    await withHost(
-      (host) =>
-        withBrowser(async (page) => {
-          const opened = (await setup?.(host)) ?? hash;
-          await openShell(page, `${host.url}${opened}`, size);
-          await body(page, host);
-          assertNoPageErrors(page);
-        }),
-      { env: { TAMBER_DIALOG_SCRIPT: script } },
-    );
-  } finally {
-    await rm(folder, { recursive: true, force: true });
-  }
-}
+/** A fresh program and its page at `hash`; see withScriptedShell. */
+const withPages = (body, hash = '', options = {}) => withScriptedShell(body, { ...options, hash, window: size });
 
 async function ok(host, command, args) {
   const answer = await invoke(host, command, args);

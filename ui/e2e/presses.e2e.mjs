@@ -6,48 +6,18 @@
 // Previous Setup" in the install dialog, zoomed to 200%.
 
 import assert from 'node:assert/strict';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { dialogGone, dialogSettled, holdCommand } from './a11y-support.mjs';
-import { invoke, test, withBrowser, withHost } from './lib.mjs';
-import { assertNoPageErrors, openShell } from './shell-support.mjs';
+import { invoke, test } from './lib.mjs';
+import { tinyPng, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
 
-// A 2×2 PNG, small enough to write inline.
-const tinyPng = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
-  'base64',
-);
-
-/**
- * A fresh program and its page. `setup(host)` runs first and answers the
- * address to open; `dialogs(folder)` answers the file dialogs' answers, in
- * order; `context` goes to the browser (a zoom, say).
- */
-async function withPages(body, { setup, dialogs, context = {}, window = size } = {}) {
-  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-presses-'));
-  const script = path.join(folder, 'dialogs.jsonl');
-  const answers = dialogs ? await dialogs(folder) : [];
-  await writeFile(script, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(''));
-  try {
-    await withHost(
-      (host) =>
-        withBrowser(async (page) => {
-          const opened = (await setup?.(host)) ?? '';
-          await openShell(page, `${host.url}${opened}`, window);
-          await body(page, host);
-          assertNoPageErrors(page);
-        }, context),
-      { env: { TAMBER_DIALOG_SCRIPT: script } },
-    );
-  } finally {
-    await rm(folder, { recursive: true, force: true });
-  }
-}
+/** A fresh program and its page; see withScriptedShell. */
+const withPages = (body, { window = size, ...options } = {}) => withScriptedShell(body, { ...options, window });
 
 async function ok(host, command, args) {
   const answer = await invoke(host, command, args);

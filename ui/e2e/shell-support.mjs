@@ -1,12 +1,17 @@
 // What the shell's end-to-end tests share beyond lib.mjs: the built page served
-// as plain files (the browser demo), opening the shell at a window size, and
-// the screenshots the runs leave in ui/e2e/artifacts.
+// as plain files (the browser demo), opening the shell at a window size, the
+// real program's page with scripted file dialogs, and the screenshots the runs
+// leave in ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { withBrowser, withHost } from './lib.mjs';
 
 const uiDir = fileURLToPath(new URL('..', import.meta.url));
 const distDir = path.join(uiDir, 'dist');
@@ -59,4 +64,37 @@ export function assertNoPageErrors(page) {
 export async function screenshot(page, name) {
   fs.mkdirSync(artifactsDir, { recursive: true });
   await page.screenshot({ path: path.join(artifactsDir, name) });
+}
+
+// A 2×2 PNG, small enough to write inline.
+export const tinyPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+/**
+ * A fresh program and its page at `hash`, shown in `window`. `setup(host)`
+ * runs before the page opens and may answer the address to open instead;
+ * `dialogs(folder)` answers the file dialogs' answers, in order; `context`
+ * goes to the browser (a zoom, say).
+ */
+export async function withScriptedShell(body, { hash = '', setup, dialogs, context = {}, window } = {}) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-shell-'));
+  const script = path.join(folder, 'dialogs.jsonl');
+  const answers = dialogs ? await dialogs(folder) : [];
+  await writeFile(script, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(''));
+  try {
+    await withHost(
+      (host) =>
+        withBrowser(async (page) => {
+          const opened = (await setup?.(host)) ?? hash;
+          await openShell(page, `${host.url}${opened}`, window);
+          await body(page, host);
+          assertNoPageErrors(page);
+        }, context),
+      { env: { TAMBER_DIALOG_SCRIPT: script } },
+    );
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
 }
