@@ -54,7 +54,8 @@ OwnFolders as_they_are_now(const OwnFolders& own) {
 Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own_at_start) {
   const OwnFolders own = as_they_are_now(own_at_start);
   const auto parent_error = [] {
-    return app_error_from_io(last_errno(), "reaching the parents of a chosen folder to compare with Tamber's own");
+    return app_error_from_io(last_errno(),
+                             "reaching the parents of a folder to compare with the folders it must stay out of");
   };
   int at = ::openat(folder_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (at < 0) return fail(parent_error());

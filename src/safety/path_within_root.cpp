@@ -1,12 +1,6 @@
 #include "safety/path_within_root.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-#include <utility>
+#include "safety/own_folders.h"
 
 namespace tamber {
 namespace {
@@ -28,13 +22,6 @@ bool path_within_root(const std::filesystem::path& root, const std::filesystem::
   return root_itself == RootItself::Inside || path_part != resolved_path.end();
 }
 
-bool same_folder(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-AppError parent_error(const std::filesystem::path& root) {
-  return app_error_from_io(std::error_code(errno, std::generic_category()),
-                           "reaching the parents of a folder to compare with " + root.string());
-}
-
 }  // namespace
 
 bool ensure_path_within_root(const std::filesystem::path& root, const std::filesystem::path& path) {
@@ -46,35 +33,12 @@ bool ensure_path_strictly_within_root(const std::filesystem::path& root, const s
 }
 
 Result<bool> folder_lies_within_root(int folder_fd, const std::filesystem::path& root) {
-  struct stat root_status {};
-  if (::stat(root.c_str(), &root_status) != 0 || !S_ISDIR(root_status.st_mode)) return false;
-  int at = ::openat(folder_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (at < 0) return fail(parent_error(root));
-  // Up through "..", which the kernel takes from the real folder (across
-  // mounts too) to the top, where a folder is its own parent.
-  struct stat status {};
-  Result<bool> within = false;
-  while (true) {
-    if (::fstat(at, &status) != 0) {
-      within = fail(parent_error(root));
-      break;
-    }
-    if (same_folder(status, root_status)) {
-      within = true;
-      break;
-    }
-    const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat parent_status {};
-    if (parent < 0 || ::fstat(parent, &parent_status) != 0) {
-      within = fail(parent_error(root));
-      if (parent >= 0) ::close(parent);
-      break;
-    }
-    ::close(std::exchange(at, parent));
-    if (same_folder(parent_status, status)) break;
-  }
-  ::close(at);
-  return within;
+  const Result<FolderIdentity> identity = identify_folder(root);
+  if (!identity) return false;
+  // The same walk up through the real parents that judges Tamber's own folders,
+  // with the root as the one folder that refuses.
+  const OwnFolders only_root{OwnFolder{*identity, ChosenWrites::Refused, root}};
+  return TRY(chosen_writes_in(folder_fd, only_root)) == ChosenWrites::Refused;
 }
 
 }  // namespace tamber
