@@ -203,6 +203,56 @@ test('Settings: Safe Simulation off with confirmation and back, UI scale, cache,
   );
 });
 
+// What the consent before real system changes must name: each step an install
+// takes on the real system, by the words the texts use for it.
+const realChangeWords = {
+  setWallpaper: ['wallpaper'],
+  applySystemAccent: ['accent colour', 'light/dark mode'],
+  applySystemCursors: ['cursors'],
+  applySystemSounds: ['sounds'],
+  applySystemIcons: ['desktop icons'],
+};
+
+test('the consent before real system changes names every kind of change an install then makes', async () => {
+  await withPage(
+    async (page, { host }) => {
+      const settings = await settingsNow(host);
+      const saved = await invoke(host, 'settings_save', {
+        settings: { ...settings, sandboxMode: false, allowSystemChanges: true },
+      });
+      assert.equal(saved.status, 200, saved.body);
+      // Every built-in pack's plan, as it would run with real changes on: each
+      // step on the real system is one the texts are checked for.
+      for (const pack of (await invoke(host, 'catalog_search', { query: {} })).json) {
+        const plan = (await invoke(host, 'install_plan', { packId: pack.id })).json;
+        for (const { action } of plan.operations) {
+          if (action === 'setWallpaper' || action.startsWith('applySystem')) {
+            assert.ok(action in realChangeWords, `${pack.id}: ${action} is a real change the texts are checked for`);
+          }
+        }
+      }
+      const named = Object.values(realChangeWords).flat();
+
+      await page.reload();
+      await page.getByRole('button', { name: 'Installation Safety' }).click();
+      const card = page.locator('p').filter({ hasText: 'Developer setting.' });
+      const cardText = await card.innerText();
+      for (const words of named) assert.ok(cardText.includes(words), `the card names ${words}: ${cardText}`);
+      assert.ok(cardText.includes('Everything else stays inside Tamber.'), cardText);
+
+      await invoke(host, 'settings_save', { settings });
+      await page.reload();
+      await page.getByRole('button', { name: 'Installation Safety' }).click();
+      await page.getByRole('switch', { name: 'Allow system changes' }).click();
+      const dialogText = await page.getByRole('dialog', { name: 'Enable real system changes?' }).innerText();
+      for (const words of named) assert.ok(dialogText.includes(words), `the dialog names ${words}: ${dialogText}`);
+      assert.ok(dialogText.includes('A snapshot is still saved first, so you can always restore your previous setup.'), dialogText);
+    },
+    [],
+    '#/settings',
+  );
+});
+
 test('at 1040 x 660 every asset category shows its whole line, size limit included', async () => {
   await withHost((host) =>
     withBrowser(async (page) => {

@@ -53,7 +53,8 @@ export function SafetySection({
           </div>
           <p className="mt-1 text-[13px] text-base-300">
             Developer setting. With this on and Safe Simulation off, applying a pack will change your actual Windows
-            wallpaper. Everything else stays inside Tamber.
+            wallpaper, accent colour and light/dark mode, cursors, sounds and desktop icons. Everything else stays
+            inside Tamber.
           </p>
         </div>
       </Card>
@@ -103,8 +104,9 @@ export function EnableSystemChangesDialog({
     >
       <div className="flex gap-3 rounded-lg border border-warning/40 bg-warning/10 p-3 text-[13px] text-warning">
         <TriangleAlert className="mt-0.5 size-4 shrink-0" />
-        This turns off Safe Simulation Mode. Applying a pack will change your actual Windows desktop wallpaper. A
-        snapshot is still saved first, so you can always restore your previous setup.
+        This turns off Safe Simulation Mode. Applying a pack will change your actual Windows desktop wallpaper,
+        accent colour and light/dark mode, cursors, sounds and desktop icons. A snapshot is still saved first, so you
+        can always restore your previous setup.
       </div>
     </Modal>
   );
