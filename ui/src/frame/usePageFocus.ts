@@ -128,10 +128,12 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
       if (event.relatedTarget || !main || !(lost instanceof HTMLElement) || !main.contains(lost)) return;
       // Taken now, while the control is still laid out.
       const place = placeIn(main, lost);
+      const shown = shownPath.current;
       // A removal reports the loss in the middle of the change that caused it:
-      // the look waits until that change is drawn.
+      // the look waits until that change is drawn. A move to another page
+      // takes focus to its heading instead.
       setTimeout(() => {
-        if (!focusIsLost() || !wentAway(lost)) return;
+        if (shownPath.current !== shown || !focusIsLost() || !wentAway(lost)) return;
         stopWaiting.current();
         stopWaiting.current = whenDrawn(main, () => nearestTo(main, place), focusInSight);
       });
