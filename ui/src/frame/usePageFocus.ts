@@ -51,11 +51,20 @@ function whenDrawn(region: HTMLElement, find: () => HTMLElement | null | undefin
     return Boolean(found);
   };
   if (tryFocus()) return () => {};
+  // Looked at once the change is drawn, so the page's own effects (a list
+  // giving focus back to the button it redrew) have had their turn.
+  let timer = 0;
   const observer = new MutationObserver(() => {
-    if (tryFocus()) observer.disconnect();
+    clearTimeout(timer);
+    requestAnimationFrame(() => {
+      timer = window.setTimeout(() => tryFocus() && observer.disconnect());
+    });
   });
   observer.observe(region, { childList: true, subtree: true, attributes: true, attributeFilter: ['disabled', 'aria-busy'] });
-  return () => observer.disconnect();
+  return () => {
+    observer.disconnect();
+    clearTimeout(timer);
+  };
 }
 
 /** A place in `main`'s content, which stays put while `main` scrolls. */
@@ -128,15 +137,15 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
       if (event.relatedTarget || !main || !(lost instanceof HTMLElement) || !main.contains(lost)) return;
       // Taken now, while the control is still laid out.
       const place = placeIn(main, lost);
-      const shown = shownPath.current;
+      const [shown, page] = [shownPath.current, main.firstElementChild];
       // A removal reports the loss in the middle of the change that caused it:
       // the look waits until that change is drawn. A move to another page
       // takes focus to its heading instead.
-      setTimeout(() => {
-        if (shownPath.current !== shown || !focusIsLost() || !wentAway(lost)) return;
+      requestAnimationFrame(() => setTimeout(() => {
+        if (shownPath.current !== shown || main.firstElementChild !== page || !focusIsLost() || !wentAway(lost)) return;
         stopWaiting.current();
         stopWaiting.current = whenDrawn(main, () => nearestTo(main, place), focusInSight);
-      });
+      }));
     };
     document.addEventListener('focusout', onFocusOut);
     return () => {
