@@ -1,8 +1,9 @@
 // Where keyboard focus goes after an action takes the focused control away,
 // against the real program at 1040×660, driven by the keyboard: a move to
 // another page focuses its main heading; a control replaced or disabled hands
-// focus to its replacement or to the heading of its region, never to the body;
-// a control busy with its own work keeps focus, and the page stays where it was.
+// focus to its replacement, the next row or the heading of its region, never
+// to the body, drawn and in view also at 150% and 200%; a control busy with
+// its own work keeps focus, and the page stays where it was.
 
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
@@ -116,19 +117,171 @@ test('Escape from an install opened in the preview focuses "Preview & apply"', a
   }, `#/pack/${pack.id}`);
 });
 
-test('Restore Previous Setup and Uninstall on the Installed page focus its heading', async () => {
-  await withPages(async (page, host) => {
-    for (const action of ['Restore Previous Setup', 'Uninstall']) {
-      await ok(host, 'install_apply', { packId: pack.id });
-      await page.goto(`${host.url}#/installed`);
-      await page.reload();
-      const button = page.getByRole('button', { name: action });
-      await pressEnterOn(button);
-      await page.getByText('No pack is currently applied').waitFor();
-      await assertFocused(page, heading(page, 'Installed'), `after ${action}`);
-    }
+// The smallest window as it is, at 150% and at 200%: fewer CSS pixels, each drawn larger.
+const zooms = [
+  { zoom: '100%', window: size, context: {} },
+  { zoom: '150%', window: { width: 693, height: 440 }, context: { deviceScaleFactor: 1.5 } },
+  { zoom: '200%', window: { width: 520, height: 330 }, context: { deviceScaleFactor: 2 } },
+];
+
+/**
+ * What holds focus, judged in the page: whether it is drawn (not the body,
+ * not a heading drawn for screen readers alone), inside the window and the
+ * content area, and on top at some point of it (no toast over all of it).
+ */
+function focusInSight() {
+  const active = document.activeElement;
+  if (!active || active === document.body) return { what: 'the page body' };
+  const box = active.getBoundingClientRect();
+  const area = document.querySelector('main').getBoundingClientRect();
+  const points = [];
+  for (let i = 0; i < 3; i += 1) {
+    for (let j = 0; j < 3; j += 1) points.push([box.left + ((i + 0.5) * box.width) / 3, box.top + ((j + 0.5) * box.height) / 3]);
+  }
+  const drawn = box.width > 1 && box.height > 1 && active.checkVisibility();
+  const inView = box.top >= Math.max(0, area.top) && box.bottom <= Math.min(innerHeight, area.bottom) && box.left >= 0 && box.right <= innerWidth;
+  const onTop = points.some(([x, y]) => {
+    const hit = document.elementFromPoint(x, y);
+    return hit !== null && (hit === active || active.contains(hit));
   });
-});
+  return {
+    what: `<${active.tagName.toLowerCase()}> "${(active.getAttribute('aria-label') ?? active.textContent).trim().slice(0, 40)}"`,
+    label: active.getAttribute('aria-label') ?? active.textContent.trim(),
+    ok: drawn && inView && onTop,
+    drawn,
+    inView,
+    onTop,
+    box: { top: Math.round(box.top), bottom: Math.round(box.bottom), width: Math.round(box.width) },
+  };
+}
+
+/** Waits until focus is on a drawn element in view (see focusInSight); fails naming where it is. Answers its name. */
+async function assertFocusInSight(page, what) {
+  try {
+    await page.waitForFunction(() => {
+      const active = document.activeElement;
+      if (!active || active === document.body) return false;
+      const box = active.getBoundingClientRect();
+      return box.width > 1 && box.height > 1;
+    }, undefined, { timeout: 5000 });
+  } catch {
+    // Judged below, with what holds focus named.
+  }
+  await afterTwoFrames(page);
+  const seen = await page.evaluate(focusInSight);
+  assert.ok(seen.ok, `${what}: focus is on ${seen.what}, out of sight: ${JSON.stringify(seen)}`);
+  return seen.label;
+}
+
+for (const { zoom, window, context } of zooms) {
+  test(`at ${zoom}, Restore Previous Setup and Uninstall on the Installed page leave focus drawn and in view`, async () => {
+    await withScriptedShell(
+      async (page, host) => {
+        for (const action of ['Restore Previous Setup', 'Uninstall']) {
+          await ok(host, 'install_apply', { packId: pack.id });
+          await page.goto(`${host.url}#/installed`);
+          await page.reload();
+          const button = page.getByRole('button', { name: action });
+          await button.waitFor();
+          await placeMidWindow(page, button);
+          await pressEnterOn(button);
+          await page.getByText('No pack is currently applied').waitFor();
+          await assertFocusInSight(page, `${zoom} › after ${action}`);
+        }
+      },
+      { window, context },
+    );
+  });
+}
+
+for (const { zoom, window, context } of zooms.slice(1)) {
+  test(`at ${zoom}, the Pack page's Restore Previous hands focus to "Preview & apply", in view`, async () => {
+    await withScriptedShell(
+      async (page) => {
+        const restore = page.getByRole('button', { name: 'Restore Previous', exact: true });
+        await restore.waitFor();
+        await placeMidWindow(page, restore);
+        await pressEnterOn(restore);
+        const apply = page.getByRole('button', { name: 'Preview & apply' });
+        await apply.waitFor();
+        await assertFocused(page, apply, `${zoom} › after Restore Previous`);
+        await assertFocusInSight(page, `${zoom} › after Restore Previous`);
+      },
+      {
+        window,
+        context,
+        setup: async (host) => {
+          await ok(host, 'install_apply', { packId: pack.id });
+          return `#/pack/${pack.id}`;
+        },
+      },
+    );
+  });
+
+  test(`at ${zoom}, a favourite removed on the Library's Favourites tab hands focus to the next pack's, in view`, async () => {
+    await withScriptedShell(
+      async (page) => {
+        await pressEnterOn(page.getByRole('tab', { name: 'Favourites' }));
+        const hearts = page.locator('main').getByRole('button', { name: 'Remove from favourites' });
+        await page.waitForFunction(
+          () => document.querySelectorAll('main [aria-label$="favourites"]').length === 3 && !document.querySelector('main .lmk-skeleton'),
+        );
+        await placeMidWindow(page, hearts.nth(1));
+        await pressEnterOn(hearts.nth(1));
+        await page.waitForFunction(
+          () => document.querySelectorAll('main [aria-label="Remove from favourites"]').length === 2 && !document.querySelector('main .lmk-skeleton'),
+        );
+        const label = await assertFocusInSight(page, `${zoom} › after removing a favourite`);
+        assert.equal(label, 'Remove from favourites', `${zoom} › focus went to the next pack's favourite`);
+      },
+      {
+        window,
+        context,
+        setup: async (host) => {
+          const packs = await ok(host, 'catalog_search', { query: {} });
+          for (const favourite of packs.slice(0, 3)) await ok(host, 'catalog_toggle_favorite', { packId: favourite.id });
+          return '#/library';
+        },
+      },
+    );
+  });
+
+  test(`at ${zoom}, a snapshot deleted by the keyboard hands focus to the next row, then the list's heading, and Tab goes on from there`, async () => {
+    await withScriptedShell(
+      async (page) => {
+        await pressEnterOn(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true }));
+        const deletes = page.getByRole('button', { name: 'Delete snapshot' });
+        await deletes.nth(1).waitFor();
+        for (let left = (await deletes.count()) - 1; left >= 0; left -= 1) {
+          await placeMidWindow(page, deletes.first());
+          await pressEnterOn(deletes.first());
+          await page.waitForFunction((count) => document.querySelectorAll('[data-testid="snapshot-row"]').length === count, left);
+          const label = await assertFocusInSight(page, `${zoom} › after "Delete snapshot" with ${left} left`);
+          assert.equal(label, left ? 'Delete snapshot' : 'Saved snapshots', `${zoom} › where focus went with ${left} left`);
+          // The next Tab goes on from there, not from the top of the page.
+          const from = await page.evaluateHandle(() => document.activeElement);
+          await page.keyboard.press('Tab');
+          const onward = await from.evaluate(
+            (element) => Boolean(element.compareDocumentPosition(document.activeElement) & Node.DOCUMENT_POSITION_FOLLOWING),
+          );
+          assert.ok(onward, `${zoom} › Tab after the delete went back up the page`);
+        }
+      },
+      {
+        window,
+        context,
+        // Snapshots that may be deleted: those of installs taken off again.
+        setup: async (host) => {
+          for (let round = 0; round < 2; round += 1) {
+            await ok(host, 'install_apply', { packId: pack.id });
+            await ok(host, 'install_uninstall', { packId: pack.id });
+          }
+          return '#/settings';
+        },
+      },
+    );
+  });
+}
 
 test('creating a project focuses the editor\'s heading, and Save changes then focuses it too', async () => {
   await withPages(async (page) => {
@@ -265,12 +418,12 @@ test('every page has exactly one main heading', async () => {
   });
 });
 
-test('Search and Settings take focus to their heading, never leaving it on the body or in the sidebar', async () => {
+test('Search and Settings keep focus on a drawn control when theirs goes, and take it to their heading on arrival', async () => {
   await withPages(
     async (page, host) => {
       // The "Dark" chip chosen, then "Clear", which goes away with the last filter.
       await pressEnterOn(page.getByRole('button', { name: 'Clear', exact: true }));
-      await assertFocused(page, heading(page, 'Search'), 'after "Clear" on Search');
+      await assertFocusInSight(page, 'after "Clear" on Search');
 
       // Enter on the sidebar's Settings.
       await pressEnterOn(page.getByRole('navigation').getByRole('link', { name: 'Settings' }));
@@ -280,7 +433,7 @@ test('Search and Settings take focus to their heading, never leaving it on the b
       await pressEnterOn(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true }));
       await pressEnterOn(page.getByRole('button', { name: 'Delete snapshot' }));
       await page.getByRole('status').filter({ hasText: 'Snapshot deleted' }).first().waitFor();
-      await assertFocused(page, heading(page, 'Settings'), 'after "Delete snapshot"');
+      await assertFocusInSight(page, 'after "Delete snapshot"');
 
       // From the Installed page's "Open snapshot".
       await ok(host, 'install_apply', { packId: pack.id });

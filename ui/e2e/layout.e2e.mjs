@@ -1,8 +1,10 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus; the preview's "Simulation" label leaves every widget uncovered. The
-// same window zoomed to 200% keeps the preview's scene and Search usable.
+// focus; the preview's "Simulation" label leaves every widget uncovered;
+// danger toasts leave every control of a dialog uncovered. The same window
+// zoomed to 200% keeps the preview's scene and Search usable, and zoomed to
+// 150% and 200% keeps a pack page with a long creator name inside it.
 // Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
@@ -10,9 +12,9 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { assertInView, dialogSettled, failCommand, settled } from './a11y-support.mjs';
+import { assertInView, dialogGone, dialogSettled, failCommand, settled } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
-import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
+import { assertNoPageErrors, openShell, screenshot, withScriptedShell } from './shell-support.mjs';
 
 const smallest = { width: 1040, height: 660 };
 
@@ -579,4 +581,158 @@ test('at 1040 x 660 zoomed to 200% tabbing through a pack page never leaves the 
     await screenshot(page, 'toast-and-focus-200-percent.png');
     for (const name of ['Export', 'Remove']) assert.ok(reached.has(name), `Tab reached ${name}: ${[...reached].join(', ')}`);
   });
+});
+
+/** `length` characters of words and spaces, ending on a letter. */
+const wordsOf = (length) => 'Maximiliane Rosenkavalier '.repeat(4).slice(0, length - 1).trimEnd().padEnd(length - 1, 'x') + 'n';
+
+test('a creator name of up to 80 characters with spaces keeps the Pack page inside the window at 150% and 200% zoom', async () => {
+  // 80 is the most an author's name may hold.
+  const names = [wordsOf(49), wordsOf(72), wordsOf(80)];
+  for (const { zoom, viewport, deviceScaleFactor } of zoomLevels) {
+    await withHost((host) =>
+      withBrowser(
+        async (page) => {
+          const project = await ok(host, 'creator_create', { name: 'Long Creator' });
+          for (const name of names) {
+            await ok(host, 'creator_save', {
+              projectId: project.id,
+              manifest: { ...project.manifest, author: { ...project.manifest.author, name } },
+            });
+            // A fresh document each time: the same address again would keep the page shown.
+            await page.goto('about:blank');
+            await openShell(page, `${host.url}#/pack/${encodeURIComponent(project.manifest.id)}`, viewport);
+            await routeDrawn(page);
+            await page.getByText(name, { exact: true }).waitFor();
+            const where = `${zoom} › a creator name of ${name.length} characters`;
+            await screenshot(page, `long-creator-${name.length}-${zoom.replace('%', '-percent')}.png`);
+            await assertFitsWindow(page, name, where);
+          }
+          assertNoPageErrors(page);
+        },
+        { viewport, deviceScaleFactor },
+      ),
+    );
+  }
+});
+
+/**
+ * Fails unless every control of the open dialog, once scrolled into view
+ * inside it, lies clear of the toasts and is hit at its centre; and unless
+ * each toast can still be read and dismissed: brought into view in its stack,
+ * its title lies in the window and its Dismiss is hit at its centre.
+ */
+async function assertDialogClearOfToasts(page, toasts, where) {
+  const faults = await page.getByRole('dialog').evaluate((dialog, count) => {
+    const faults = [];
+    const alerts = [...document.querySelectorAll('[role="alert"]')];
+    if (alerts.length !== count) faults.push(`${alerts.length} toasts up, not ${count}`);
+    const name = (element) => element.getAttribute('aria-label') ?? element.textContent.trim().slice(0, 30);
+    const hits = (element) => {
+      const box = element.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return hit !== null && (hit === element || element.contains(hit));
+    };
+    // The part of each toast that is drawn: the stack may scroll.
+    const shown = (toast) => {
+      const box = toast.getBoundingClientRect();
+      const frame = toast.parentElement.getBoundingClientRect();
+      return {
+        left: Math.max(box.left, frame.left),
+        right: Math.min(box.right, frame.right),
+        top: Math.max(box.top, frame.top),
+        bottom: Math.min(box.bottom, frame.bottom),
+      };
+    };
+    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const controls = [...dialog.querySelectorAll('button, input, select, textarea, a[href]')].filter((c) => c.checkVisibility());
+    if (controls.length === 0) faults.push('the dialog has no control');
+    for (const control of controls) {
+      control.scrollIntoView({ block: 'nearest' });
+      const box = control.getBoundingClientRect();
+      for (const toast of alerts) {
+        if (overlap(box, shown(toast))) faults.push(`"${name(control)}" lies under the toast "${toast.textContent.slice(0, 30)}"`);
+      }
+      // A disabled control takes no pointer: only its place is checked.
+      if (!control.disabled && !hits(control)) faults.push(`a click on "${name(control)}" does not reach it`);
+    }
+    for (const toast of alerts) {
+      toast.scrollIntoView({ block: 'nearest' });
+      const title = toast.querySelector('p').getBoundingClientRect();
+      if (title.top < 0 || title.bottom > innerHeight || title.left < 0 || title.right > innerWidth) faults.push(`the title of "${toast.textContent.slice(0, 30)}" is out of the window`);
+      if (!hits(toast.querySelector('button[aria-label="Dismiss"]'))) faults.push(`the Dismiss of "${toast.textContent.slice(0, 30)}" cannot be clicked`);
+    }
+    return faults;
+  }, toasts);
+  assert.deepEqual(faults, [], where);
+}
+
+// The dialogs of the pages, each opened by the keyboard from the page at `hash`.
+const toastedDialogs = [
+  { name: (pack) => `Apply ${pack}`, hash: (packId) => `#/pack/${encodeURIComponent(packId)}`, opener: 'Preview & apply' },
+  { name: (pack) => `Remove ${pack}?`, hash: (packId) => `#/pack/${encodeURIComponent(packId)}`, opener: 'Remove' },
+  { name: () => 'Rename snapshot', hash: () => '#/settings', section: 'Snapshots', opener: 'Rename' },
+  { name: () => 'New pack', hash: () => '#/create', opener: 'New pack' },
+];
+
+test('with danger toasts up, no control of a dialog lies under them, at 1040 x 660 and zoomed to 200%', async () => {
+  const sizes = [
+    { zoom: '100%', window: smallest, context: {} },
+    { zoom: '200%', window: zoomed, context: { deviceScaleFactor: 2 } },
+  ];
+  const packName = 'Toasted Dialogs';
+  for (const { zoom, window, context } of sizes) {
+    await withScriptedShell(
+      async (page, host) => {
+        const project = await ok(host, 'creator_create', { name: packName });
+        // A snapshot to rename.
+        await ok(host, 'install_apply', { packId: 'orbital-night' });
+        let raised = 0;
+        for (const toasts of [1, 3]) {
+          // A failed import raises a danger toast, which stays until dismissed.
+          while (raised < toasts) {
+            const importButton = page.getByRole('button', { name: 'Import Pack' });
+            await importButton.focus();
+            await importButton.press('Enter');
+            raised += 1;
+            await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised);
+          }
+          for (const dialog of toastedDialogs) {
+            await page.evaluate((hash) => {
+              location.hash = hash;
+            }, dialog.hash(project.manifest.id));
+            await afterTwoFrames(page);
+            await routeDrawn(page);
+            if (dialog.section) await page.locator('main').getByRole('button', { name: dialog.section, exact: true }).click();
+            const opener = page.locator('main').getByRole('button', { name: dialog.opener, exact: true }).first();
+            await opener.focus();
+            await opener.press('Enter');
+            const name = dialog.name(packName);
+            await dialogSettled(page, name);
+            await screenshot(page, `toasts-${toasts}-${name.replace(/\W+/g, '-').toLowerCase()}-${zoom.replace('%', '-percent')}.png`);
+            await assertDialogClearOfToasts(page, toasts, `${zoom} › ${toasts} toasts › ${name}`);
+            await page.keyboard.press('Escape');
+            await dialogGone(page);
+          }
+        }
+        // A toast is dismissed with a click while a dialog is open, which stays.
+        await page.getByRole('button', { name: 'New pack', exact: true }).press('Enter');
+        await dialogSettled(page, 'New pack');
+        const dismiss = page.getByRole('alert').first().getByRole('button', { name: 'Dismiss' });
+        await dismiss.scrollIntoViewIfNeeded();
+        await dismiss.click();
+        await page.waitForFunction(() => document.querySelectorAll('[role="alert"]').length === 2);
+        assert.ok(await page.getByRole('dialog', { name: 'New pack' }).isVisible(), `${zoom}: the dialog stays open`);
+      },
+      {
+        window,
+        context,
+        dialogs: async (folder) => {
+          const broken = path.join(folder, 'broken.lumekit');
+          await writeFile(broken, 'not an archive');
+          return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
+        },
+      },
+    );
+  }
 });

@@ -96,7 +96,7 @@ export function CreatorCard({ detail }: { detail: PackDetail }) {
           {[...creator.name][0] ?? ''}
         </span>
         <div className="min-w-0">
-          <p className="truncate text-[15px] font-semibold text-base-50">{creator.name}</p>
+          <p className="text-[15px] font-semibold wrap-anywhere text-base-50">{creator.name}</p>
           <p className="text-[13px] text-base-300">{plural(detail.creatorPackCount, 'pack')} in the catalogue</p>
         </div>
       </div>

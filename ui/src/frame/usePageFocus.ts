@@ -1,5 +1,6 @@
 import { useEffect, useRef, type RefObject } from 'react';
 import { useLocation } from 'react-router';
+import { tabbables } from '../kit/dialogFocus';
 
 // Where keyboard focus goes when the page under it changes, so a screen-reader
 // user never finds themselves back at the top of the document:
@@ -8,9 +9,12 @@ import { useLocation } from 'react-router';
 //   nothing, the document's start is where a reader begins);
 // - when the focused control of a page is removed, disabled or hidden (a
 //   button that becomes "Saved", a card replaced by the empty state), to the
-//   heading of the nearest region that survives it, without scrolling: the
-//   reader stays at the place of the change. A control that is only busy
-//   for a moment (aria-disabled) keeps focus and is not covered here.
+//   control or heading that is drawn nearest to where it was once the page
+//   has settled (the next row, the button that replaced it, the list's
+//   heading), scrolled into view only when it is out of sight. A heading
+//   drawn for screen readers alone is no place to land: the next Tab would
+//   start again at the top. A control that is only busy for a moment
+//   (aria-disabled) keeps focus and is not covered here.
 // Headings that may take focus this way carry tabIndex -1.
 
 const headingSelector = ':is(h1,h2,h3,h4,h5,h6)[tabindex="-1"]';
@@ -30,20 +34,77 @@ function wentAway(element: HTMLElement) {
  * function that stops waiting.
  */
 function focusHeadingWhenDrawn(region: HTMLElement, options: FocusOptions): () => void {
+  return whenDrawn(region, () => region.querySelector<HTMLElement>(headingSelector), (heading) => heading.focus(options));
+}
+
+/**
+ * Runs `use` on what `find` answers in `region` as soon as it answers
+ * something, provided focus is still where it was (or on the body) by then.
+ * Answers a function that stops waiting.
+ */
+function whenDrawn(region: HTMLElement, find: () => HTMLElement | null | undefined, use: (found: HTMLElement) => void) {
   const from = document.activeElement;
   const tryFocus = () => {
     if (document.activeElement !== from && !focusIsLost()) return true;
-    const heading = region.querySelector<HTMLElement>(headingSelector);
-    if (!heading) return false;
-    heading.focus(options);
-    return true;
+    const found = find();
+    if (found) use(found);
+    return Boolean(found);
   };
   if (tryFocus()) return () => {};
+  // Looked at once the change is drawn, so the page's own effects (a list
+  // giving focus back to the button it redrew) have had their turn.
+  let timer = 0;
   const observer = new MutationObserver(() => {
-    if (tryFocus()) observer.disconnect();
+    clearTimeout(timer);
+    requestAnimationFrame(() => {
+      timer = window.setTimeout(() => tryFocus() && observer.disconnect());
+    });
   });
-  observer.observe(region, { childList: true, subtree: true });
-  return () => observer.disconnect();
+  observer.observe(region, { childList: true, subtree: true, attributes: true, attributeFilter: ['disabled', 'aria-busy'] });
+  return () => {
+    observer.disconnect();
+    clearTimeout(timer);
+  };
+}
+
+/** A place in `main`'s content, which stays put while `main` scrolls. */
+function placeIn(main: HTMLElement, element: Element) {
+  const box = element.getBoundingClientRect();
+  const frame = main.getBoundingClientRect();
+  const top = box.top - frame.top + main.scrollTop;
+  const left = box.left - frame.left;
+  return { top, left, bottom: top + box.height, right: left + box.width };
+}
+
+type Place = ReturnType<typeof placeIn>;
+
+// Placeholders and busy controls: the page is still on its way to its new look.
+const comingIn = '.lmk-skeleton,[aria-busy="true"]';
+
+/**
+ * What to focus in `main` instead of the control that was at `lost`: the
+ * drawn control or focusable heading closest to that place. Nothing while the
+ * page is still coming in.
+ */
+function nearestTo(main: HTMLElement, lost: Place): HTMLElement | undefined {
+  if (main.querySelector(comingIn)) return undefined;
+  const x = (lost.left + lost.right) / 2;
+  const y = (lost.top + lost.bottom) / 2;
+  let best: HTMLElement | undefined;
+  let bestDistance = Infinity;
+  for (const candidate of [...main.querySelectorAll<HTMLElement>(headingSelector), ...tabbables(main)]) {
+    const box = placeIn(main, candidate);
+    if (box.right - box.left <= 1 || box.bottom - box.top <= 1 || !(candidate.checkVisibility?.() ?? true)) continue;
+    const distance = Math.hypot(Math.max(box.left - x, 0, x - box.right), Math.max(box.top - y, 0, y - box.bottom));
+    if (distance < bestDistance) [best, bestDistance] = [candidate, distance];
+  }
+  return best;
+}
+
+/** Focuses `target`, scrolling only when it is out of sight. */
+function focusInSight(target: HTMLElement) {
+  target.focus({ preventScroll: true });
+  target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
 }
 
 /** Keeps keyboard focus on the page shown in `mainRef` (the frame's main area). */
@@ -74,17 +135,17 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
       const main = mainRef.current;
       const lost = event.target;
       if (event.relatedTarget || !main || !(lost instanceof HTMLElement) || !main.contains(lost)) return;
-      // Taken now: a removed control's regions may be removed with it.
-      const regions: HTMLElement[] = [];
-      for (let region = lost.parentElement; region && region !== main; region = region.parentElement) regions.push(region);
-      regions.push(main);
+      // Taken now, while the control is still laid out.
+      const place = placeIn(main, lost);
+      const [shown, page] = [shownPath.current, main.firstElementChild];
       // A removal reports the loss in the middle of the change that caused it:
-      // the look waits until that change is drawn.
-      setTimeout(() => {
-        if (!focusIsLost() || !wentAway(lost)) return;
-        const region = regions.find((candidate) => candidate.isConnected && candidate.querySelector(headingSelector));
-        waitForHeading(region ?? main, { preventScroll: true });
-      });
+      // the look waits until that change is drawn. A move to another page
+      // takes focus to its heading instead.
+      requestAnimationFrame(() => setTimeout(() => {
+        if (shownPath.current !== shown || main.firstElementChild !== page || !focusIsLost() || !wentAway(lost)) return;
+        stopWaiting.current();
+        stopWaiting.current = whenDrawn(main, () => nearestTo(main, place), focusInSight);
+      }));
     };
     document.addEventListener('focusout', onFocusOut);
     return () => {

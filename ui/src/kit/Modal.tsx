@@ -33,7 +33,8 @@ const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
 /**
  * The caller owns `open` and decides what closing means. The dialog is drawn
  * outside the app's root, which is inert while it is open; its header and
- * footer stay in view and only the body between them scrolls.
+ * footer stay in view and only the body between them scrolls. It keeps clear
+ * of the toasts' corner (see ToastStack).
  */
 export function Modal({
   open,
@@ -54,7 +55,10 @@ export function Modal({
   return createPortal(
     <AnimatePresence>
       {open && (
-        <div className="fixed inset-0 z-[90] flex items-center justify-center p-4">
+        // Laid out above the toasts (`--toast-room`, the stack's height), which
+        // are drawn over dialogs and stay until dismissed: none of its controls
+        // can lie under one.
+        <div className="fixed inset-0 z-[90] flex items-center justify-center p-4 pb-[max(1rem,var(--toast-room,0px))]">
           <motion.div
             className="absolute inset-0 bg-black/60 backdrop-blur-sm"
             initial={{ opacity: 0 }}

@@ -28,7 +28,10 @@ export function ToastStack() {
   return createPortal(
     <div
       ref={stackRef}
-      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5"
+      // While a dialog is open (the app's root is inert) the dialog is laid out
+      // above the stack, so the stack keeps to a third of the window and
+      // scrolls, leaving the dialog the rest.
+      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 [#root[inert]~&]:max-h-[35vh] [#root[inert]~&]:overflow-y-auto"
     >
       <AnimatePresence initial={false}>
         {toasts.map((toast) => {

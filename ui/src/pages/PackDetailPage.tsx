@@ -23,8 +23,8 @@ import { InstallDialog } from '../install/InstallDialog';
 import { Badge, Button, mergeClassNames, Modal, Skeleton } from '../kit';
 import { PreviewDialog } from '../preview/PreviewDialog';
 
-// Zero minimums: a column never widens past its share for a long unbroken word.
-const twoColumns = 'grid gap-6 lg:grid-cols-[minmax(0,1.4fr)_minmax(0,1fr)]';
+// Zero minimums, stacked too: a column never widens past its share for a long unbroken word.
+const twoColumns = 'grid grid-cols-[minmax(0,1fr)] gap-6 lg:grid-cols-[minmax(0,1.4fr)_minmax(0,1fr)]';
 
 function PackDetailSkeleton() {
   return (

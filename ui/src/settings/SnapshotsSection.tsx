@@ -148,7 +148,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
         </div>
       </SettingsSection>
       <Card className="p-5">
-        <h2 className="mb-3 text-[15px] font-semibold text-base-50">Saved snapshots</h2>
+        <h2 tabIndex={-1} className="mb-3 text-[15px] font-semibold text-base-50">Saved snapshots</h2>
         {snapshots === null ? (
           <div className="flex justify-center py-4">
             <Spinner className="h-5 w-5 text-[var(--app-accent)]" />
