@@ -342,8 +342,9 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
     runDesktop({
       program: 'tamber_e2e_host',
       dataDir,
-      // The simulated platform reports a 1920 × 1080 primary screen.
-      screen: '1920x1080x24',
+      // A laptop's screen, not the simulated platform's 1920 × 1080: the layer
+      // takes the size of the screen it opens on.
+      screen: '1366x768x24',
       pageScript: inPage(`
         const call = (command, args = {}) => bridge.invoke(command, args);
         const xWindow = () => call('e2e_x_window', { title: ${JSON.stringify(title)} });
@@ -403,7 +404,7 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
   const field = (name) => x.match(new RegExp(`${name}:\\s+(\\S+)`))?.[1];
   assert.deepEqual(
     ['Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height', 'Depth', 'Map State'].map(field),
-    ['0', '0', '1920', '1080', '32', 'IsViewable'],
+    ['0', '0', '1366', '768', '32', 'IsViewable'],
     x,
   );
   assert.match(x, /^WM_NAME\(\w+\) = "Tamber Desktop Layer"$/m);
@@ -416,7 +417,7 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
   assert.match(x, /^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0,/m);
   assert.match(x, /^_NET_WM_USER_TIME\(CARDINAL\) = 0$/m);
   // Not resizable: the smallest and largest sizes are the screen's.
-  assert.match(x, /minimum size: 1920 by 1080\n\s+program specified maximum size: 1920 by 1080/);
+  assert.match(x, /minimum size: 1366 by 768\n\s+program specified maximum size: 1366 by 768/);
   assert.match(result.xHidden, /No window with name "Tamber Desktop Layer" exists/);
   assert.deepEqual(result.log, [
     `Desktop layer shown with ${result.counts[0]} widget(s) and ${result.counts[1]} overlay(s).`,
