@@ -424,3 +424,43 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
     'Desktop layer hidden.',
   ]);
 });
+
+// One real Tab, made by the X server as a keyboard makes it, after the page
+// has mounted: it reaches the page's first control, as the first Tab does in a
+// browser, rather than only moving GTK's focus into the web view.
+test("the window's first Tab reaches the page's first control", async () => {
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: inPage(`
+        const describe = (element) => ({
+          tag: element?.tagName.toLowerCase() ?? null,
+          text: element?.textContent.trim().slice(0, 40) ?? null,
+          label: element?.getAttribute('aria-label') ?? null,
+        });
+        // The shell's navigation is drawn once the start-up call has answered.
+        const drawnBy = Date.now() + 60000;
+        while (![...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Discover')) {
+          if (Date.now() > drawnBy) throw new Error('the navigation was not drawn');
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        const before = { ...describe(document.activeElement), pageFocused: document.hasFocus() };
+        const xFocus = await bridge.invoke('e2e_x_key', { key: 'Tab' });
+        const movedBy = Date.now() + 10000;
+        while (document.activeElement === document.body && Date.now() < movedBy) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        return { before, xFocus, after: describe(document.activeElement), pageFocused: document.hasFocus() };
+      `),
+    }),
+  );
+  assert.equal(result.before.tag, 'body', JSON.stringify(result));
+  assert.notEqual(result.after.tag, 'body', `the first Tab left the page without focus: ${JSON.stringify(result)}`);
+  assert.equal(result.before.pageFocused, true, 'the page had no keyboard focus when it opened');
+  assert.ok(
+    [result.after.text, result.after.label].includes('Discover'),
+    `the first Tab reached ${JSON.stringify(result.after)}, not Discover`,
+  );
+  assert.equal(result.pageFocused, true);
+});
