@@ -1,5 +1,7 @@
 #include "desktop_layer/desktop_layer_control.h"
 
+#include <algorithm>
+
 #include "desktop_layer/desktop_layer_window.h"
 #include "install/app_state_documents.h"
 #include "state/app_state.h"
@@ -12,6 +14,18 @@ DesktopLayerCounts stored_counts(AppState& state) {
   return {layer.widgets.size(), layer.overlays.size()};
 }
 
+// The layer covers the screen it opens on, at the origin. Only a host with a
+// display knows that screen; the platform's screen size, which may be a
+// simulated one, stands in where there is none.
+DesktopLayerScreen screen_for_layer(AppState& state, WindowHost& windows) {
+  if (const std::optional<ScreenSize> screen = windows.screen_at(0, 0)) {
+    return {static_cast<std::uint32_t>(std::max(screen->width, 0)),
+            static_cast<std::uint32_t>(std::max(screen->height, 0))};
+  }
+  const DisplaySize display = state.platform->display_size();
+  return {display.width, display.height};
+}
+
 }  // namespace
 
 DesktopLayerStatus current_desktop_layer_status(AppState& state, WindowHost& windows) {
@@ -21,8 +35,7 @@ DesktopLayerStatus current_desktop_layer_status(AppState& state, WindowHost& win
 Result<DesktopLayerStatus> set_desktop_layer_visible(AppState& state, WindowHost& windows, bool visible) {
   const DesktopLayerCounts counts = stored_counts(state);
   if (!visible) return hide_desktop_layer(windows, state.logger, counts);
-  const DisplaySize screen = state.platform->display_size();
-  return show_desktop_layer(windows, state.logger, counts, {screen.width, screen.height});
+  return show_desktop_layer(windows, state.logger, counts, screen_for_layer(state, windows));
 }
 
 }  // namespace tamber

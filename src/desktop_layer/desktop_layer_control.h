@@ -14,7 +14,9 @@ struct AppState;
 /// The status of the stored document and the window; never fails.
 DesktopLayerStatus current_desktop_layer_status(AppState& state, WindowHost& windows);
 
-/// Opens the window over the primary screen (`visible`) or closes it. Opening
+/// Opens the window over the screen it opens on (`visible`), or closes it. The
+/// window takes the size of the host's screen at the origin, or the platform's
+/// display size when the host has no screen to tell. Opening
 /// with an empty document is refused with Conflict, even when the window is
 /// already open; see show_desktop_layer and hide_desktop_layer.
 Result<DesktopLayerStatus> set_desktop_layer_visible(AppState& state, WindowHost& windows, bool visible);

@@ -1,5 +1,5 @@
 // The desktop layer's window: a transparent, frameless window at the bottom of
-// the stacking order that covers the primary screen and shows the applied
+// the stacking order that covers the screen and shows the applied
 // pack's widgets and overlays. It exists only while shown; these functions
 // open, close and describe it from the counts of the stored document.
 #pragma once
@@ -20,7 +20,7 @@ struct DesktopLayerCounts {
   std::uint64_t overlays = 0;
 };
 
-/// The primary screen in pixels, handed to the toolkit as logical units.
+/// The screen the layer covers, handed to the toolkit as logical units.
 struct DesktopLayerScreen {
   std::uint32_t width = 0;
   std::uint32_t height = 0;

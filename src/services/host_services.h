@@ -11,6 +11,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,10 +109,20 @@ struct WindowSpec {
   friend bool operator==(const WindowSpec&, const WindowSpec&) = default;
 };
 
+/// The size of a screen in logical units, as a window of that size covers it.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
 /// The application's windows, found by label.
 class WindowHost {
  public:
   virtual ~WindowHost() = default;
+  /// The screen a window placed at `x`, `y` would open on; none when the host
+  /// has no real screen (a machine without a display).
+  virtual std::optional<ScreenSize> screen_at(int x, int y) = 0;
   virtual bool exists(std::string_view label) = 0;
   /// Builds and shows the window; fails with the toolkit's text.
   virtual HostResult create(const WindowSpec& spec) = 0;

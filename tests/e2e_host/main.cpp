@@ -23,6 +23,9 @@
 //       test sees the real window's settings rather than what was asked of GTK
 //   e2e_contents_calls {}  how many times desktop_layer_contents has been
 //       called; only the desktop-layer page calls it, once it has loaded
+//   e2e_x_key {key: text}  (desktop host only) presses and releases the key of
+//       that X keysym name ("Tab") through the X server, as a keyboard does;
+//       answers the server's input focus before the press
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +48,7 @@
 #include "state/app_state.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
+#include "x_keys.h"
 #endif
 
 extern char** environ;
@@ -104,6 +108,16 @@ tamber::CommandTable table_with_test_commands() {
         return tool_output({"xwininfo", "-name", title}) + tool_output({"xprop", "-name", title});
       },
       tamber::TextArg{"title"}));
+#ifdef TAMBER_HAVE_DESKTOP
+  table.add(tamber::make_command(
+      "e2e_x_key", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string key) -> tamber::Result<std::string> {
+        auto pressed = tamber::e2e::press_x_key(key);
+        if (!pressed) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, pressed.error()));
+        return *pressed;
+      },
+      tamber::TextArg{"key"}));
+#endif
   table.add(tamber::make_command("e2e_contents_calls", tamber::UsesState::No,
                                  [contents_calls](tamber::CommandContext&) -> tamber::Result<std::uint64_t> {
                                    return contents_calls->load();

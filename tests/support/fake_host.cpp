@@ -34,6 +34,11 @@ void FakeHost::fail_next_open_folder(std::string text) {
   open_folder_failure_ = std::move(text);
 }
 
+void FakeHost::set_screen(std::optional<ScreenSize> screen) {
+  std::lock_guard lock(mutex_);
+  screen_ = screen;
+}
+
 void FakeHost::add_window(std::string label) {
   std::lock_guard lock(mutex_);
   open_windows_.insert(std::move(label));
@@ -69,6 +74,11 @@ std::vector<std::pair<std::string, MouseInput>> FakeHost::mouse_input_changes() 
   return mouse_changes_;
 }
 
+std::vector<std::pair<int, int>> FakeHost::screen_queries() const {
+  std::lock_guard lock(mutex_);
+  return screen_queries_;
+}
+
 void FakeHost::emit(std::string_view event, std::string_view payload_json) {
   std::lock_guard lock(mutex_);
   events_.push_back({std::string(event), std::string(payload_json)});
@@ -98,6 +108,12 @@ HostResult FakeHost::open_folder(const std::filesystem::path& folder) {
   if (auto failed = take_failure(open_folder_failure_); !failed) return failed;
   opened_folders_.push_back(folder);
   return {};
+}
+
+std::optional<ScreenSize> FakeHost::screen_at(int x, int y) {
+  std::lock_guard lock(mutex_);
+  screen_queries_.emplace_back(x, y);
+  return screen_;
 }
 
 bool FakeHost::exists(std::string_view label) {

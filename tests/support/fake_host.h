@@ -37,6 +37,8 @@ class FakeHost final : public EventSink, public DialogService, public ShellOpene
   void fail_next_create(std::string text);
   void fail_next_close(std::string text);
   void fail_next_open_folder(std::string text);
+  /// The screen every window would open on; none unless a test sets one.
+  void set_screen(std::optional<ScreenSize> screen);
   /// A window that exists before the test starts.
   void add_window(std::string label);
 
@@ -47,11 +49,14 @@ class FakeHost final : public EventSink, public DialogService, public ShellOpene
   /// Labels of windows that existed when they were asked to close.
   std::vector<std::string> closed_windows() const;
   std::vector<std::pair<std::string, MouseInput>> mouse_input_changes() const;
+  /// The points asked about with screen_at, in order.
+  std::vector<std::pair<int, int>> screen_queries() const;
 
   void emit(std::string_view event, std::string_view payload_json) override;
   DialogAnswer open_file(const OpenFileRequest& request) override;
   DialogAnswer save_file(const SaveFileRequest& request) override;
   HostResult open_folder(const std::filesystem::path& folder) override;
+  std::optional<ScreenSize> screen_at(int x, int y) override;
   bool exists(std::string_view label) override;
   HostResult create(const WindowSpec& spec) override;
   HostResult close(std::string_view label) override;
@@ -69,6 +74,8 @@ class FakeHost final : public EventSink, public DialogService, public ShellOpene
   std::vector<WindowSpec> created_;
   std::vector<std::string> closed_;
   std::vector<std::pair<std::string, MouseInput>> mouse_changes_;
+  std::optional<ScreenSize> screen_;
+  std::vector<std::pair<int, int>> screen_queries_;
   std::optional<std::string> create_failure_;
   std::optional<std::string> close_failure_;
   std::optional<std::string> open_folder_failure_;

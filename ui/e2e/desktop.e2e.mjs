@@ -342,8 +342,9 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
     runDesktop({
       program: 'tamber_e2e_host',
       dataDir,
-      // The simulated platform reports a 1920 × 1080 primary screen.
-      screen: '1920x1080x24',
+      // A laptop's screen, not the simulated platform's 1920 × 1080: the layer
+      // takes the size of the screen it opens on.
+      screen: '1366x768x24',
       pageScript: inPage(`
         const call = (command, args = {}) => bridge.invoke(command, args);
         const xWindow = () => call('e2e_x_window', { title: ${JSON.stringify(title)} });
@@ -403,7 +404,7 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
   const field = (name) => x.match(new RegExp(`${name}:\\s+(\\S+)`))?.[1];
   assert.deepEqual(
     ['Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height', 'Depth', 'Map State'].map(field),
-    ['0', '0', '1920', '1080', '32', 'IsViewable'],
+    ['0', '0', '1366', '768', '32', 'IsViewable'],
     x,
   );
   assert.match(x, /^WM_NAME\(\w+\) = "Tamber Desktop Layer"$/m);
@@ -416,10 +417,50 @@ test('desktop_layer_set_visible opens the real layer window over the screen and 
   assert.match(x, /^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0,/m);
   assert.match(x, /^_NET_WM_USER_TIME\(CARDINAL\) = 0$/m);
   // Not resizable: the smallest and largest sizes are the screen's.
-  assert.match(x, /minimum size: 1920 by 1080\n\s+program specified maximum size: 1920 by 1080/);
+  assert.match(x, /minimum size: 1366 by 768\n\s+program specified maximum size: 1366 by 768/);
   assert.match(result.xHidden, /No window with name "Tamber Desktop Layer" exists/);
   assert.deepEqual(result.log, [
     `Desktop layer shown with ${result.counts[0]} widget(s) and ${result.counts[1]} overlay(s).`,
     'Desktop layer hidden.',
   ]);
+});
+
+// One real Tab, made by the X server as a keyboard makes it, after the page
+// has mounted: it reaches the page's first control, as the first Tab does in a
+// browser, rather than only moving GTK's focus into the web view.
+test("the window's first Tab reaches the page's first control", async () => {
+  const { result } = await withDataDir((dataDir) =>
+    runDesktop({
+      program: 'tamber_e2e_host',
+      dataDir,
+      pageScript: inPage(`
+        const describe = (element) => ({
+          tag: element?.tagName.toLowerCase() ?? null,
+          text: element?.textContent.trim().slice(0, 40) ?? null,
+          label: element?.getAttribute('aria-label') ?? null,
+        });
+        // The shell's navigation is drawn once the start-up call has answered.
+        const drawnBy = Date.now() + 60000;
+        while (![...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Discover')) {
+          if (Date.now() > drawnBy) throw new Error('the navigation was not drawn');
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        const before = { ...describe(document.activeElement), pageFocused: document.hasFocus() };
+        const xFocus = await bridge.invoke('e2e_x_key', { key: 'Tab' });
+        const movedBy = Date.now() + 10000;
+        while (document.activeElement === document.body && Date.now() < movedBy) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        return { before, xFocus, after: describe(document.activeElement), pageFocused: document.hasFocus() };
+      `),
+    }),
+  );
+  assert.equal(result.before.tag, 'body', JSON.stringify(result));
+  assert.notEqual(result.after.tag, 'body', `the first Tab left the page without focus: ${JSON.stringify(result)}`);
+  assert.equal(result.before.pageFocused, true, 'the page had no keyboard focus when it opened');
+  assert.ok(
+    [result.after.text, result.after.label].includes('Discover'),
+    `the first Tab reached ${JSON.stringify(result.after)}, not Discover`,
+  );
+  assert.equal(result.pageFocused, true);
 });

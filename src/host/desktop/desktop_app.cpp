@@ -72,6 +72,10 @@ int run_desktop_application(const LaunchOptions&, const EnvironmentReader& envir
 
   WebKitWebView* view = views.create_view(context->main_window.label, background_of(context->main_window));
   gtk_container_add(GTK_CONTAINER(main_window), GTK_WIDGET(view));
+  // The page holds the keyboard focus from the start, as in a browser tab:
+  // otherwise the first Tab only moves GTK's focus into the view, shows
+  // nothing, and the page's first control needs a second Tab.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   g_signal_connect(main_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   arm_test_hooks(main_window, view, environment);
   webkit_web_view_load_uri(view, app_page_url(context->main_window.page).c_str());

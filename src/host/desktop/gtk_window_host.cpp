@@ -32,6 +32,27 @@ void GtkWindowHost::on_destroy(GtkWidget* window, gpointer self) {
   std::erase_if(windows, [window](const auto& entry) { return entry.second == window; });
 }
 
+std::optional<ScreenSize> GtkWindowHost::screen_at(int x, int y) {
+  return calls_.run<std::optional<ScreenSize>>(
+      [x, y](MainThreadCalls::Done<std::optional<ScreenSize>> done) {
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = display == nullptr ? nullptr : gdk_display_get_monitor_at_point(display, x, y);
+        if (monitor == nullptr) {
+          done(std::nullopt);
+          return;
+        }
+        GdkRectangle area{};
+        gdk_monitor_get_geometry(monitor, &area);
+        // A monitor without an area is no screen to cover.
+        if (area.width <= 0 || area.height <= 0) {
+          done(std::nullopt);
+          return;
+        }
+        done(ScreenSize{area.width, area.height});
+      },
+      std::nullopt);
+}
+
 bool GtkWindowHost::exists(std::string_view label) {
   return calls_.run<bool>([this, label = std::string(label)](MainThreadCalls::Done<bool> done) {
     done(windows_.contains(label));

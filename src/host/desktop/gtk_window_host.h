@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -29,6 +30,9 @@ class GtkWindowHost final : public WindowHost {
   /// Main thread: the window labelled `label`, or null.
   GtkWindow* find(std::string_view label) const;
 
+  /// The geometry of the monitor at that point (or the nearest one), in the
+  /// logical units GTK sizes windows in.
+  std::optional<ScreenSize> screen_at(int x, int y) override;
   bool exists(std::string_view label) override;
   /// Fails when the label is taken or a transparent window is asked for on a
   /// screen without an alpha channel.

@@ -2,6 +2,8 @@
 
 namespace tamber {
 
+std::optional<ScreenSize> VirtualWindows::screen_at(int, int) { return std::nullopt; }
+
 bool VirtualWindows::exists(std::string_view label) {
   std::lock_guard lock(mutex_);
   return open_.contains(label);

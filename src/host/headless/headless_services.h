@@ -13,6 +13,8 @@ namespace tamber {
 
 class VirtualWindows final : public WindowHost {
  public:
+  /// None: there is no screen, so the layer takes the platform's screen size.
+  std::optional<ScreenSize> screen_at(int x, int y) override;
   bool exists(std::string_view label) override;
   HostResult create(const WindowSpec& spec) override;
   HostResult close(std::string_view label) override;

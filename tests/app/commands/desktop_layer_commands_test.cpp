@@ -100,6 +100,34 @@ TEST_F(DesktopLayerCommands, ShowsTheStoredDocumentOnceOverTheScreenAndHidesIt) 
                                                    "Desktop layer hidden.", "Desktop layer hidden."}));
 }
 
+// The host knows the screen the layer opens on; the platform's display size
+// (the simulated Windows screen here) only stands in for a host without one.
+TEST_F(DesktopLayerCommands, TheLayerTakesTheSizeOfTheHostsScreenElseThePlatforms) {
+  struct Case {
+    const char* name;
+    std::optional<ScreenSize> host_screen;
+    std::array<int, 4> window;
+  };
+  const Case cases[] = {
+      {"a laptop screen", ScreenSize{1366, 768}, {0, 0, 1366, 768}},
+      {"a screen larger than the platform's", ScreenSize{3840, 2160}, {0, 0, 3840, 2160}},
+      {"no screen", std::nullopt, {0, 0, 1920, 1080}},
+  };
+  stored_layer(1, 1);
+  test_.win32().set_screen_metrics(1920, 1080);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.set_screen(c.host_screen);
+    EXPECT_EQ(answer("desktop_layer_set_visible", {{"visible", true}})["visible"], true);
+    ASSERT_FALSE(host_.created_windows().empty());
+    const WindowSpec spec = host_.created_windows().back();
+    EXPECT_EQ((std::array{spec.x, spec.y, spec.width, spec.height}), c.window);
+    EXPECT_EQ(host_.screen_queries().back(), std::pair(0, 0));
+    EXPECT_EQ(answer("desktop_layer_set_visible", {{"visible", false}})["visible"], false);
+  }
+  EXPECT_EQ(host_.created_windows().size(), std::size(cases));
+}
+
 TEST_F(DesktopLayerCommands, ShowingAnEmptiedDocumentIsRefusedAndLeavesTheWindowOpen) {
   stored_layer(0, 1);
   ASSERT_EQ(answer("desktop_layer_set_visible", {{"visible", true}})["visible"], true);
