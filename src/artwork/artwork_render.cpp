@@ -93,9 +93,10 @@ Scene build_scene(const ArtworkSpec& spec, ArtworkSize size) {
 
 ArtworkRgb gradient(const Scene& scene, float x, float y) {
   if (scene.stops.empty()) return {0.1f, 0.1f, 0.12f};
-  float t = std::fmod((x * scene.c + y * scene.s) / scene.d, 1.0f);
-  if (t < 0.0f) t += 1.0f;
-  t = std::clamp(t, 0.0f, 1.0f);
+  // Measured from the centre, so the gradient runs corner to corner at every
+  // angle (as the page's preview draws it) instead of wrapping where the
+  // projection from the top-left corner turns negative.
+  const float t = std::clamp(0.5f + ((x - scene.cx) * scene.c + (y - scene.cy) * scene.s) / scene.d, 0.0f, 1.0f);
   const Stop& first = scene.stops.front();
   const Stop& last = scene.stops.back();
   if (first.at >= t) return first.color;

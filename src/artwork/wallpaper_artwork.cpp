@@ -16,6 +16,11 @@
 namespace tamber {
 namespace {
 
+// Fed after the size, so a file rendered by an earlier renderer whose
+// pictures differ (before the gradient was measured from the centre) is never
+// taken for one this renderer would write: bump it whenever the pixels change.
+constexpr std::string_view kRenderRule = "render-rule-2";
+
 struct DigestFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
@@ -37,6 +42,7 @@ std::uint64_t digest_prefix(std::string_view prefix, std::string_view spec_json,
                   EVP_DigestUpdate(context.get(), spec_json.data(), spec_json.size()) == 1 &&
                   EVP_DigestUpdate(context.get(), w.data(), w.size()) == 1 &&
                   EVP_DigestUpdate(context.get(), h.data(), h.size()) == 1 &&
+                  EVP_DigestUpdate(context.get(), kRenderRule.data(), kRenderRule.size()) == 1 &&
                   EVP_DigestFinal_ex(context.get(), digest.data(), &length) == 1;
   // SHA-256 in libcrypto fails only when out of memory; the name then still
   // carries the sizes' digest-free fallback rather than failing an install.

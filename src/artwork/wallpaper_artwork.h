@@ -16,7 +16,8 @@
 namespace tamber {
 
 /// "<prefix>-<hex>.bmp", the hex being the first 8 bytes of a SHA-256 of the
-/// prefix, the artwork's compact JSON and the size as requested (before clamping).
+/// prefix, the artwork's compact JSON, the size as requested (before clamping)
+/// and the renderer's rule text, so pictures of an older renderer are not reused.
 std::string artwork_cache_key(std::string_view prefix, const ArtworkSpec& spec, std::uint32_t width,
                               std::uint32_t height);
 

@@ -43,7 +43,8 @@ OwnFolders as_they_are_now(const OwnFolders& own) {
     if (folder.chosen_writes == ChosenWrites::Refused) {
       now.push_back(folder);
     } else if (const Result<FolderIdentity> identity = identify_folder(folder.path)) {
-      now.push_back(OwnFolder{*identity, folder.chosen_writes, folder.path});
+      now.push_back(folder);
+      now.back().identity = *identity;
     }
   }
   return now;
@@ -60,13 +61,21 @@ Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own_at_st
   int at = ::openat(folder_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (at < 0) return fail(parent_error());
   Result<ChosenWrites> answer = ChosenWrites::Allowed;
+  bool in_chosen_folder = false;
   struct stat status {};
   if (::fstat(at, &status) != 0) answer = fail(parent_error());
   // Up to the top of the file system, where a folder is its own parent.
   while (answer) {
     if (const OwnFolder* met = own_folder_at(own, identity_of(status))) {
-      answer = met->chosen_writes;
-      break;
+      // A folder that takes chosen files, linked into another of ours, would
+      // hand that folder's files over: the walk goes on to see where it lies.
+      if (met->chosen_writes == ChosenWrites::Allowed) {
+        in_chosen_folder = true;
+      } else {
+        answer = in_chosen_folder && met->holds_chosen == HoldsChosenFolder::Yes ? ChosenWrites::Allowed
+                                                                                  : ChosenWrites::Refused;
+        break;
+      }
     }
     const int parent = ::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat parent_status {};

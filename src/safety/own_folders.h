@@ -24,12 +24,18 @@ struct FolderIdentity {
 /// Whether a folder of ours takes files the user chooses to write there.
 enum class ChosenWrites { Refused, Allowed };
 
+/// Whether a folder that takes chosen files may lie inside this one: the data
+/// folder's root holds downloads; inside any other folder of ours, downloads
+/// would hand that folder's files to whatever the user writes.
+enum class HoldsChosenFolder { No, Yes };
+
 struct OwnFolder {
   FolderIdentity identity;
   ChosenWrites chosen_writes = ChosenWrites::Refused;
   /// Where it is: a folder that takes chosen files is judged as found there
   /// at the moment of writing.
   std::filesystem::path path;
+  HoldsChosenFolder holds_chosen = HoldsChosenFolder::No;
 };
 
 using OwnFolders = std::vector<OwnFolder>;
@@ -42,8 +48,10 @@ Result<FolderIdentity> identify_folder(const std::filesystem::path& folder);
 /// `folder_fd`: its chain of real parents (each ".." taken from the folder
 /// reached, across mounts too) is followed up from it, and the first folder of
 /// ours met decides; a folder below none of ours may be written. A folder that
-/// takes chosen files counts as it is at its path now. A parent that
-/// cannot be reached fails with the file error.
+/// takes chosen files counts as it is at its path now, and takes them only
+/// when the next folder of ours above it, if any, holds it (HoldsChosenFolder);
+/// otherwise it is refused like the folder it lies in. A parent that cannot be
+/// reached fails with the file error.
 Result<ChosenWrites> chosen_writes_in(int folder_fd, const OwnFolders& own);
 
 }  // namespace tamber

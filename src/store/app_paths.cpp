@@ -68,10 +68,12 @@ Result<OwnFolders> identify_own_folders(const AppPaths& paths) {
   OwnFolders own;
   for (const fs::path* folder : paths.all()) {
     if (folder == &paths.downloads) continue;
-    own.push_back(OwnFolder{TRY(identify_folder(*folder)), ChosenWrites::Refused, *folder});
+    const HoldsChosenFolder holds = folder == &paths.root ? HoldsChosenFolder::Yes : HoldsChosenFolder::No;
+    own.push_back(OwnFolder{TRY(identify_folder(*folder)), ChosenWrites::Refused, *folder, holds});
   }
   // Last, so that a folder of ours that is also reached as downloads (one
-  // linked to the other) stays refused.
+  // linked to the other) stays refused; downloads linked to a folder inside
+  // another of ours is refused like that folder.
   own.push_back(OwnFolder{TRY(identify_folder(paths.downloads)), ChosenWrites::Allowed, paths.downloads});
   return own;
 }

@@ -55,8 +55,9 @@ Result<std::filesystem::path> resolve_data_root(const EnvironmentReader& environ
 Result<void> create_app_folders(const AppPaths& paths);
 
 /// The fourteen folders as they are on disk now, links followed: `downloads`,
-/// where exports are meant to go, takes files the user chooses; the rest do
-/// not. Fails with the file error of a folder that cannot be reached.
+/// where exports are meant to go, takes files the user chooses while it lies
+/// inside none of the others but the root; the rest do not. Fails with the
+/// file error of a folder that cannot be reached.
 Result<OwnFolders> identify_own_folders(const AppPaths& paths);
 
 }  // namespace tamber

@@ -2,6 +2,8 @@
 // refused, whichever command asked and however the path gets there, and
 // nothing in the folder changes.
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,64 @@ std::map<std::string, std::string> files_below(const fs::path& folder) {
     if (entry.is_regular_file()) files.emplace(fs::relative(entry.path(), folder).string(), testing::read_file(entry.path()));
   }
   return files;
+}
+
+// Downloads takes exports as the folder it really is when the export is made:
+// a link into another of Tamber's folders is refused like that folder, and
+// nothing is written there; a link out of the data folder still takes them.
+TEST_F(OwnFolderExports, DownloadsLinkedIntoAnotherOfTamberFoldersIsRefusedLikeIt) {
+  const fs::path downloads = test_.paths().downloads;
+  const fs::path project = folder_of("own-look");
+  const fs::path db = test_.paths().db;
+  ASSERT_TRUE(fs::is_regular_file(project / "manifest.json"));
+  fs::create_directories(db / "sub");
+  struct Command {
+    const char* name;
+    Json arguments;
+    const char* file;
+    const char* message;
+  };
+  const Command kCommands[] = {
+      {"logs_export", Json::object(), "manifest.json", "The log cannot be exported into Tamber's own folder."},
+      {"pack_export", {{"packId", "shared-look"}}, "shared-look.lumekit",
+       "A pack cannot be exported into Tamber's own folder."},
+  };
+  const auto project_before = files_below(project);
+  const auto db_before = files_below(db);
+  for (const fs::path& target : {project, db / "sub"}) {
+    fs::remove_all(downloads);
+    fs::create_directory_symlink(target, downloads);
+    for (const Command& command : kCommands) {
+      std::vector<fs::path> answers{downloads / command.file};
+      // A pack export makes the missing folders of its answer; refused, it leaves none.
+      if (std::string_view(command.name) == "pack_export") answers.push_back(downloads / "new" / command.file);
+      for (const fs::path& chosen : answers) {
+        SCOPED_TRACE(std::string(command.name) + " to " + chosen.string() + " with downloads at " + target.string());
+        host_.queue_dialog_answer(DialogAnswer::chosen(chosen));
+        const CommandReply reply = call(command.name, command.arguments);
+        ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
+        EXPECT_EQ(Json::parse(reply.json),
+                  (Json{{"code", "safetyViolation"},
+                        {"hint", "Choose a folder outside Tamber's application-data folder, then export again."},
+                        {"message", command.message}}));
+        EXPECT_EQ(files_below(project), project_before);
+        EXPECT_EQ(files_below(db), db_before);
+        EXPECT_FALSE(fs::exists(target / "new"));
+      }
+    }
+  }
+  EXPECT_EQ(answer("creator_get", {{"projectId", "own-look"}})["name"], "Own Look");
+
+  fs::remove(downloads);
+  fs::create_directories(work_ / "elsewhere");
+  fs::create_directory_symlink(work_ / "elsewhere", downloads);
+  for (const Command& command : kCommands) {
+    SCOPED_TRACE(command.name);
+    host_.queue_dialog_answer(DialogAnswer::chosen(downloads / command.file));
+    const CommandReply reply = call(command.name, command.arguments);
+    ASSERT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
+    EXPECT_TRUE(fs::is_regular_file(work_ / "elsewhere" / command.file));
+  }
 }
 
 // A data folder whose database and library were moved to another disk and

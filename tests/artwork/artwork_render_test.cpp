@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "artwork/bmp_file.h"
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
 
 namespace tamber {
 namespace {
@@ -53,19 +57,20 @@ TEST(ArtworkRender, GoldenPictureForEachPattern) {
     std::string_view sha256;
   };
   // 203 by 131: an odd width exercises the row padding, both sides above the minimum.
+  // At 135 degrees the gradient runs from the top-right corner to the bottom-left.
   const std::array<Case, 12> cases{{
-      {ArtworkPatternKind::Grid, "d84c084145ce36c3bc4c830a926f2a669627770cbc1a52ae30f14a9673f96767"},
-      {ArtworkPatternKind::Rings, "4375a1cdcdfcc6d56af784d52468f17f7f3696fe110a23205169ed7cdfca6978"},
-      {ArtworkPatternKind::Scanlines, "ca5aec9d4ac9ff72c0c97f57ed351b632115e6907af62c2ce16aee89c6d9d4d9"},
-      {ArtworkPatternKind::Topography, "73b09a822deac32f82055887fe0e6eba4b8625e3dccdb5f5200625549b49f2be"},
-      {ArtworkPatternKind::Particles, "2a46117125ad0c2c1412e440b4d95dd6a01aac42c1c82c3941dd709b748194c7"},
-      {ArtworkPatternKind::Arcs, "0ad583bbf4a441b704f646b8283b945994e8af4ee5bf3be1797a9684154f2a19"},
-      {ArtworkPatternKind::Hexes, "3ffb028919c0ceae2093fa2e66f1d41dde5d51b6c1d98db3b71f763963508fe5"},
-      {ArtworkPatternKind::Circuit, "b10fac639c72ce5da9c85a1bf3ece7af3b7d6b70cb4f64192adb069e4bad2e9c"},
-      {ArtworkPatternKind::Waves, "6cfcf7ca5a3c6450ffb9a9637197f1b6b6beb995cca7302a4c5c8f12298c9027"},
-      {ArtworkPatternKind::Stars, "d8648624fa49ef4d79c30dcc4f46007d81016b558bb654fff73f8d2e9064f159"},
-      {ArtworkPatternKind::Shelves, "ea666030e7d3100d72f37e40f1fcd42a0598fffd5471327a4191bfb91d558919"},
-      {ArtworkPatternKind::Bloom, "8426cba2142ac71242de7810d0fe6332de88f42ccb1f8a8715f270cd51b77e41"},
+      {ArtworkPatternKind::Grid, "226d85105d582ae0616396caea0a93dd597371f9b6a36f4ea767482b52f26589"},
+      {ArtworkPatternKind::Rings, "1fe60796bd08e91f8b836f1fddab729d171d146c51990925de650fedfbd81d6b"},
+      {ArtworkPatternKind::Scanlines, "81f361b09c23f643cfde4b91a838ff234c39f1532c26892ee1da1ef73fe12dde"},
+      {ArtworkPatternKind::Topography, "50a88404cb58a9781cbfc5611f9b62464995d07605d084b0c4fcfd5e193adaf4"},
+      {ArtworkPatternKind::Particles, "d6e5258b6badfd79dab2e6c89fe7e673775ae1df144c857e3b64ebdde1dd39d7"},
+      {ArtworkPatternKind::Arcs, "c3e1d85a9888ee189bcbad7e30a4c507e3e90fef08f3957dd6556e57afe59770"},
+      {ArtworkPatternKind::Hexes, "89287f7aa537168374ff6cc425a2d0c066b8c697695bbd20978797e99564a65d"},
+      {ArtworkPatternKind::Circuit, "074eaa16bee5d17de8f71078445d48427e5ce1a05e9ed181e5f7efe67d0ba447"},
+      {ArtworkPatternKind::Waves, "fe08d9b22530f3c405f4ab5908eac60aa72995f31124ebd84396112b0d845956"},
+      {ArtworkPatternKind::Stars, "659e62b83cc4592f935f610aa21af68cbca002475dfb2d9b4c35dc1ad5330ea1"},
+      {ArtworkPatternKind::Shelves, "e7ee7359738f067ce638ccce65dee42295902427d47529478e9373621b4cf451"},
+      {ArtworkPatternKind::Bloom, "0749217ad912cb14dfc525a10e794c398878875963337573e8500cfb060f7cb0"},
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.pattern));
@@ -120,6 +125,70 @@ TEST(ArtworkRender, StopsOutOfOrderTakeTheEndColoursOutsideAndBlendInside) {
   EXPECT_EQ(pixel_at(bitmap, 0, 5), (Pixel{255, 0, 0}));
   EXPECT_EQ(pixel_at(bitmap, 90, 5), (Pixel{0, 0, 255}));
   EXPECT_EQ(pixel_at(bitmap, 60, 5), (Pixel{0, 85, 170}));
+}
+
+// Black to white with no pattern and no vignette: the picture is the gradient
+// alone, which must run smoothly from the corner it starts at to the opposite
+// one at any angle, as the page's preview draws it.
+TEST(ArtworkRender, TheGradientRunsCornerToCornerWithoutAnEdgeAtEveryAngle) {
+  constexpr int kW = 160;
+  constexpr int kH = 96;
+  constexpr float kAngles[] = {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f, -45.0f, 405.0f};
+  for (const float angle : kAngles) {
+    SCOPED_TRACE(angle);
+    const ArtworkSpec spec{angle, {{"#000000", 0.0f}, {"#ffffff", 1.0f}}, ArtworkPatternKind::Grid, {}, 0.0f, 0.0f, 1};
+    const ArtworkBitmap bitmap = render_artwork(spec, kW, kH);
+    const float theta = angle * 0.017453292f;
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    const float d = std::abs(c * kW) + std::abs(s * kH);
+    // One pixel to the side moves t by |c| / D, one pixel down by |s| / D; a
+    // step may be one more than that for the rounding to bytes.
+    const int across = static_cast<int>(std::ceil(255.0f * std::abs(c) / d)) + 1;
+    const int down = static_cast<int>(std::ceil(255.0f * std::abs(s) / d)) + 1;
+    int worst_across = 0;
+    int worst_down = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int here = pixel_at(bitmap, x, y).r;
+        if (x + 1 < kW) worst_across = std::max(worst_across, std::abs(pixel_at(bitmap, x + 1, y).r - here));
+        if (y + 1 < kH) worst_down = std::max(worst_down, std::abs(pixel_at(bitmap, x, y + 1).r - here));
+      }
+    }
+    EXPECT_LE(worst_across, across);
+    EXPECT_LE(worst_down, down);
+    // The gradient starts at the corner the direction points away from and
+    // ends at the opposite one (any corner of the start edge for axis angles).
+    const int start_x = c < 0 ? kW - 1 : 0;
+    const int start_y = s < 0 ? kH - 1 : 0;
+    const int reach = across + down;
+    EXPECT_LE(pixel_at(bitmap, start_x, start_y).r, reach);
+    EXPECT_GE(pixel_at(bitmap, kW - 1 - start_x, kH - 1 - start_y).r, 255 - reach);
+    // Half way along the gradient at the centre, whatever the angle.
+    EXPECT_EQ(pixel_at(bitmap, kW / 2, kH / 2), (Pixel{128, 128, 128}));
+  }
+}
+
+// Orbital Night's artwork (160 degrees) at a common screen size, its stars
+// left out: across the middle row only the gradient and the vignette change,
+// both far gentler than one byte level in a pixel or two.
+TEST(ArtworkRender, OrbitalNightsMiddleRowHasNoEdge) {
+  auto seed = read_seed_file(builtin_catalogue_document());
+  ASSERT_TRUE(seed) << seed.error().full_text();
+  const auto pack = std::find_if(seed->packs.begin(), seed->packs.end(),
+                                 [](const PackSeed& p) { return p.manifest.name == "Orbital Night"; });
+  ASSERT_NE(pack, seed->packs.end());
+  ASSERT_TRUE(pack->manifest.artwork);
+  ArtworkSpec spec = *pack->manifest.artwork;
+  spec.intensity = 0;
+  const ArtworkBitmap bitmap = render_artwork(spec, 1920, 1080);
+  int worst = 0;
+  for (int x = 0; x + 1 < 1920; ++x) {
+    const Pixel a = pixel_at(bitmap, x, 540);
+    const Pixel b = pixel_at(bitmap, x + 1, 540);
+    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  }
+  EXPECT_LE(worst, 1);
 }
 
 TEST(ArtworkRender, AccentsDefaultToWhite) {

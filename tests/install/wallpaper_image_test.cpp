@@ -1,13 +1,19 @@
 #include "install/wallpaper_image.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "artwork/wallpaper_artwork.h"
+#include "json/writer.h"
+#include "manifest/manifest_writer.h"
 #include "support/installable_packs.h"
 #include "support/pack_records.h"
+#include "support/temp_dir.h"
 #include "support/test_state.h"
 
 namespace tamber {
@@ -67,6 +73,47 @@ TEST_F(WallpaperImage, TheArtworkIsRenderedAtTheScreenSizeAndReused) {
   ASSERT_TRUE(again) << debug_string(again.error());
   EXPECT_EQ(*again, *image);
   EXPECT_EQ(fs::last_write_time(*image), old);
+}
+
+// The name the renderer used before its gradient was measured from the
+// centre: the digest of the prefix, the artwork's JSON and the size alone.
+std::string earlier_cache_key(std::string_view prefix, const ArtworkSpec& spec, std::uint32_t width,
+                              std::uint32_t height) {
+  std::string text(prefix);
+  JsonWriter writer(text);
+  serialize_artwork_spec(writer, spec);
+  for (const std::uint32_t n : {width, height}) {
+    for (int shift = 0; shift < 32; shift += 8) text.push_back(static_cast<char>((n >> shift) & 0xFF));
+  }
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  std::uint64_t value = 0;
+  for (int n = 0; n < 8; ++n) value = (value << 8) | digest[static_cast<std::size_t>(n)];
+  return fmt::format("{}-{:x}.bmp", prefix, value);
+}
+
+// A picture an earlier renderer left in the wallpapers folder has the right
+// size for a cache hit, but not the pixels this renderer draws: it is never
+// set as the wallpaper, and is left alone.
+TEST_F(WallpaperImage, AFileOfTheEarlierRenderersNameIsNotReused) {
+  const ArtworkSpec artwork{135.0f, {{"#000000", 0.0f}, {"#ffffff", 1.0f}}, ArtworkPatternKind::Grid, {}, 0.0f, 0.0f, 1};
+  store_aurora(artwork, std::nullopt);
+  test_.win32().set_screen_metrics(320, 200);
+  const fs::path earlier = test_.paths().wallpapers / earlier_cache_key("aurora", artwork, 320, 200);
+  const std::string stale(54u + 320u * 3u * 200u, 'x');
+  fs::create_directories(earlier.parent_path());
+  { std::ofstream(earlier, std::ios::binary) << stale; }
+
+  const auto image = prepare(test_.root() / "aurora" / ".generated-wallpaper.bmp");
+  ASSERT_TRUE(image) << debug_string(image.error());
+  EXPECT_NE(image->filename(), earlier.filename());
+  EXPECT_EQ(image->parent_path(), test_.paths().wallpapers);
+  const auto fresh = prepare_wallpaper_image(artwork, 320, 200, test_.root() / "reference.bmp");
+  ASSERT_TRUE(fresh) << debug_string(fresh.error());
+  // Compared whole without printing a picture's worth of bytes on failure.
+  EXPECT_TRUE(testing::read_file(*image) == testing::read_file(*fresh));
+  EXPECT_TRUE(testing::read_file(earlier) == stale);
 }
 
 TEST_F(WallpaperImage, ThePacksOwnArtworkStandsInForTheComponents) {
