@@ -1,4 +1,5 @@
 import { ShieldAlert, TriangleAlert } from 'lucide-react';
+import { settingsSaveWork, useSharedWork } from '../frame/sharedWork';
 import type { AppSettings } from '../frame/types';
 import { Button, Card, mergeClassNames, Modal, Switch } from '../kit';
 import { SwitchRow } from './rows';
@@ -14,6 +15,7 @@ export function SafetySection({
   update,
   onRequestSystemChanges,
 }: SettingsUpdateProps & { onRequestSystemChanges: () => void }) {
+  const { busy: saving } = useSharedWork(settingsSaveWork);
   return (
     <div className="flex flex-col gap-4">
       <Card
@@ -31,6 +33,7 @@ export function SafetySection({
             <Switch
               label="Safe Simulation Mode"
               checked={local.sandboxMode}
+              loading={saving}
               onChange={(on) => update(on ? { sandboxMode: true, allowSystemChanges: false } : { sandboxMode: false })}
             />
           </div>
@@ -48,6 +51,7 @@ export function SafetySection({
             <Switch
               label="Allow system changes"
               checked={local.allowSystemChanges && !local.sandboxMode}
+              loading={saving}
               onChange={(on) => (on ? onRequestSystemChanges() : update({ allowSystemChanges: false }))}
             />
           </div>
