@@ -205,11 +205,16 @@ async function clickDrawn(page, element, clickCount = 1) {
   return true;
 }
 
-/** Busy or out of reach: busy-looking, or gone, hidden or behind a dialog. */
+/**
+ * Busy or out of reach: busy-looking, or gone, hidden or behind a dialog. A
+ * control that picks what is shown (a tab, a section entry) is neither: what
+ * the part it shows loads on display is that part's work, not the control's.
+ */
 const busyOrGone = (element) =>
   element.evaluate((node) => ({
     busy: node.getAttribute('aria-busy') === 'true' || node.disabled === true,
     gone: !node.isConnected || !node.checkVisibility() || node.closest('[inert]') !== null,
+    picks: node.getAttribute('role') === 'tab' || node.hasAttribute('aria-current'),
   }));
 
 const byName = (name) => (page) => page.locator('main').getByRole('button', { name, exact: true }).click();
@@ -232,6 +237,8 @@ const setups = {
     await ok(host, 'install_apply', { packId });
     return '#/';
   },
+  // Its own program: its steps install the pack, so the pack offers "Reapply" from the second time on.
+  installing: async () => `#/pack/${packId}`,
   createdPack: async (host) => `#/pack/${encodeURIComponent((await createProject(host)).manifest.id)}`,
   editor: async (host) => `#/create/${(await createProject(host)).id}`,
 };
@@ -282,10 +289,9 @@ const states = [
   {
     group: 'Pack',
     name: 'Pack page, the install dialog once applied',
-    setup: setups.plain,
+    setup: setups.installing,
     steps: [
-      go(`#/pack/${packId}`),
-      byName('Preview & apply'),
+      (page) => page.locator('main').getByRole('button', { name: /^(Preview & apply|Reapply)$/ }).click(),
       (page) => dialogSettled(page),
       (page) => page.getByRole('dialog').getByRole('button', { name: 'Simulate apply' }).click(),
       (page) => dialogSettled(page, 'Applied successfully'),
@@ -335,19 +341,25 @@ async function enter(page, home, state, watch) {
 }
 
 async function settle(page, state, watch) {
-  await quiet(page, watch);
-  for (const step of state.steps ?? []) await step(page);
+  await calm(page, watch);
+  for (const step of state.steps ?? []) {
+    await step(page);
+    await calm(page, watch);
+  }
+  await settled(page);
+}
+
+/** Waits until what the page loads has come: no call unanswered, no placeholder, no spinner. */
+async function calm(page, watch) {
   watch.touch();
   await afterTwoFrames(page);
   await quiet(page, watch);
-  // Until what the state loads has come: no placeholders, no spinner.
   await page
     .waitForFunction(() => !document.querySelector('.lmk-skeleton, [role="status"][aria-label="Loading"]'), null, {
       timeout: 5000,
     })
     .catch(() => {});
   await quiet(page, watch);
-  await settled(page);
 }
 
 const label = (state, control) => `${state.name}: "${control.name}" (${control.role})`;
@@ -427,7 +439,10 @@ async function walk(browser) {
               checked.push(`${what} → ${command}`);
               await reset();
               const failure = await pressTwice(page, keeper, watch, await findControl(page, control), command, actions);
-              if (failure) failures.push(`${what} ${failure}`);
+              if (failure) {
+                failures.push(`${what} ${failure}`);
+                console.log(`     found: ${what} ${failure}`);
+              }
               continue;
             }
             // A dialog opened by the press is a state of its own.
@@ -492,6 +507,6 @@ async function pressTwice(page, keeper, watch, element, command, actions) {
   if (more || all[command] > actions[command]) {
     return `sent ${JSON.stringify(whileHeld)} for a double press and Enter while ${command} was held (${JSON.stringify(all)} in all), one press ${JSON.stringify(actions)}`;
   }
-  if (!look.busy && !look.gone) return `does not show it is busy while ${command} runs`;
+  if (!look.busy && !look.gone && !look.picks) return `does not show it is busy while ${command} runs`;
   return undefined;
 }

@@ -88,6 +88,8 @@ export function EnableSystemChangesDialog({
   onClose: () => void;
   onConfirm: () => void;
 }) {
+  // Busy while the change saves, as the dialog leaves: a second click on its way out does nothing.
+  const { busy: saving } = useSharedWork(settingsSaveWork);
   return (
     <Modal
       open={open}
@@ -99,7 +101,7 @@ export function EnableSystemChangesDialog({
           <Button variant="ghost" onClick={onClose}>
             Keep it safe
           </Button>
-          <Button variant="danger" onClick={onConfirm}>
+          <Button variant="danger" loading={saving} onClick={onConfirm}>
             Enable system changes
           </Button>
         </>
