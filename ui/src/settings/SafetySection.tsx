@@ -88,8 +88,6 @@ export function EnableSystemChangesDialog({
   onClose: () => void;
   onConfirm: () => void;
 }) {
-  // Busy while the change saves, as the dialog leaves: a second click on its way out does nothing.
-  const { busy: saving } = useSharedWork(settingsSaveWork);
   return (
     <Modal
       open={open}
@@ -101,9 +99,7 @@ export function EnableSystemChangesDialog({
           <Button variant="ghost" onClick={onClose}>
             Keep it safe
           </Button>
-          <Button variant="danger" loading={saving} onClick={onConfirm}>
-            Enable system changes
-          </Button>
+          <EnableButton onConfirm={onConfirm} />
         </>
       }
     >
@@ -113,5 +109,19 @@ export function EnableSystemChangesDialog({
         snapshot is still saved first, so you can always restore your previous setup.
       </div>
     </Modal>
+  );
+}
+
+/**
+ * Busy while the change saves, as the dialog leaves: a second click on its way
+ * out does nothing. It reads the busy state itself, since a leaving dialog
+ * keeps the footer it was last given.
+ */
+function EnableButton({ onConfirm }: { onConfirm: () => void }) {
+  const { busy } = useSharedWork(settingsSaveWork);
+  return (
+    <Button variant="danger" loading={busy} onClick={onConfirm}>
+      Enable system changes
+    </Button>
   );
 }
