@@ -190,19 +190,32 @@ async function findControl(page, { index, name }) {
   return (await page.evaluateHandle(pressable, { index })).asElement();
 }
 
-/** Presses with the mouse where the control is drawn; answers false when something else is drawn there. */
+/**
+ * Presses with the mouse where the control is drawn; answers false when
+ * something else is drawn there, also once what is coming in (a dialog's
+ * step, a toast) has settled.
+ */
 async function clickDrawn(page, element, clickCount = 1) {
+  for (const last of [false, true]) {
+    const point = await pointOf(element);
+    if (point) {
+      await page.mouse.click(point.x, point.y, { clickCount });
+      return true;
+    }
+    if (!last) await settled(page).catch(() => {});
+  }
+  return false;
+}
+
+async function pointOf(element) {
   await element.evaluate((node) => node.scrollIntoView({ block: 'center', inline: 'center' }));
-  const point = await element.evaluate((node) => {
+  return element.evaluate((node) => {
     const box = node.getBoundingClientRect();
     const x = box.left + box.width / 2;
     const y = box.top + box.height / 2;
     const hit = document.elementFromPoint(x, y);
     return hit && (hit === node || node.contains(hit)) ? { x, y } : null;
   });
-  if (!point) return false;
-  await page.mouse.click(point.x, point.y, { clickCount });
-  return true;
 }
 
 /**
