@@ -233,20 +233,30 @@ export const chromiumFlags = [
   '--no-first-run',
 ];
 
+/** Starts Debian's Chromium for several withBrowser calls (see there); close it after. */
+export async function launchBrowser() {
+  const { chromium } = await import('playwright-core');
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumFlags });
+}
+
 /**
  * Runs `body(page, context)` in a fresh Chromium profile and closes it after.
  * The page records its console messages and page errors in `page.messages`.
  * `contextOptions` go to playwright's context (a `deviceScaleFactor`, say).
+ * Given a `browser` of launchBrowser, the profile is a fresh context of it,
+ * which saves starting Chromium each time.
  */
-export async function withBrowser(body, contextOptions = {}) {
+export async function withBrowser(body, contextOptions = {}, browser = undefined) {
   const { chromium } = await import('playwright-core');
-  const profile = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-profile-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    ...contextOptions,
-    executablePath: chromiumPath(),
-    headless: true,
-    args: chromiumFlags,
-  });
+  const profile = browser ? undefined : await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-profile-'));
+  const context = browser
+    ? await browser.newContext(contextOptions)
+    : await chromium.launchPersistentContext(profile, {
+        ...contextOptions,
+        executablePath: chromiumPath(),
+        headless: true,
+        args: chromiumFlags,
+      });
   try {
     const page = context.pages()[0] ?? (await context.newPage());
     page.messages = [];
@@ -255,7 +265,7 @@ export async function withBrowser(body, contextOptions = {}) {
     return await body(page, context);
   } finally {
     await context.close();
-    await rm(profile, { recursive: true, force: true });
+    if (profile) await rm(profile, { recursive: true, force: true });
   }
 }
 

@@ -76,9 +76,10 @@ export const tinyPng = Buffer.from(
  * A fresh program and its page at `hash`, shown in `window`. `setup(host)`
  * runs before the page opens and may answer the address to open instead;
  * `dialogs(folder)` answers the file dialogs' answers, in order; `context`
- * goes to the browser (a zoom, say).
+ * goes to the browser (a zoom, say); `browser` (of launchBrowser) is used
+ * instead of starting Chromium.
  */
-export async function withScriptedShell(body, { hash = '', setup, dialogs, context = {}, window } = {}) {
+export async function withScriptedShell(body, { hash = '', setup, dialogs, context = {}, window, browser } = {}) {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-shell-'));
   const script = path.join(folder, 'dialogs.jsonl');
   const answers = dialogs ? await dialogs(folder) : [];
@@ -91,7 +92,7 @@ export async function withScriptedShell(body, { hash = '', setup, dialogs, conte
           await openShell(page, `${host.url}${opened}`, window);
           await body(page, host);
           assertNoPageErrors(page);
-        }, context),
+        }, context, browser),
       { env: { TAMBER_DIALOG_SCRIPT: script } },
     );
   } finally {

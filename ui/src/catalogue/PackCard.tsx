@@ -6,6 +6,7 @@ import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer'
 import { assetUrl } from '../frame/commands';
 import { formatCompactCount, formatRating } from '../frame/format';
 import { platformLabelFor } from '../frame/labels';
+import { favoriteWork, useSharedWork } from '../frame/sharedWork';
 import type { PackSummary } from '../frame/types';
 import { Badge, mergeClassNames, Skeleton } from '../kit';
 
@@ -26,7 +27,8 @@ export function PackCover({ pack, image }: { pack: PackSummary; image?: string }
 
 export interface PackCardProps {
   pack: PackSummary;
-  onToggleFavorite?: (packId: string) => void;
+  /** Answers when the change is made and shown; the heart is busy until then. */
+  onToggleFavorite?: (packId: string) => Promise<unknown> | void;
   /** Given the favourite button (grid layout), so a page can hand focus back to it. */
   favoriteRef?: Ref<HTMLButtonElement>;
   layout?: PackCardLayout;
@@ -138,19 +140,36 @@ export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' 
           </span>
         </div>
       </div>
-      {onToggleFavorite && (
-        <button
-          ref={favoriteRef}
-          type="button"
-          aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
-          onClick={() => onToggleFavorite(pack.id)}
-          // After the link, so Tab reaches it second, and above the link's click area.
-          className="absolute right-2.5 top-2.5 z-10 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60"
-        >
-          <Heart className={mergeClassNames('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
-        </button>
-      )}
+      {onToggleFavorite && <FavoriteButton pack={pack} onToggle={onToggleFavorite} buttonRef={favoriteRef} />}
     </motion.div>
+  );
+}
+
+function FavoriteButton({
+  pack,
+  onToggle,
+  buttonRef,
+}: {
+  pack: PackSummary;
+  onToggle: (packId: string) => Promise<unknown> | void;
+  buttonRef?: Ref<HTMLButtonElement>;
+}) {
+  // Busy like the kit's buttons, and never disabled: a disabled heart would let
+  // the click through to the card's link under it.
+  const { busy, run } = useSharedWork(favoriteWork(pack.id));
+  return (
+    <button
+      ref={buttonRef}
+      type="button"
+      aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
+      aria-busy={busy || undefined}
+      aria-disabled={busy || undefined}
+      onClick={() => void run(async () => onToggle(pack.id))}
+      // After the link, so Tab reaches it second, and above the link's click area.
+      className="absolute right-2.5 top-2.5 z-10 inline-flex size-8 items-center justify-center rounded-full bg-black/40 text-white backdrop-blur transition-colors hover:bg-black/60 aria-disabled:opacity-50"
+    >
+      <Heart className={mergeClassNames('size-4', pack.favorite ? 'fill-danger text-danger' : 'text-white')} />
+    </button>
   );
 }
 

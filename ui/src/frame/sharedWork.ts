@@ -47,3 +47,12 @@ export function useSharedWork(kind: string) {
 
 /** Importing a .lumekit file: its open dialog and the import behind it. */
 export const packImportWork = 'pack-import';
+
+/** Marking a pack a favourite or not, and showing the answer: every heart of that pack. */
+export const favoriteWork = (packId: string) => `favourite:${packId}`;
+
+/** Saving the settings after a switch or choice of the Settings page. */
+export const settingsSaveWork = 'settings-save';
+
+/** Opening one of Tamber's folders in the file manager, from any button that opens it. */
+export const folderWork = (key: string) => `folder:${key}`;

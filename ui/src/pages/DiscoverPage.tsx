@@ -29,11 +29,10 @@ export function DiscoverPage() {
     void load().finally(() => setLoading(false));
   }, [load]);
 
-  const toggleFavorite = (packId: string) => {
+  const toggleFavorite = (packId: string) =>
     commandApi.catalog.toggleFavorite(packId).then(load, (error: unknown) => {
       toast({ tone: 'danger', title: 'Could not update favourites', description: errorMessage(error) });
     });
-  };
 
   if (loading) {
     return (

@@ -1,9 +1,10 @@
-import { Download, FolderOpen, Hammer, LayoutGrid, Library, List } from 'lucide-react';
+import { Download, Hammer, LayoutGrid, Library, List } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { PackCard, PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
+import { FolderButton } from '../frame/FolderButton';
 import { packImportWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
@@ -80,7 +81,7 @@ export function LibraryPage() {
 
   const toggleFavorite = (packId: string) => {
     setHeld({ packId, height: list.current?.offsetHeight ?? 0, reloaded: false });
-    commandApi.catalog.toggleFavorite(packId).then(
+    return commandApi.catalog.toggleFavorite(packId).then(
       () => {
         setHeld((current) => current && { ...current, reloaded: true });
         return load();
@@ -150,13 +151,9 @@ export function LibraryPage() {
           <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
         <div className="flex flex-wrap items-center gap-2">
-          <Button
-            variant="secondary"
-            icon={<FolderOpen className="size-4" />}
-            onClick={() => void commandApi.maintenance.openDirectory('packs').catch(() => {})}
-          >
+          <FolderButton variant="secondary" folderKey="packs">
             Pack folder
-          </Button>
+          </FolderButton>
           <Button variant="primary" icon={<Download className="size-4" />} loading={importing} onClick={importPack}>
             Import pack
           </Button>

@@ -17,6 +17,7 @@ import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { formatCompactCount, formatRating } from '../frame/format';
 import { platformLabelFor } from '../frame/labels';
+import { favoriteWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { PackDetail, PackPreview, RestoreOutcome } from '../frame/types';
 import { InstallDialog } from '../install/InstallDialog';
@@ -155,9 +156,9 @@ export function PackDetailPage() {
       await load();
     });
 
-  const toggleFavorite = () => {
-    commandApi.catalog.toggleFavorite(packId).then(load, () => {});
-  };
+  // Busy until the page shows the answer, together with this pack's hearts elsewhere.
+  const { busy: favoriting, run: runFavorite } = useSharedWork(favoriteWork(packId));
+  const toggleFavorite = () => void runFavorite(() => commandApi.catalog.toggleFavorite(packId).then(load, () => {}));
 
   if (loading || !detail || !preview) return <PackDetailSkeleton />;
   const pack = detail.summary;
@@ -215,8 +216,10 @@ export function PackDetailPage() {
               type="button"
               aria-label="Favourite"
               aria-pressed={pack.favorite}
+              aria-busy={favoriting || undefined}
+              aria-disabled={favoriting || undefined}
               onClick={toggleFavorite}
-              className="inline-flex size-10 shrink-0 items-center justify-center rounded-lg border border-base-700/60 bg-base-850 text-base-300 transition-colors hover:bg-base-800"
+              className="inline-flex size-10 shrink-0 items-center justify-center rounded-lg border border-base-700/60 bg-base-850 text-base-300 transition-colors hover:bg-base-800 aria-disabled:opacity-50"
             >
               <Heart className={mergeClassNames('size-4.5', pack.favorite && 'fill-danger text-danger')} />
             </button>

@@ -84,7 +84,7 @@ export function SearchPage() {
   const selected = query.categories ?? [];
   const filterCount = activeFilterCount(query);
 
-  const toggleFavorite = (packId: string) => {
+  const toggleFavorite = (packId: string) =>
     commandApi.catalog.toggleFavorite(packId).then(
       () =>
         setResults((current) =>
@@ -92,7 +92,6 @@ export function SearchPage() {
         ),
       () => {},
     );
-  };
 
   return (
     <div className="space-y-5">

@@ -12,6 +12,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorMessage } from '../frame/errors';
+import { settingsSaveWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { AppSettings, AppTheme } from '../frame/types';
 import { mergeClassNames, Slider, Spinner } from '../kit';
@@ -86,12 +87,18 @@ export function SettingsPage() {
     setLocal(next);
   };
 
-  /** Saves at once; the whole local copy goes, so a waiting slider value goes with it. */
-  const update = (partial: Partial<AppSettings>) => {
-    change(partial);
-    debounced.cancel();
-    void persist();
-  };
+  /**
+   * Saves at once; the whole local copy goes, so a waiting slider value goes
+   * with it. A change asked for while a save runs is dropped: its switches are
+   * busy meanwhile, so a double click is one change.
+   */
+  const { run: runSave } = useSharedWork(settingsSaveWork);
+  const update = (partial: Partial<AppSettings>) =>
+    void runSave(async () => {
+      change(partial);
+      debounced.cancel();
+      await persist();
+    });
 
   const updateSoon = (partial: Partial<AppSettings>) => {
     change(partial);

@@ -1,7 +1,8 @@
-import { FileDown, FolderOpen, Trash2 } from 'lucide-react';
+import { FileDown, Trash2 } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
+import { FolderButton } from '../frame/FolderButton';
 import { useAppStore } from '../frame/store';
 import type { AppDirectory, AppSettings, EnvironmentInfo, StorageInfo } from '../frame/types';
 import { Button, Card, Spinner } from '../kit';
@@ -130,13 +131,7 @@ export function AboutSection({ appVersion, environment }: { appVersion: string; 
         <div className="flex flex-col divide-y divide-base-700/50">
           {directories.map((directory) => (
             <SettingRow key={directory.key} label={directory.label} description={directory.description}>
-              <Button
-                variant="ghost"
-                size="sm"
-                aria-label={`Open ${directory.label}`}
-                icon={<FolderOpen className="size-4" />}
-                onClick={() => void commandApi.maintenance.openDirectory(directory.key).catch(() => undefined)}
-              />
+              <FolderButton variant="ghost" size="sm" aria-label={`Open ${directory.label}`} folderKey={directory.key} />
             </SettingRow>
           ))}
         </div>

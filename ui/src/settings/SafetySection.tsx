@@ -1,4 +1,5 @@
 import { ShieldAlert, TriangleAlert } from 'lucide-react';
+import { settingsSaveWork, useSharedWork } from '../frame/sharedWork';
 import type { AppSettings } from '../frame/types';
 import { Button, Card, mergeClassNames, Modal, Switch } from '../kit';
 import { SwitchRow } from './rows';
@@ -14,6 +15,7 @@ export function SafetySection({
   update,
   onRequestSystemChanges,
 }: SettingsUpdateProps & { onRequestSystemChanges: () => void }) {
+  const { busy: saving } = useSharedWork(settingsSaveWork);
   return (
     <div className="flex flex-col gap-4">
       <Card
@@ -31,6 +33,7 @@ export function SafetySection({
             <Switch
               label="Safe Simulation Mode"
               checked={local.sandboxMode}
+              loading={saving}
               onChange={(on) => update(on ? { sandboxMode: true, allowSystemChanges: false } : { sandboxMode: false })}
             />
           </div>
@@ -48,6 +51,7 @@ export function SafetySection({
             <Switch
               label="Allow system changes"
               checked={local.allowSystemChanges && !local.sandboxMode}
+              loading={saving}
               onChange={(on) => (on ? onRequestSystemChanges() : update({ allowSystemChanges: false }))}
             />
           </div>
@@ -96,9 +100,7 @@ export function EnableSystemChangesDialog({
           <Button variant="ghost" onClick={onClose}>
             Keep it safe
           </Button>
-          <Button variant="danger" onClick={onConfirm}>
-            Enable system changes
-          </Button>
+          <EnableButton onConfirm={onConfirm} />
         </>
       }
     >
@@ -109,5 +111,19 @@ export function EnableSystemChangesDialog({
         can always restore your previous setup.
       </div>
     </Modal>
+  );
+}
+
+/**
+ * Busy while the change saves, as the dialog leaves: a second click on its way
+ * out does nothing. It reads the busy state itself, since a leaving dialog
+ * keeps the footer it was last given.
+ */
+function EnableButton({ onConfirm }: { onConfirm: () => void }) {
+  const { busy } = useSharedWork(settingsSaveWork);
+  return (
+    <Button variant="danger" loading={busy} onClick={onConfirm}>
+      Enable system changes
+    </Button>
   );
 }

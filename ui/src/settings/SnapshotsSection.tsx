@@ -3,6 +3,7 @@ import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { formatRelativeTime } from '../frame/format';
+import { useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { AppSettings, SnapshotSummary } from '../frame/types';
 import { Badge, Button, Card, Input, Modal, Slider, Spinner } from '../kit';
@@ -74,8 +75,8 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
   const [editing, setEditing] = useState<SnapshotSummary | null>(null);
   const [label, setLabel] = useState('');
   const renameForm = useId();
-  // A held Enter repeats: one rename at a time.
-  const renaming = useRef(false);
+  // A held Enter repeats: one rename at a time, its Save busy meanwhile.
+  const { busy: renaming, run: runRename } = useSharedWork('snapshot-rename');
   // One restore or delete at a time, through the reload of the list that
   // follows it; the ref is set at the press, before any render could show it.
   const [work, setWork] = useState<SnapshotWork>();
@@ -114,20 +115,18 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
       toast({ tone: answer.status === 'restored' ? 'success' : 'warning', title: answer.message });
     });
 
-  const rename = async () => {
-    if (!editing || renaming.current) return;
-    renaming.current = true;
-    try {
-      // Sent as typed: the engine trims and checks the label and answers.
-      await commandApi.snapshots.rename(editing.id, label);
-      setEditing(null);
-      void load();
-    } catch (error) {
-      failed(error);
-    } finally {
-      renaming.current = false;
-    }
-  };
+  const rename = () =>
+    runRename(async () => {
+      if (!editing) return;
+      try {
+        // Sent as typed: the engine trims and checks the label and answers.
+        await commandApi.snapshots.rename(editing.id, label);
+        setEditing(null);
+        void load();
+      } catch (error) {
+        failed(error);
+      }
+    });
 
   return (
     <div className="flex flex-col gap-4">
@@ -186,7 +185,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
               Cancel
             </Button>
             {/* The form's own submit button, so Enter in the field does what Save does. */}
-            <Button variant="primary" type="submit" form={renameForm}>
+            <Button variant="primary" type="submit" form={renameForm} loading={renaming}>
               Save
             </Button>
           </>

@@ -1,10 +1,10 @@
-import { FolderOpen } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
+import { FolderButton } from '../frame/FolderButton';
+import { settingsSaveWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { AppDirectoryKey } from '../frame/types';
-import { Badge, Button, Select, Switch } from '../kit';
+import { Badge, Select, Switch } from '../kit';
 
 export function SettingRow({ label, description, children }: { label: ReactNode; description?: ReactNode; children?: ReactNode }) {
   return (
@@ -27,6 +27,7 @@ export interface SwitchRowProps {
 }
 
 export function SwitchRow({ label, description, checked, onChange, planned }: SwitchRowProps) {
+  const { busy } = useSharedWork(settingsSaveWork);
   return (
     <SettingRow
       label={
@@ -37,7 +38,7 @@ export function SwitchRow({ label, description, checked, onChange, planned }: Sw
       }
       description={description}
     >
-      <Switch label={label} checked={checked} onChange={onChange} />
+      <Switch label={label} checked={checked} onChange={onChange} loading={busy} />
     </SettingRow>
   );
 }
@@ -65,18 +66,11 @@ export function SelectRow({ label, value, options, onChange }: SelectRowProps) {
 
 export function FolderRow({ label, description, folderKey }: { label: string; description: string; folderKey: AppDirectoryKey }) {
   const toast = useAppStore((state) => state.toast);
-  const open = async () => {
-    try {
-      await commandApi.maintenance.openDirectory(folderKey);
-    } catch (error) {
-      toast({ tone: 'danger', title: errorMessage(error) });
-    }
-  };
   return (
     <SettingRow label={label} description={description}>
-      <Button size="sm" icon={<FolderOpen className="size-4" />} onClick={() => void open()}>
+      <FolderButton size="sm" folderKey={folderKey} onFailure={(error) => toast({ tone: 'danger', title: errorMessage(error) })}>
         Open
-      </Button>
+      </FolderButton>
     </SettingRow>
   );
 }
