@@ -74,6 +74,29 @@ describe('SettingsPage safety', () => {
   });
 });
 
+describe('SettingsPage saves', () => {
+  it('takes one change for a double press on a switch, and never drops a choice made while a save runs', async () => {
+    const waiting: (() => void)[] = [];
+    const calls: AppSettings[] = [];
+    renderPage({}, false, {
+      settings_save: (args) => {
+        calls.push(args.settings as AppSettings);
+        return new Promise((done) => waiting.push(() => done(args.settings)));
+      },
+    });
+    openSection('Appearance');
+    fireEvent.click(switchNamed('Reduced motion'));
+    fireEvent.click(switchNamed('Reduced motion'));
+    expect(calls).toHaveLength(1);
+    expect(switchNamed('Reduced motion').getAttribute('aria-busy')).toBe('true');
+
+    fireEvent.change(screen.getByRole('combobox', { name: 'Theme' }), { target: { value: 'carbon' } });
+    await waitFor(() => expect(calls).toHaveLength(2));
+    expect(calls[1]).toMatchObject({ theme: 'carbon', reducedMotion: !demoSettings.reducedMotion });
+    await act(async () => waiting.forEach((answer) => answer()));
+  });
+});
+
 describe('SettingsPage UI scale', () => {
   it('shows every step of a drag but saves once, with where it stopped', async () => {
     vi.useFakeTimers();

@@ -87,18 +87,20 @@ export function SettingsPage() {
     setLocal(next);
   };
 
+  /** Saves at once; the whole local copy goes, so a waiting slider value goes with it. */
+  const saveNow = async (partial: Partial<AppSettings>) => {
+    change(partial);
+    debounced.cancel();
+    await persist();
+  };
+
   /**
-   * Saves at once; the whole local copy goes, so a waiting slider value goes
-   * with it. A change asked for while a save runs is dropped: its switches are
-   * busy meanwhile, so a double click is one change.
+   * A switch's change: dropped while a save runs, when its switches are busy,
+   * so a double click is one change. A choice from a list sets a value rather
+   * than flipping one, so it is never dropped (`saveNow`).
    */
   const { run: runSave } = useSharedWork(settingsSaveWork);
-  const update = (partial: Partial<AppSettings>) =>
-    void runSave(async () => {
-      change(partial);
-      debounced.cancel();
-      await persist();
-    });
+  const update = (partial: Partial<AppSettings>) => void runSave(() => saveNow(partial));
 
   const updateSoon = (partial: Partial<AppSettings>) => {
     change(partial);
@@ -172,7 +174,7 @@ export function SettingsPage() {
               label="Theme"
               value={local.theme}
               options={themeOptions}
-              onChange={(theme) => update({ theme: theme as AppTheme })}
+              onChange={(theme) => void saveNow({ theme: theme as AppTheme })}
             />
             <SettingRow label="UI scale" description={`${Math.round(local.uiScale * 100)}%`}>
               <Slider
@@ -220,7 +222,7 @@ export function SettingsPage() {
               label="Default sort"
               value={local.defaultSort}
               options={sortOptions}
-              onChange={(defaultSort) => update({ defaultSort })}
+              onChange={(defaultSort) => void saveNow({ defaultSort })}
             />
           </SettingsSection>
         )}
