@@ -20,6 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+/// The answer to a save dialog's path inside the application-data folder.
+Json refusal(std::string_view message) {
+  return {{"code", "safetyViolation"},
+          {"hint", "Choose a folder outside Tamber's application-data folder, then export again."},
+          {"message", message}};
+}
+
 class OwnFolderExports : public testing::CreatorTest {
  protected:
   OwnFolderExports() {
@@ -61,10 +68,7 @@ TEST_F(OwnFolderExports, AnswersInsideTheDataFolderAreRefusedAndChangeNothing) {
       host_.queue_dialog_answer(DialogAnswer::chosen(chosen));
       const CommandReply reply = call(command.name, command.arguments);
       ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
-      EXPECT_EQ(Json::parse(reply.json),
-                (Json{{"code", "safetyViolation"},
-                      {"hint", "Choose a folder outside Tamber's application-data folder, then export again."},
-                      {"message", command.message}}));
+      EXPECT_EQ(Json::parse(reply.json), refusal(command.message));
       EXPECT_EQ(testing::read_file(database), database_before);
       EXPECT_EQ(testing::read_file(lock), "");
     }
@@ -172,10 +176,7 @@ TEST_F(OwnFolderExports, DownloadsLinkedIntoAnotherOfTamberFoldersIsRefusedLikeI
         host_.queue_dialog_answer(DialogAnswer::chosen(chosen));
         const CommandReply reply = call(command.name, command.arguments);
         ASSERT_EQ(reply.outcome, CommandReply::Outcome::Rejected) << reply.json;
-        EXPECT_EQ(Json::parse(reply.json),
-                  (Json{{"code", "safetyViolation"},
-                        {"hint", "Choose a folder outside Tamber's application-data folder, then export again."},
-                        {"message", command.message}}));
+        EXPECT_EQ(Json::parse(reply.json), refusal(command.message));
         EXPECT_EQ(files_below(project), project_before);
         EXPECT_EQ(files_below(db), db_before);
         EXPECT_FALSE(fs::exists(target / "new"));
