@@ -56,3 +56,6 @@ export const settingsSaveWork = 'settings-save';
 
 /** Opening one of Tamber's folders in the file manager, from any button that opens it. */
 export const folderWork = (key: string) => `folder:${key}`;
+
+/** Giving a snapshot a new label: a held Enter in its dialog repeats the Save. */
+export const snapshotRenameWork = 'snapshot-rename';

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { formatRelativeTime } from '../frame/format';
-import { useSharedWork } from '../frame/sharedWork';
+import { snapshotRenameWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { AppSettings, SnapshotSummary } from '../frame/types';
 import { Badge, Button, Card, Input, Modal, Slider, Spinner } from '../kit';
@@ -76,7 +76,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
   const [label, setLabel] = useState('');
   const renameForm = useId();
   // A held Enter repeats: one rename at a time, its Save busy meanwhile.
-  const { busy: renaming, run: runRename } = useSharedWork('snapshot-rename');
+  const { busy: renaming, run: runRename } = useSharedWork(snapshotRenameWork);
   // One restore or delete at a time, through the reload of the list that
   // follows it; the ref is set at the press, before any render could show it.
   const [work, setWork] = useState<SnapshotWork>();
