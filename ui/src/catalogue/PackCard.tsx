@@ -1,6 +1,5 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
-import type { Ref } from 'react';
 import { Link } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
@@ -29,8 +28,6 @@ export interface PackCardProps {
   pack: PackSummary;
   /** Answers when the change is made and shown; the heart is busy until then. */
   onToggleFavorite?: (packId: string) => Promise<unknown> | void;
-  /** Given the favourite button (grid layout), so a page can hand focus back to it. */
-  favoriteRef?: Ref<HTMLButtonElement>;
   layout?: PackCardLayout;
 }
 
@@ -75,12 +72,12 @@ function PackLink({ pack }: { pack: PackSummary }) {
   );
 }
 
-export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' }: PackCardProps) {
+export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
   const image = assetUrl(pack.imagePath);
 
   if (layout === 'list') {
     return (
-      <div className="group relative flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700">
+      <div data-focus-item={pack.id} className="group relative flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700">
         <div className="h-16 w-28 shrink-0 overflow-hidden rounded-lg bg-base-900">
           <PackCover pack={pack} image={image} />
         </div>
@@ -103,6 +100,7 @@ export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' 
 
   return (
     <motion.div
+      data-focus-item={pack.id}
       whileHover={{ y: -3 }}
       transition={{ type: 'spring', stiffness: 400, damping: 25 }}
       className="group relative flex flex-col overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
@@ -140,7 +138,7 @@ export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' 
           </span>
         </div>
       </div>
-      {onToggleFavorite && <FavoriteButton pack={pack} onToggle={onToggleFavorite} buttonRef={favoriteRef} />}
+      {onToggleFavorite && <FavoriteButton pack={pack} onToggle={onToggleFavorite} />}
     </motion.div>
   );
 }
@@ -148,18 +146,15 @@ export function PackCard({ pack, onToggleFavorite, favoriteRef, layout = 'grid' 
 function FavoriteButton({
   pack,
   onToggle,
-  buttonRef,
 }: {
   pack: PackSummary;
   onToggle: (packId: string) => Promise<unknown> | void;
-  buttonRef?: Ref<HTMLButtonElement>;
 }) {
   // Busy like the kit's buttons, and never disabled: a disabled heart would let
   // the click through to the card's link under it.
   const { busy, run } = useSharedWork(favoriteWork(pack.id));
   return (
     <button
-      ref={buttonRef}
       type="button"
       aria-label={pack.favorite ? 'Remove from favourites' : 'Add to favourites'}
       aria-busy={busy || undefined}

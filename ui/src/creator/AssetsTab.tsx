@@ -68,10 +68,11 @@ export function AssetsTab({ projectId, busy, runChange }: AssetsTabProps) {
   };
 
   return (
-    <div className="flex flex-col gap-4">
+    // Focus goes to "Add assets" when the last asset is removed, its list with it.
+    <div className="flex flex-col gap-4" data-focus-list="assets">
       <Card className="flex flex-col gap-4 p-5">
         <div>
-          <h2 className="text-[15px] font-semibold text-base-50">Add assets</h2>
+          <h2 tabIndex={-1} className="text-[15px] font-semibold text-base-50">Add assets</h2>
           <p className="mt-1 text-[13px] text-base-300">
             Only image, audio, font and cursor files are accepted. Executables can never be added.
           </p>
@@ -103,7 +104,11 @@ export function AssetsTab({ projectId, busy, runChange }: AssetsTabProps) {
           <h2 className="text-[15px] font-semibold text-base-50">Assets ({assets.length})</h2>
           <div className="grid grid-cols-2 gap-3">
             {assets.map((asset) => (
-              <div key={asset.relativePath} className="flex items-center gap-3 rounded-lg border border-base-700/60 p-2">
+              <div
+                key={asset.relativePath}
+                data-focus-item={asset.relativePath}
+                className="flex items-center gap-3 rounded-lg border border-base-700/60 p-2"
+              >
                 <div className="flex size-10 shrink-0 items-center justify-center overflow-hidden rounded bg-base-800">
                   {imageKinds.has(asset.kind) ? (
                     <img src={assetUrl(asset.path)} alt="" className="size-full object-cover" />

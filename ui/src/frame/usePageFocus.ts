@@ -1,6 +1,7 @@
 import { useEffect, useRef, type RefObject } from 'react';
 import { useLocation } from 'react-router';
-import { tabbables } from '../kit/dialogFocus';
+import { focusableHeadingSelector as headingSelector, focusInSight, nearestTo, placeIn, type Place } from './focusPlace';
+import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
 
 // Where keyboard focus goes when the page under it changes, so a screen-reader
 // user never finds themselves back at the top of the document:
@@ -11,13 +12,12 @@ import { tabbables } from '../kit/dialogFocus';
 //   button that becomes "Saved", a card replaced by the empty state), to the
 //   control or heading that is drawn nearest to where it was once the page
 //   has settled (the next row, the button that replaced it, the list's
-//   heading), scrolled into view only when it is out of sight. A heading
-//   drawn for screen readers alone is no place to land: the next Tab would
-//   start again at the top. A control that is only busy for a moment
+//   heading), scrolled into view only when it is out of sight; a control of
+//   a list's item that went with its item hands focus on along the list (see
+//   listFocus). A heading drawn for screen readers alone is no place to land:
+//   the next Tab would start again at the top. A control that is only busy for a moment
 //   (aria-disabled) keeps focus and is not covered here.
 // Headings that may take focus this way carry tabIndex -1.
-
-const headingSelector = ':is(h1,h2,h3,h4,h5,h6)[tabindex="-1"]';
 
 const focusIsLost = () => document.activeElement === null || document.activeElement === document.body;
 
@@ -67,46 +67,6 @@ function whenDrawn(region: HTMLElement, find: () => HTMLElement | null | undefin
   };
 }
 
-/** A place in `main`'s content, which stays put while `main` scrolls. */
-function placeIn(main: HTMLElement, element: Element) {
-  const box = element.getBoundingClientRect();
-  const frame = main.getBoundingClientRect();
-  const top = box.top - frame.top + main.scrollTop;
-  const left = box.left - frame.left;
-  return { top, left, bottom: top + box.height, right: left + box.width };
-}
-
-type Place = ReturnType<typeof placeIn>;
-
-// Placeholders and busy controls: the page is still on its way to its new look.
-const comingIn = '.lmk-skeleton,[aria-busy="true"]';
-
-/**
- * What to focus in `main` instead of the control that was at `lost`: the
- * drawn control or focusable heading closest to that place. Nothing while the
- * page is still coming in.
- */
-function nearestTo(main: HTMLElement, lost: Place): HTMLElement | undefined {
-  if (main.querySelector(comingIn)) return undefined;
-  const x = (lost.left + lost.right) / 2;
-  const y = (lost.top + lost.bottom) / 2;
-  let best: HTMLElement | undefined;
-  let bestDistance = Infinity;
-  for (const candidate of [...main.querySelectorAll<HTMLElement>(headingSelector), ...tabbables(main)]) {
-    const box = placeIn(main, candidate);
-    if (box.right - box.left <= 1 || box.bottom - box.top <= 1 || !(candidate.checkVisibility?.() ?? true)) continue;
-    const distance = Math.hypot(Math.max(box.left - x, 0, x - box.right), Math.max(box.top - y, 0, y - box.bottom));
-    if (distance < bestDistance) [best, bestDistance] = [candidate, distance];
-  }
-  return best;
-}
-
-/** Focuses `target`, scrolling only when it is out of sight. */
-function focusInSight(target: HTMLElement) {
-  target.focus({ preventScroll: true });
-  target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-}
-
 /** Keeps keyboard focus on the page shown in `mainRef` (the frame's main area). */
 export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
   const { pathname } = useLocation();
@@ -131,25 +91,63 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
   }, [pathname, mainRef]);
 
   useEffect(() => {
-    const onFocusOut = (event: FocusEvent) => {
+    // The focused control and where it stood, taken as focus arrives and
+    // before each key press: a control that goes with its item is no longer
+    // laid out, or even there, when its loss is seen, and the items around it
+    // may already have moved.
+    let recent: { element: HTMLElement; place: Place; list?: ListPlace } | undefined;
+    const remember = () => {
       const main = mainRef.current;
-      const lost = event.target;
-      if (event.relatedTarget || !main || !(lost instanceof HTMLElement) || !main.contains(lost)) return;
-      // Taken now, while the control is still laid out.
-      const place = placeIn(main, lost);
+      const active = document.activeElement;
+      if (!main || !(active instanceof HTMLElement) || active === main || !main.contains(active)) return;
+      recent = { element: active, place: placeIn(main, active), list: listPlaceOf(active) };
+    };
+
+    const onLoss = (lost: HTMLElement) => {
+      const main = mainRef.current;
+      if (!main) return;
+      const known = recent?.element === lost ? recent : undefined;
+      if (!known && !main.contains(lost)) return;
+      recent = undefined;
+      const place = known?.place ?? placeIn(main, lost);
+      const list = known ? known.list : listPlaceOf(lost);
       const [shown, page] = [shownPath.current, main.firstElementChild];
       // A removal reports the loss in the middle of the change that caused it:
       // the look waits until that change is drawn. A move to another page
       // takes focus to its heading instead.
       requestAnimationFrame(() => setTimeout(() => {
         if (shownPath.current !== shown || main.firstElementChild !== page || !focusIsLost() || !wentAway(lost)) return;
+        const find = () => {
+          if (list) {
+            const next = listFocusTarget(main, list);
+            // Unless the list itself gave way to something else.
+            if (next !== null) return next;
+          }
+          return nearestTo(main, place);
+        };
         stopWaiting.current();
-        stopWaiting.current = whenDrawn(main, () => nearestTo(main, place), focusInSight);
+        stopWaiting.current = whenDrawn(main, find, focusInSight);
       }));
     };
+    const onFocusOut = (event: FocusEvent) => {
+      if (!event.relatedTarget && event.target instanceof HTMLElement) onLoss(event.target);
+    };
+    // Not every engine reports the loss of focus when the focused control is
+    // taken out of the document (focus just falls back to the body), so a
+    // removal is looked for here too.
+    const removals = new MutationObserver(() => {
+      const element = recent?.element;
+      if (element && !element.isConnected && focusIsLost()) onLoss(element);
+    });
+    removals.observe(document.body, { childList: true, subtree: true });
+    document.addEventListener('focusin', remember);
+    document.addEventListener('keydown', remember, true);
     document.addEventListener('focusout', onFocusOut);
     return () => {
+      document.removeEventListener('focusin', remember);
+      document.removeEventListener('keydown', remember, true);
       document.removeEventListener('focusout', onFocusOut);
+      removals.disconnect();
       stopWaiting.current();
     };
   }, [mainRef]);

@@ -24,7 +24,7 @@ export function ActivePackCard({ state, pack, running, onRestore, onUninstall }:
   });
   const { snapshot } = state;
   return (
-    <motion.div initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
+    <motion.div data-focus-item={pack.id} initial={{ opacity: 0, y: 8 }} animate={{ opacity: 1, y: 0 }}>
       <Card className="overflow-hidden" data-testid="active-pack">
         <div className="flex items-center gap-4 bg-gradient-to-r from-[var(--app-accent)]/10 to-transparent p-5">
           <div className="flex h-11 w-11 shrink-0 items-center justify-center rounded-xl bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]">

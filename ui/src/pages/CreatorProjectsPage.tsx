@@ -85,34 +85,36 @@ export function CreatorProjectsPage() {
         </Button>
       </header>
 
-      {projects === undefined ? (
-        <div className="flex justify-center py-24">
-          <Spinner className="size-6 text-[var(--app-accent)]" />
-        </div>
-      ) : projects.length === 0 ? (
-        <EmptyState
-          icon={<Hammer className="size-8" />}
-          title="No projects yet"
-          description="Start a new pack, add a wallpaper and widgets, and export it to share. The creator can never add executable code to a pack."
-          action={
-            <Button variant="primary" icon={<Plus className="size-4" />} onClick={openDialog}>
-              Create your first pack
-            </Button>
-          }
-        />
-      ) : (
-        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
-          {projects.map((project) => (
-            <ProjectCard
-              key={project.id}
-              project={project}
-              onOpen={() => navigate(projectPath(project.id))}
-              onDelete={() => void remove(project)}
-              deleting={deleting.has(project.id)}
-            />
-          ))}
-        </div>
-      )}
+      <div data-focus-list="projects">
+        {projects === undefined ? (
+          <div className="flex justify-center py-24">
+            <Spinner className="size-6 text-[var(--app-accent)]" />
+          </div>
+        ) : projects.length === 0 ? (
+          <EmptyState
+            icon={<Hammer className="size-8" />}
+            title="No projects yet"
+            description="Start a new pack, add a wallpaper and widgets, and export it to share. The creator can never add executable code to a pack."
+            action={
+              <Button variant="primary" icon={<Plus className="size-4" />} onClick={openDialog}>
+                Create your first pack
+              </Button>
+            }
+          />
+        ) : (
+          <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
+            {projects.map((project) => (
+              <ProjectCard
+                key={project.id}
+                project={project}
+                onOpen={() => navigate(projectPath(project.id))}
+                onDelete={() => void remove(project)}
+                deleting={deleting.has(project.id)}
+              />
+            ))}
+          </div>
+        )}
+      </div>
 
       <Modal
         open={dialogOpen}

@@ -60,28 +60,30 @@ export function InstalledPage() {
         <p className="text-sm text-base-300">{state.modeNotice}</p>
       </header>
       {layer.widgetCount + layer.overlayCount > 0 && <DesktopLayerCard status={layer} onChanged={() => void load()} />}
-      {state.pack ? (
-        <ActivePackCard
-          state={state}
-          pack={state.pack}
-          running={running}
-          // The applied pack's own restore point, not the newest unrestored one:
-          // with automatic snapshots off that would belong to an older install.
-          onRestore={(snapshotId) => void runRestore('restore', 'Restore failed', () => commandApi.snapshots.restore(snapshotId))}
-          onUninstall={() => void runRestore('uninstall', 'Uninstall failed', () => commandApi.install.uninstall(state.pack!.id))}
-        />
-      ) : (
-        <EmptyState
-          icon={<MonitorCheck className="size-8" />}
-          title="No pack is currently applied"
-          description="Apply a pack from Discover or your Library. Your current setup is always saved first."
-          action={
-            <Button variant="primary" onClick={() => void navigate('/')}>
-              Browse packs
-            </Button>
-          }
-        />
-      )}
+      <div data-focus-list="applied">
+        {state.pack ? (
+          <ActivePackCard
+            state={state}
+            pack={state.pack}
+            running={running}
+            // The applied pack's own restore point, not the newest unrestored one:
+            // with automatic snapshots off that would belong to an older install.
+            onRestore={(snapshotId) => void runRestore('restore', 'Restore failed', () => commandApi.snapshots.restore(snapshotId))}
+            onUninstall={() => void runRestore('uninstall', 'Uninstall failed', () => commandApi.install.uninstall(state.pack!.id))}
+          />
+        ) : (
+          <EmptyState
+            icon={<MonitorCheck className="size-8" />}
+            title="No pack is currently applied"
+            description="Apply a pack from Discover or your Library. Your current setup is always saved first."
+            action={
+              <Button variant="primary" onClick={() => void navigate('/')}>
+                Browse packs
+              </Button>
+            }
+          />
+        )}
+      </div>
       {state.stagedLibrary.entries.length > 0 && <LibraryCard library={state.stagedLibrary} />}
       <HistorySection history={state.history} />
     </div>

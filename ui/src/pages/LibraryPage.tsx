@@ -41,14 +41,12 @@ export function LibraryPage() {
   const [sort, setSort] = useState<LibrarySort>('name');
   // A favourite toggled reloads the list with its placeholders. From the press
   // until the reload is drawn the list keeps its height, so the page is never
-  // cut short under the reader, and then focus goes back to that pack's
-  // favourite button. Meanwhile the list also opts out of scroll anchoring:
+  // cut short under the reader (focus then goes on along the list, see the
+  // frame's listFocus). Meanwhile the list also opts out of scroll anchoring:
   // anchored to the focused button, the browser throws the page to the top
   // when the placeholders replace it.
-  const [held, setHeld] = useState<{ packId: string; height: number; reloaded: boolean }>();
+  const [held, setHeld] = useState<{ height: number; reloaded: boolean }>();
   const list = useRef<HTMLDivElement>(null);
-  const heading = useRef<HTMLHeadingElement>(null);
-  const favoriteButton = useRef<HTMLButtonElement>(null);
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -80,7 +78,7 @@ export function LibraryPage() {
     });
 
   const toggleFavorite = (packId: string) => {
-    setHeld({ packId, height: list.current?.offsetHeight ?? 0, reloaded: false });
+    setHeld({ height: list.current?.offsetHeight ?? 0, reloaded: false });
     return commandApi.catalog.toggleFavorite(packId).then(
       () => {
         setHeld((current) => current && { ...current, reloaded: true });
@@ -93,12 +91,6 @@ export function LibraryPage() {
   useEffect(() => {
     if (loading || !held?.reloaded) return;
     setHeld(undefined);
-    // Unless the reader went elsewhere meanwhile: the loss of the button left
-    // focus on the page's heading (or nowhere).
-    const active = document.activeElement;
-    if (active === null || active === document.body || active === heading.current) {
-      favoriteButton.current?.focus({ preventScroll: true });
-    }
   }, [loading, held]);
 
   const importAction = (
@@ -147,7 +139,7 @@ export function LibraryPage() {
     <div className="space-y-6">
       <div className="flex flex-wrap items-start justify-between gap-4">
         <div>
-          <h1 ref={heading} tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
+          <h1 tabIndex={-1} className="text-2xl font-semibold tracking-tight text-base-50">Your library</h1>
           <p className="mt-1 text-sm text-base-300">Every pack on this PC: built in, imported and made by you.</p>
         </div>
         <div className="flex flex-wrap items-center gap-2">
@@ -192,27 +184,23 @@ export function LibraryPage() {
         </div>
       </div>
 
-      {loading ? (
-        <div className={listClass} style={listHeight}>
-          {Array.from({ length: 6 }, (_, index) => (
-            <PackCardSkeleton key={index} layout={layout} />
-          ))}
-        </div>
-      ) : results.length === 0 ? (
-        <EmptyState {...emptyStates[tab]} />
-      ) : (
-        <div ref={list} className={listClass} style={listHeight}>
-          {results.map((pack) => (
-            <PackCard
-              key={pack.id}
-              pack={pack}
-              layout={layout}
-              onToggleFavorite={toggleFavorite}
-              favoriteRef={pack.id === held?.packId ? favoriteButton : undefined}
-            />
-          ))}
-        </div>
-      )}
+      <div data-focus-list="library">
+        {loading ? (
+          <div className={listClass} style={listHeight}>
+            {Array.from({ length: 6 }, (_, index) => (
+              <PackCardSkeleton key={index} layout={layout} />
+            ))}
+          </div>
+        ) : results.length === 0 ? (
+          <EmptyState {...emptyStates[tab]} />
+        ) : (
+          <div ref={list} className={listClass} style={listHeight}>
+            {results.map((pack) => (
+              <PackCard key={pack.id} pack={pack} layout={layout} onToggleFavorite={toggleFavorite} />
+            ))}
+          </div>
+        )}
+      </div>
     </div>
   );
 }

@@ -39,7 +39,7 @@ function SnapshotRow({
     return { loading: mine, disabled: work !== undefined && !mine };
   };
   return (
-    <div className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3" data-testid="snapshot-row">
+    <div className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3" data-testid="snapshot-row" data-focus-item={snapshot.id}>
       <div className="min-w-0 flex-1">
         <div className="flex min-w-0 items-center gap-2">
           <span className="truncate text-sm font-medium text-base-100">{snapshot.label}</span>
@@ -146,7 +146,7 @@ export function SnapshotsSection({ local, update }: SnapshotsSectionProps) {
           />
         </div>
       </SettingsSection>
-      <Card className="p-5">
+      <Card className="p-5" data-focus-list="snapshots">
         <h2 tabIndex={-1} className="mb-3 text-[15px] font-semibold text-base-50">Saved snapshots</h2>
         {snapshots === null ? (
           <div className="flex justify-center py-4">
