@@ -5,6 +5,7 @@ import { createPortal } from 'react-dom';
 import { useAppStore, type ToastTone } from '../frame/store';
 import { mergeClassNames } from './mergeClassNames';
 import { useFocusClearOfToasts } from './toastClearance';
+import { useFocusAfterToasts } from './toastFocus';
 
 export const toastToneStyles: Record<ToastTone, { border: string; Icon: LucideIcon; icon: string }> = {
   info: { border: 'border-info/40', Icon: Info, icon: 'size-5 text-info' },
@@ -25,6 +26,7 @@ export function ToastStack() {
   const dismissToast = useAppStore((state) => state.dismissToast);
   const stackRef = useRef<HTMLDivElement>(null);
   useFocusClearOfToasts(stackRef);
+  useFocusAfterToasts(stackRef, toasts);
   return createPortal(
     <div
       ref={stackRef}
@@ -39,6 +41,7 @@ export function ToastStack() {
           return (
             <motion.div
               key={toast.id}
+              data-toast-id={toast.id}
               layout
               role={toast.tone === 'danger' ? 'alert' : 'status'}
               initial={{ opacity: 0, y: 16, scale: 0.96 }}
