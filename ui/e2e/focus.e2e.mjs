@@ -139,7 +139,9 @@ function focusInSight() {
     for (let j = 0; j < 3; j += 1) points.push([box.left + ((i + 0.5) * box.width) / 3, box.top + ((j + 0.5) * box.height) / 3]);
   }
   const drawn = box.width > 1 && box.height > 1 && active.checkVisibility();
-  const inView = box.top >= Math.max(0, area.top) && box.bottom <= Math.min(innerHeight, area.bottom) && box.left >= 0 && box.right <= innerWidth;
+  // Within a device pixel: a zoomed page scrolls by half pixels.
+  const inView =
+    box.top >= Math.max(0, area.top) - 1 && box.bottom <= Math.min(innerHeight, area.bottom) + 1 && box.left >= 0 && box.right <= innerWidth;
   const onTop = points.some(([x, y]) => {
     const hit = document.elementFromPoint(x, y);
     return hit !== null && (hit === active || active.contains(hit));
@@ -151,7 +153,7 @@ function focusInSight() {
     drawn,
     inView,
     onTop,
-    box: { top: Math.round(box.top), bottom: Math.round(box.bottom), width: Math.round(box.width) },
+    box: { top: box.top, bottom: box.bottom, width: Math.round(box.width), area: [area.top, area.bottom] },
   };
 }
 
@@ -480,4 +482,258 @@ test("a favourite toggled low on the Library page keeps the place and focus on t
     await assertFocused(page, favouriteOfThatPack, `after toggling the favourite of "${name}"`);
     assert.deepEqual(await placeOf(page), place, 'the page moved after the reload');
   }, '#/library');
+});
+
+// The lists whose items an action takes away, each with the control that
+// does it. An item's controls are told apart by their place in it, as the
+// page does; `removes(element)` says whether a focused element is that
+// control. `empty` is where focus goes once the list is empty.
+const removableLists = [
+  {
+    what: 'the Library\'s Favourites tab',
+    list: 'library',
+    setup: async (host) => {
+      const packs = await ok(host, 'catalog_search', { query: { sort: 'name' } });
+      for (const favourite of packs) await ok(host, 'catalog_toggle_favorite', { packId: favourite.id });
+      return '#/library';
+    },
+    open: (page) => pressEnterOn(page.getByRole('tab', { name: 'Favourites' })),
+    control: 'Remove from favourites',
+    empty: 'Your library is empty',
+  },
+  {
+    what: 'the saved snapshots',
+    list: 'snapshots',
+    // Snapshots that may be deleted: those of installs taken off again.
+    setup: async (host) => {
+      for (let round = 0; round < 4; round += 1) {
+        await ok(host, 'install_apply', { packId: pack.id });
+        await ok(host, 'install_uninstall', { packId: pack.id });
+      }
+      return '#/settings';
+    },
+    open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true })),
+    control: 'Delete snapshot',
+    empty: 'Saved snapshots',
+  },
+  {
+    what: 'a creator project\'s assets',
+    list: 'assets',
+    setup: async (host) => {
+      const project = await ok(host, 'creator_create', { name: 'Quiet Harbour' });
+      for (let round = 0; round < 4; round += 1) {
+        await ok(host, 'creator_import_asset', { projectId: project.id, category: 'wallpapers' });
+      }
+      return `#/create/${project.id}`;
+    },
+    dialogs: async (folder) =>
+      Promise.all(
+        ['one', 'two', 'three', 'four'].map(async (name) => {
+          await writeFile(path.join(folder, `${name}.png`), tinyPng);
+          return { answer: 'path', path: path.join(folder, `${name}.png`) };
+        }),
+      ),
+    open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Assets', exact: true })),
+    control: /^Remove /,
+    empty: 'Add assets',
+  },
+  {
+    what: 'the creator\'s projects',
+    list: 'projects',
+    setup: async (host) => {
+      for (const name of ['Amber Dusk', 'Birch Morning', 'Cedar Night', 'Dune Noon']) await ok(host, 'creator_create', { name });
+      return '#/create';
+    },
+    control: /^Delete /,
+    empty: 'No projects yet',
+  },
+  {
+    what: 'the Installed page\'s applied pack',
+    list: 'applied',
+    setup: async (host) => {
+      await ok(host, 'install_apply', { packId: pack.id });
+      return '#/installed';
+    },
+    control: 'Uninstall',
+    empty: 'No pack is currently applied',
+  },
+];
+
+/** The keys of the list's items, once it is drawn with no placeholder or busy control left. */
+async function itemKeys(page, list) {
+  await page.waitForFunction(() => !document.querySelector('main .lmk-skeleton, main [aria-busy="true"]'));
+  return page.evaluate(
+    (list) => [...document.querySelectorAll(`[data-focus-list="${list}"] [data-focus-item]`)].map((item) => item.dataset.focusItem),
+    list,
+  );
+}
+
+/** The control of the item `key` in `list` named like `control`. */
+const controlOf = (page, list, key, control) =>
+  page.locator(`[data-focus-list="${list}"] [data-focus-item="${key}"]`).getByRole('button', { name: control });
+
+/** Whether `locator`'s element lies wholly inside the visible part of the content area. */
+const seenInContent = (locator) =>
+  locator.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    const area = document.querySelector('main').getBoundingClientRect();
+    return box.top >= area.top && box.bottom <= Math.min(area.bottom, innerHeight);
+  });
+
+/**
+ * Where focus should go when the item at `index` of `keys` leaves: the same
+ * control of the item that takes its place, of the one before it when it was
+ * the last, or the list's empty state.
+ */
+function expectedAfter(page, removable, keys, index) {
+  const next = keys[index + 1] ?? keys[index - 1];
+  return next === undefined
+    ? page.getByRole('heading', { name: removable.empty, exact: true })
+    : controlOf(page, removable.list, next, removable.control);
+}
+
+/**
+ * Takes the item `key` out of the list by the keyboard (Enter on its control,
+ * which `focus` first moves to; otherwise it has focus already) or with a
+ * `click` of the mouse, and checks
+ * where focus went, and that the page stayed where it was when that control
+ * was in sight. Answers the list's keys after.
+ */
+async function takeOut(page, removable, keys, key, { where, focus, click }) {
+  const { list, control } = removable;
+  const button = controlOf(page, list, key, control);
+  if (focus || click) await placeMidWindow(page, button);
+  const target = expectedAfter(page, removable, keys, keys.indexOf(key));
+  const seenBefore = keys.length > 1 && (await seenInContent(target));
+  const before = await placeOf(page);
+  if (click) await button.click();
+  else if (focus) await pressEnterOn(button);
+  else await page.keyboard.press('Enter');
+  await page.waitForFunction(
+    ({ list, key }) => !document.querySelector(`[data-focus-list="${list}"] [data-focus-item="${key}"]`),
+    { list, key },
+  );
+  const after = await itemKeys(page, list);
+  await assertFocused(page, target, where);
+  await assertFocusInSight(page, where);
+  // A control already in sight is focused where it is: the page moves only as
+  // far as a shorter list makes it, or the browser's scroll anchoring nudges
+  // it as the list and the room kept for the toasts change size (a few
+  // pixels; a scroll to show another control moves it much further). A toast
+  // over the control is the one other reason to scroll it.
+  if (seenBefore) {
+    const now = await target.evaluate((element, from) => {
+      const content = document.querySelector('main');
+      const box = element.getBoundingClientRect();
+      const moved = content.scrollTop - from;
+      const was = { top: box.top + moved, bottom: box.bottom + moved, left: box.left, right: box.right };
+      // The stack keeps a focused control 8 px clear of it.
+      const underToast = [...document.querySelectorAll('[data-toast-id]')].some((toast) => {
+        const cover = toast.getBoundingClientRect();
+        return was.left < cover.right && cover.left < was.right && was.top < cover.bottom && cover.top - 8 < was.bottom;
+      });
+      return { top: content.scrollTop, most: content.scrollHeight - content.clientHeight, underToast };
+    }, before.content);
+    assert.ok(
+      now.underToast || Math.abs(now.top - Math.min(before.content, now.most)) <= 16,
+      `${where}: the page moved from ${before.content} to ${now.top}`,
+    );
+  }
+  return after;
+}
+
+for (const { zoom, window, context } of [zooms[0], zooms[2]]) {
+  for (const removable of removableLists) {
+    test(`at ${zoom}, taking items out of ${removable.what} hands focus along the list, then to its empty state`, async () => {
+      await withScriptedShell(
+        async (page) => {
+          await removable.open?.(page);
+          const { list } = removable;
+          await page.locator(`[data-focus-list="${list}"] [data-focus-item]`).first().waitFor();
+          let keys = await itemKeys(page, list);
+          // One from the middle (the 10th when there are enough), the last (with
+          // the mouse) and the first, each reached afresh ...
+          if (keys.length >= 3) {
+            const middle = Math.min(9, keys.length - 2);
+            keys = await takeOut(page, removable, keys, keys[middle], { where: `${zoom} › ${removable.what} › the item at ${middle + 1}`, focus: true });
+            keys = await takeOut(page, removable, keys, keys.at(-1), { where: `${zoom} › ${removable.what} › the last item, clicked`, click: true });
+            keys = await takeOut(page, removable, keys, keys[0], { where: `${zoom} › ${removable.what} › the first item`, focus: true });
+          } else {
+            await controlOf(page, list, keys[0], removable.control).focus();
+          }
+          // ... then the rest with Enter after Enter, as a keyboard user clears a list.
+          while (keys.length > 0) {
+            const key = await page.evaluate(() => document.activeElement.closest('[data-focus-item]')?.dataset.focusItem);
+            assert.ok(keys.includes(key), `${zoom} › ${removable.what}: focus is on no item with ${keys.length} left`);
+            keys = await takeOut(page, removable, keys, key, { where: `${zoom} › ${removable.what} › Enter again with ${keys.length} left` });
+          }
+        },
+        { window, context, setup: removable.setup, dialogs: removable.dialogs },
+      );
+    });
+  }
+}
+
+/** The Dismiss of the toast at `index`, newest last. */
+const dismissOfToast = (page, index) => page.locator('[data-toast-id]').nth(index).getByRole('button', { name: 'Dismiss' });
+
+test('a toast dismissed by the keyboard hands focus to the next toast, and the last one back to where the reader was', async () => {
+  await withPages(
+    async (page) => {
+      const folderButton = page.locator('main').getByRole('button', { name: 'Pack folder' });
+      await folderButton.waitFor();
+      for (const toasts of [2, 1]) {
+        // A failed import raises a danger toast, which stays until dismissed.
+        const importButton = page.getByRole('button', { name: 'Import Pack', exact: true });
+        for (let raised = 0; raised < toasts; raised += 1) {
+          await pressEnterOn(importButton);
+          await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised + 1);
+        }
+        // The reader is on the page, then moves into the toasts.
+        await folderButton.focus();
+        await dismissOfToast(page, 0).focus();
+        for (let left = toasts - 1; left > 0; left -= 1) {
+          const next = await dismissOfToast(page, 1).elementHandle();
+          await page.keyboard.press('Enter');
+          await assertFocused(page, next, `${toasts} toasts › Dismiss with ${left} left`);
+        }
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.querySelectorAll('[role="alert"]').length === 0);
+        await assertFocused(page, folderButton, `${toasts} toasts › the last Dismiss`);
+        await assertFocusInSight(page, `${toasts} toasts › the last Dismiss`);
+      }
+    },
+    '#/library',
+    {
+      dialogs: async (folder) => {
+        const broken = path.join(folder, 'broken.lumekit');
+        await writeFile(broken, 'not an archive');
+        return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
+      },
+    },
+  );
+});
+
+test('a toast that leaves by its timer while it has focus hands it back, and the keyboard goes on from there', async () => {
+  await withPages(
+    async (page) => {
+      await pressEnterOn(page.locator('main').getByRole('button', { name: 'Storage', exact: true }));
+      const clear = page.locator('main').getByRole('button', { name: 'Clear', exact: true });
+      await pressEnterOn(clear);
+      const toast = page.getByRole('status').filter({ hasText: 'Cache cleared' });
+      await toast.waitFor();
+      await toast.getByRole('button', { name: 'Dismiss' }).focus();
+      await toast.waitFor({ state: 'detached', timeout: 10000 });
+      await assertFocused(page, clear, 'after the toast left by its timer');
+      // "Clear" is the page's last control: the keyboard goes on from it backwards.
+      await page.keyboard.press('Shift+Tab');
+      const before = await clear.evaluate(
+        (element) =>
+          document.querySelector('main').contains(document.activeElement) &&
+          Boolean(element.compareDocumentPosition(document.activeElement) & Node.DOCUMENT_POSITION_PRECEDING),
+      );
+      assert.ok(before, 'Shift+Tab after the toast left did not go on from "Clear"');
+    },
+    '#/settings',
+  );
 });
