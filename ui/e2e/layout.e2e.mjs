@@ -1,12 +1,12 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus; the preview's "Simulation" label leaves every widget uncovered;
-// danger toasts leave every control of a dialog uncovered. The same window
-// zoomed to 200% keeps the preview's scene and Search usable, and with toasts
-// up every control of a dialog within the wheel's reach under its title and
-// Close; zoomed to 150% and 200% it keeps a pack page with a long creator name
-// inside it.
+// focus; the preview's "Simulation" label leaves every widget uncovered, and
+// its tabs stay where they are while they are chosen; danger toasts leave
+// every control of a dialog uncovered. The same window zoomed to 200% keeps
+// the preview's scene and Search usable, and with toasts up every control of
+// a dialog within the wheel's reach under its title and Close; zoomed to 150%
+// and 200% it keeps a pack page with a long creator name inside it.
 // Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
@@ -997,5 +997,44 @@ test('at 1040 x 660 zoomed to 200% with one and three danger toasts up, the whee
         return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
       },
     },
+  );
+});
+
+test('the preview keeps its size and its row of tabs in place while its tabs and proportions are chosen', async () => {
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      for (const size of [{ width: 1440, height: 900 }, smallest]) {
+        const at = `${size.width}x${size.height}`;
+        await openShell(page, `${host.url}#/pack/ocean-glass`, size);
+        await routeDrawn(page);
+        await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+        const dialog = page.getByRole('dialog', { name: 'Preview — Ocean Glass' });
+        await dialog.waitFor();
+        await panelStill(page);
+        const tabs = dialog.getByRole('tablist', { name: 'Preview' });
+        const where = async () => {
+          const [row, panel] = [await tabs.boundingBox(), await dialog.boundingBox()];
+          const round = (box) => Object.fromEntries(Object.entries(box).map(([key, value]) => [key, Math.round(value)]));
+          return { row: round(row), dialog: round(panel) };
+        };
+        const first = await where();
+        const choices = [
+          ...['Wallpaper', 'Icons', 'Widgets', 'Cursor', 'Sounds', 'Changes', 'Full desktop'].map((name) => tabs.getByRole('tab', { name })),
+          dialog.getByRole('button', { name: '16:10', exact: true }),
+          ...['Cursor', 'Changes', 'Widgets'].map((name) => tabs.getByRole('tab', { name })),
+          dialog.getByRole('button', { name: '16:9', exact: true }),
+        ];
+        for (const [index, choice] of choices.entries()) {
+          const name = await choice.textContent();
+          await choice.click();
+          await afterTwoFrames(page);
+          await screenshot(page, `preview-choice-${index + 1}-${name.replace(/\W+/g, '-').toLowerCase()}-${at}.png`);
+          assert.deepEqual(await where(), first, `${at} › after choosing ${name}`);
+        }
+        await page.keyboard.press('Escape');
+        await dialogGone(page);
+      }
+      assertNoPageErrors(page);
+    }),
   );
 });
