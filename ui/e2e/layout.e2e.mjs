@@ -1,10 +1,12 @@
 // Layout at the window's minimum size (1040 x 660) against the real program:
 // the longest name a pack may have, without a space to break at, keeps every
 // page inside the window with its actions in view; the sliders show keyboard
-// focus; the preview's "Simulation" label leaves every widget uncovered;
-// danger toasts leave every control of a dialog uncovered. The same window
-// zoomed to 200% keeps the preview's scene and Search usable, and zoomed to
-// 150% and 200% keeps a pack page with a long creator name inside it.
+// focus; the preview's "Simulation" label leaves every widget uncovered, and
+// its tabs stay where they are while they are chosen; danger toasts leave
+// every control of a dialog uncovered. The same window zoomed to 200% keeps
+// the preview's scene and Search usable, and with toasts up every control of
+// a dialog within the wheel's reach under its title and Close; zoomed to 150%
+// and 200% it keeps a pack page with a long creator name inside it.
 // Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
@@ -735,4 +737,304 @@ test('with danger toasts up, no control of a dialog lies under them, at 1040 x 6
       },
     );
   }
+});
+
+/**
+ * What the pointer can reach of the open dialog now: for each of its controls
+ * (bar those of the preview's simulated desktop, a picture clipped by its
+ * screen), whether a click at its centre lands on it, or for a disabled one,
+ * which takes no pointer, whether nothing is drawn over its centre; and
+ * whether the title and the Close button lie in the window, on top.
+ */
+const reachNow = (dialog) =>
+  dialog.evaluate((dialog) => {
+    const name = (element) => element.getAttribute('aria-label') ?? element.textContent.trim().slice(0, 30);
+    const onTop = (element) => {
+      const box = element.getBoundingClientRect();
+      const x = box.left + box.width / 2;
+      const y = box.top + box.height / 2;
+      if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return false;
+      const hit = document.elementFromPoint(x, y);
+      if (!hit) return false;
+      return element.contains(hit) || (element.disabled && hit.contains(element) && dialog.contains(hit));
+    };
+    const inWindow = (element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+    };
+    const controls = [...dialog.querySelectorAll('button, input, select, textarea, a[href]')].filter(
+      (control) => control.checkVisibility() && !control.closest('[data-scene]'),
+    );
+    const header = [dialog.querySelector('h2'), dialog.querySelector('button[aria-label="Close"]')].filter(Boolean);
+    return {
+      controls: controls.map((control, index) => ({ key: `${index} ${name(control)}`, reached: onTop(control) })),
+      header: header.map((element) => ({ name: name(element), shown: inWindow(element) && onTop(element) })),
+    };
+  });
+
+/**
+ * The dialog's outermost boxes that scroll, outside the simulated desktop,
+ * each with a point inside it where the wheel reaches it (none when no part of
+ * it is in the window).
+ */
+const wheelTargets = (dialog) =>
+  dialog.evaluateHandle((dialog) => {
+    const scrolls = (element) =>
+      ['auto', 'scroll'].includes(getComputedStyle(element).overflowY) && element.scrollHeight > element.clientHeight + 1;
+    const boxes = [...dialog.querySelectorAll('*')].filter((element) => scrolls(element) && !element.closest('[data-scene]'));
+    return boxes
+      .filter((box) => !boxes.some((other) => other !== box && other.contains(box)))
+      .map((box) => {
+        const { left, top, bottom } = box.getBoundingClientRect();
+        const shownTop = Math.max(top, 0);
+        const shownBottom = Math.min(bottom, innerHeight);
+        // Near its left edge, in the padding, clear of any list inside that scrolls on its own.
+        const point = shownBottom - shownTop >= 4 ? { x: left + 6, y: (shownTop + shownBottom) / 2 } : null;
+        return { box, point };
+      });
+  });
+
+/** Waits until `box` has stopped scrolling (the wheel may scroll smoothly). */
+const scrollRests = (box) =>
+  box.evaluate(
+    (box) =>
+      new Promise((done) => {
+        let last = box.scrollTop;
+        let still = 0;
+        const frame = () => {
+          still = box.scrollTop === last ? still + 1 : 0;
+          last = box.scrollTop;
+          if (still >= 4) done();
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      }),
+  );
+
+/**
+ * Fails unless every control of the open dialog can be reached with the
+ * mouse: it is hit at its centre as the dialog is, or after turns of the wheel
+ * over a box of the dialog that scrolls (up to its top, then down to its end),
+ * never brought into view by a script. Throughout, the title and the Close
+ * button stay in the window and on top.
+ */
+async function assertReachableByWheel(page, where) {
+  const dialog = page.getByRole('dialog');
+  const reached = new Set();
+  const faults = new Set();
+  let keys = [];
+  const look = async (when) => {
+    const seen = await reachNow(dialog);
+    keys = seen.controls.map((control) => control.key);
+    for (const control of seen.controls) if (control.reached) reached.add(control.key);
+    for (const part of seen.header) if (!part.shown) faults.add(`"${part.name}" is hidden ${when}`);
+  };
+  await look('as the dialog opened');
+  const targets = await wheelTargets(dialog);
+  for (const target of await targets.getProperties().then((list) => [...list.values()])) {
+    const box = await target.getProperty('box');
+    const point = await (await target.getProperty('point')).jsonValue();
+    if (!point) continue;
+    await page.mouse.move(point.x, point.y);
+    for (const deltaY of [-80, 80]) {
+      for (let turn = 0; turn < 30; turn += 1) {
+        const before = await box.evaluate((element) => element.scrollTop);
+        await page.mouse.wheel(0, deltaY);
+        await scrollRests(box);
+        await look(`after the wheel turned ${deltaY > 0 ? 'down' : 'up'}`);
+        if ((await box.evaluate((element) => element.scrollTop)) === before) break;
+      }
+    }
+  }
+  for (const key of keys) if (!reached.has(key)) faults.add(`"${key.replace(/^\d+ /, '')}" cannot be reached with the mouse`);
+  assert.deepEqual([...faults], [], where);
+}
+
+// The steps of the install dialog and every other dialog a press opens, each
+// from the page it belongs to. `open` leaves the dialog named `name` open;
+// Escape closes it, unless it `stays` for the next step or has its own `close`.
+const wheeledDialogs = [
+  {
+    what: 'the install plan',
+    name: (pack) => `Apply ${pack}`,
+    open: async (page, { hash }) => {
+      await onPage(page, hash);
+      await press(page.locator('main').getByRole('button', { name: /^(Preview & apply|Reapply)$/ }).first());
+    },
+    stays: true,
+  },
+  {
+    what: 'the install done step',
+    name: () => 'Applied successfully',
+    open: async (page) => press(page.getByRole('button', { name: 'Simulate apply' })),
+    stays: true,
+  },
+  {
+    what: 'the install done step with its changes shown',
+    name: () => 'Applied successfully',
+    open: async (page) => {
+      await press(page.getByRole('button', { name: 'View changes' }));
+      await page.getByRole('region', { name: 'Changes made' }).waitFor();
+    },
+    close: async (page) => press(page.getByRole('button', { name: 'Done' })),
+  },
+  {
+    what: 'the install failed step',
+    name: (pack) => `Apply ${pack}`,
+    open: async (page, { hash }) => {
+      await onPage(page, hash);
+      await press(page.locator('main').getByRole('button', { name: 'Reapply' }).first());
+      await failCommand(page, 'install_apply', { code: 'platform', message: 'The wallpaper could not be set.', hint: 'Try again.' });
+      await press(page.getByRole('button', { name: 'Simulate apply' }));
+      await page.getByText('This pack was not applied').waitFor();
+      await page.unroute('**/ipc/install_apply');
+    },
+  },
+  {
+    what: 'the preview',
+    name: (pack) => `Preview — ${pack}`,
+    open: async (page, { hash }) => {
+      await onPage(page, hash);
+      await press(page.locator('main').getByRole('button', { name: 'Interactive preview' }).first());
+    },
+  },
+  {
+    what: 'the confirmation of a removal',
+    // Of a pack never applied: an applied one offers Uninstall instead.
+    name: () => `Remove ${sparePack}?`,
+    open: async (page, { spareHash }) => {
+      await onPage(page, spareHash);
+      await press(page.locator('main').getByRole('button', { name: 'Remove', exact: true }));
+    },
+  },
+  {
+    what: 'the rename of a snapshot',
+    name: () => 'Rename snapshot',
+    open: async (page) => {
+      await onPage(page, '#/settings');
+      await press(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true }));
+      await press(page.locator('main').getByRole('button', { name: 'Rename', exact: true }).first());
+    },
+  },
+  {
+    what: 'the confirmation of real system changes',
+    name: () => 'Enable real system changes?',
+    open: async (page) => {
+      await onPage(page, '#/settings');
+      await press(page.locator('main').getByRole('button', { name: 'Installation Safety', exact: true }));
+      await press(page.getByRole('switch', { name: 'Allow system changes' }));
+    },
+  },
+  {
+    what: 'a new creator project',
+    name: () => 'New pack',
+    open: async (page) => {
+      await onPage(page, '#/create');
+      await press(page.locator('main').getByRole('button', { name: 'New pack', exact: true }).first());
+    },
+  },
+  {
+    what: 'an installation log',
+    name: () => 'Orbital Night — installation log',
+    open: async (page) => {
+      await onPage(page, '#/installed');
+      await press(page.getByTestId('history-row').filter({ hasText: 'Orbital Night' }));
+    },
+  },
+];
+
+/** Routes the shown page to `hash` and waits until it has drawn. */
+async function onPage(page, hash) {
+  await page.evaluate((hash) => {
+    location.hash = hash;
+  }, hash);
+  await afterTwoFrames(page);
+  await routeDrawn(page);
+}
+
+/** Presses a control with the keyboard, which reaches it wherever it lies. */
+async function press(locator) {
+  await locator.focus();
+  await locator.press('Enter');
+}
+
+const sparePack = 'Spare Dialogs';
+
+test('at 1040 x 660 zoomed to 200% with one and three danger toasts up, the wheel reaches every control of each dialog', async () => {
+  const packName = 'Wheeled Dialogs';
+  await withScriptedShell(
+    async (page, host) => {
+      const hashOf = async (name) => `#/pack/${encodeURIComponent((await ok(host, 'creator_create', { name })).manifest.id)}`;
+      const context = { hash: await hashOf(packName), spareHash: await hashOf(sparePack) };
+      // A snapshot to rename and an installation to read the log of.
+      await ok(host, 'install_apply', { packId: 'orbital-night' });
+      let raised = 0;
+      for (const toasts of [1, 3]) {
+        // A failed import raises a danger toast, which stays until dismissed.
+        while (raised < toasts) {
+          await press(page.getByRole('button', { name: 'Import Pack' }));
+          raised += 1;
+          await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised);
+        }
+        for (const dialog of wheeledDialogs) {
+          const where = `${toasts} toasts › ${dialog.what}`;
+          await dialog.open(page, context);
+          await dialogSettled(page, dialog.name(packName));
+          await screenshot(page, `wheel-${toasts}-toasts-${dialog.what.replace(/\W+/g, '-')}-200-percent.png`);
+          await assertReachableByWheel(page, where);
+          if (dialog.stays) continue;
+          await (dialog.close ?? ((page) => page.keyboard.press('Escape')))(page);
+          await dialogGone(page);
+        }
+      }
+    },
+    {
+      window: zoomed,
+      context: { deviceScaleFactor: 2 },
+      dialogs: async (folder) => {
+        const broken = path.join(folder, 'broken.lumekit');
+        await writeFile(broken, 'not an archive');
+        return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
+      },
+    },
+  );
+});
+
+test('the preview keeps its size and its row of tabs in place while its tabs and proportions are chosen', async () => {
+  await withHost((host) =>
+    withBrowser(async (page) => {
+      for (const size of [{ width: 1440, height: 900 }, smallest]) {
+        const at = `${size.width}x${size.height}`;
+        await openShell(page, `${host.url}#/pack/ocean-glass`, size);
+        await routeDrawn(page);
+        await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+        const dialog = page.getByRole('dialog', { name: 'Preview — Ocean Glass' });
+        await dialog.waitFor();
+        await panelStill(page);
+        const tabs = dialog.getByRole('tablist', { name: 'Preview' });
+        const where = async () => {
+          const [row, panel] = [await tabs.boundingBox(), await dialog.boundingBox()];
+          const round = (box) => Object.fromEntries(Object.entries(box).map(([key, value]) => [key, Math.round(value)]));
+          return { row: round(row), dialog: round(panel) };
+        };
+        const first = await where();
+        const choices = [
+          ...['Wallpaper', 'Icons', 'Widgets', 'Cursor', 'Sounds', 'Changes', 'Full desktop'].map((name) => tabs.getByRole('tab', { name })),
+          dialog.getByRole('button', { name: '16:10', exact: true }),
+          ...['Cursor', 'Changes', 'Widgets'].map((name) => tabs.getByRole('tab', { name })),
+          dialog.getByRole('button', { name: '16:9', exact: true }),
+        ];
+        for (const [index, choice] of choices.entries()) {
+          const name = await choice.textContent();
+          await choice.click();
+          await afterTwoFrames(page);
+          await screenshot(page, `preview-choice-${index + 1}-${name.replace(/\W+/g, '-').toLowerCase()}-${at}.png`);
+          assert.deepEqual(await where(), first, `${at} › after choosing ${name}`);
+        }
+        await page.keyboard.press('Escape');
+        await dialogGone(page);
+      }
+      assertNoPageErrors(page);
+    }),
+  );
 });

@@ -3,6 +3,7 @@ import { X } from 'lucide-react';
 import { useId, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useDialogFocus } from './dialogFocus';
+import { useFlowsTogether } from './dialogRoom';
 import { mergeClassNames } from './mergeClassNames';
 
 export const modalSizes = {
@@ -32,9 +33,10 @@ const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
 
 /**
  * The caller owns `open` and decides what closing means. The dialog is drawn
- * outside the app's root, which is inert while it is open; its header and
- * footer stay in view and only the body between them scrolls. It keeps clear
- * of the toasts' corner (see ToastStack).
+ * outside the app's root, which is inert while it is open; its header stays in
+ * view, and so does its footer while there is room for it, only the body
+ * between them scrolling (see dialogRoom). It keeps clear of the toasts'
+ * corner (see ToastStack).
  */
 export function Modal({
   open,
@@ -49,8 +51,12 @@ export function Modal({
   returnFocus,
 }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
+  const regionRef = useRef<HTMLDivElement>(null);
+  const contentRef = useRef<HTMLDivElement>(null);
+  const footerRef = useRef<HTMLDivElement>(null);
   const descriptionId = useId();
   useDialogFocus(panelRef, open, persistent ? undefined : onClose, returnFocus);
+  const together = useFlowsTogether(open, Boolean(footer), regionRef, contentRef, footerRef);
 
   return createPortal(
     <AnimatePresence>
@@ -103,12 +109,19 @@ export function Modal({
                 )}
               </div>
             )}
-            <div className="min-h-0 overflow-y-auto px-6 py-5">{children}</div>
-            {footer && (
-              <div className="flex shrink-0 items-center justify-end gap-2.5 border-t border-base-700/50 bg-base-900/40 px-6 py-4">
-                {footer}
+            <div ref={regionRef} className="flex min-h-0 flex-col overflow-y-auto">
+              <div className={together ? 'shrink-0 px-6 py-5' : 'min-h-0 overflow-y-auto px-6 py-5'}>
+                <div ref={contentRef}>{children}</div>
               </div>
-            )}
+              {footer && (
+                <div
+                  ref={footerRef}
+                  className="flex shrink-0 items-center justify-end gap-2.5 border-t border-base-700/50 bg-base-900/40 px-6 py-4"
+                >
+                  {footer}
+                </div>
+              )}
+            </div>
           </motion.div>
         </div>
       )}

@@ -18,6 +18,7 @@ import type { PackPreview } from '../frame/types';
 import { Button, mergeClassNames, Modal, SegmentedControl } from '../kit';
 import { CursorPlayground, PreviewChangesTab, PreviewSoundsTab } from './PreviewTabs';
 import {
+  SceneSpace,
   SimulatedDesktop,
   type LayerVisibility,
   type SceneAspect,
@@ -114,31 +115,36 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
           </div>
         </div>
 
-        {isScene ? (
-          <SimulatedDesktop
-            preview={preview}
-            mode={tab as SceneMode}
-            visibility={visibility}
-            showPack={showPack}
-            aspect={aspect}
-            reducedMotion={reducedMotion}
-          />
-        ) : tab === 'changes' ? (
-          <PreviewChangesTab preview={preview} />
-        ) : tab === 'sounds' ? (
-          <PreviewSoundsTab preview={preview} />
-        ) : (
-          <CursorPlayground preview={preview} />
-        )}
-
-        {isScene && (
-          <div className="flex flex-wrap items-center gap-1.5 rounded-xl border border-base-700/60 px-3 py-2">
+        {/* Every tab takes the room of the scene and its layer switches, the
+            others drawn over it and scrolling within it, so the dialog keeps
+            its size and its tabs their place while they are chosen. */}
+        <div className="relative flex flex-col gap-4">
+          {isScene ? (
+            <SimulatedDesktop
+              preview={preview}
+              mode={tab as SceneMode}
+              visibility={visibility}
+              showPack={showPack}
+              aspect={aspect}
+              reducedMotion={reducedMotion}
+            />
+          ) : (
+            <SceneSpace aspect={aspect} />
+          )}
+          <div
+            className={mergeClassNames(
+              'flex flex-wrap items-center gap-1.5 rounded-xl border border-base-700/60 px-3 py-2',
+              !isScene && 'invisible',
+            )}
+          >
             <span className="mr-2 text-xs font-semibold uppercase tracking-wider text-base-300">Layers</span>
             {layers.map((layer) => (
               <button
                 key={layer}
                 type="button"
                 aria-pressed={visibility[layer]}
+                // Out of the keyboard's way while hidden.
+                disabled={!isScene}
                 onClick={() => setVisibility((current) => ({ ...current, [layer]: !current[layer] }))}
                 className="inline-flex items-center gap-1.5 rounded-md px-2 py-1 text-[13px] text-base-200 transition-colors hover:bg-base-800"
               >
@@ -151,7 +157,19 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
               </button>
             ))}
           </div>
-        )}
+          {!isScene && (
+            // Reaching 4px past the room on each side, padded back in, so focus rings are not cut.
+            <div className="absolute -inset-1 overflow-y-auto p-1">
+              {tab === 'changes' ? (
+                <PreviewChangesTab preview={preview} className="max-h-[min(420px,100%)]" />
+              ) : tab === 'sounds' ? (
+                <PreviewSoundsTab preview={preview} />
+              ) : (
+                <CursorPlayground preview={preview} />
+              )}
+            </div>
+          )}
+        </div>
 
         <p className="text-center text-xs text-base-300">{preview.simulationNotice}</p>
       </div>

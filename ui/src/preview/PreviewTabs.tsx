@@ -3,16 +3,19 @@ import { useState, type ReactNode } from 'react';
 import { ComponentChangeRow } from '../catalogue/ComponentChangeRow';
 import { assetUrl } from '../frame/commands';
 import type { PackPreview, PreviewSound } from '../frame/types';
-import { Input } from '../kit';
+import { Input, mergeClassNames } from '../kit';
 import { cursorValue } from './sceneGeometry';
 
-export function PreviewChangesTab({ preview }: { preview: PackPreview }) {
+export function PreviewChangesTab({ preview, className }: { preview: PackPreview; className?: string }) {
   return (
     <div
       role="region"
       aria-label="Changes"
       tabIndex={0}
-      className="max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40">
+      className={mergeClassNames(
+        'max-h-[420px] divide-y divide-base-800 overflow-y-auto rounded-xl border border-base-700/60 bg-base-900/40',
+        className,
+      )}>
       {preview.changes.map((change) => (
         <ComponentChangeRow key={change.componentId} change={change} />
       ))}

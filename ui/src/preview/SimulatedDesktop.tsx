@@ -1,5 +1,5 @@
 import { AnimatePresence, motion } from 'framer-motion';
-import { useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from 'react';
+import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from 'react';
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
 import type { MockIcon, MockWindow, PackPreview, PreviewWidget } from '../frame/types';
@@ -122,6 +122,41 @@ function DraggableWidget({
   );
 }
 
+const sceneBox = (aspect: SceneAspect) =>
+  `w-full rounded-xl border border-base-700/60 ${aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]'}`;
+
+// Narrower on short windows: the dialog's header, tabs, layer switches, notice
+// and footer, and the label above the scene take about 24.5rem, and the scene
+// gets the height left. Never below a size that still shows the desktop (a
+// window zoomed far leaves no height): the dialog scrolls instead. Both
+// proportions get the same height, 16:10 being the narrower, so choosing one
+// never moves what lies under the pointer.
+const sceneWidth = 'min(100%, max(15rem, (100vh - 24.5rem) * 16 / 9))';
+const sceneMaxWidth: Record<SceneAspect, string> = { '16:9': sceneWidth, '16:10': `calc(${sceneWidth} * 0.9)` };
+
+function SceneFrame({ aspect, className, children }: { aspect: SceneAspect; className?: string; children: ReactNode }) {
+  return (
+    <div className={mergeClassNames('mx-auto flex w-full flex-col', className)} style={{ maxWidth: sceneMaxWidth[aspect] }}>
+      {/* A tab on the scene's frame, not on the scene: a pack may place its
+          widgets anywhere on its desktop, and they can be dragged, so no
+          corner of the scene is sure to be free. */}
+      <span className="mr-4 self-end rounded-t-md border-x border-t border-base-700/60 bg-base-900 px-2 py-0.5 text-[10px] font-medium uppercase tracking-wider text-base-300">
+        Simulation
+      </span>
+      {children}
+    </div>
+  );
+}
+
+/** The room a scene of `aspect` takes, left empty: what the other tabs are drawn over. */
+export function SceneSpace({ aspect }: { aspect: SceneAspect }) {
+  return (
+    <SceneFrame aspect={aspect} className="invisible">
+      <div className={sceneBox(aspect)} />
+    </SceneFrame>
+  );
+}
+
 /** A pretend Windows desktop built from a pack's preview; nothing here touches the system. */
 export function SimulatedDesktop({
   preview,
@@ -183,30 +218,10 @@ export function SimulatedDesktop({
   const icons = showPack ? (preview.layout.icons ?? []) : defaultDesktopIcons;
 
   return (
-    <div
-      className="mx-auto flex w-full flex-col"
-      style={{
-        // Narrower on short windows: the dialog's header, tabs, layer switches,
-        // notice and footer, and the label above the scene take about 24.5rem,
-        // and the scene gets the height left. Never below a size that still
-        // shows the desktop (a window zoomed far leaves no height): the dialog
-        // scrolls instead.
-        maxWidth: `max(15rem, calc((100vh - 24.5rem) * ${aspect === '16:9' ? '16 / 9' : '16 / 10'}))`,
-      }}
-    >
-      {/* A tab on the scene's frame, not on the scene: a pack may place its
-          widgets anywhere on its desktop, and they can be dragged, so no
-          corner of the scene is sure to be free. */}
-      <span className="mr-4 self-end rounded-t-md border-x border-t border-base-700/60 bg-base-900 px-2 py-0.5 text-[10px] font-medium uppercase tracking-wider text-base-300">
-        Simulation
-      </span>
+    <SceneFrame aspect={aspect}>
       <div
         data-scene=""
-        className={mergeClassNames(
-          'relative w-full overflow-hidden rounded-xl border border-base-700/60 bg-black',
-          aspect === '16:9' ? 'aspect-video' : 'aspect-[16/10]',
-          interactive && 'select-none',
-        )}
+        className={mergeClassNames(sceneBox(aspect), 'relative overflow-hidden bg-black', interactive && 'select-none')}
         style={{
           ...cursorStyle,
           cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
@@ -304,6 +319,6 @@ export function SimulatedDesktop({
           )}
         </div>
       </div>
-    </div>
+    </SceneFrame>
   );
 }

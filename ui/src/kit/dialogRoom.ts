@@ -1,0 +1,72 @@
+import { useLayoutEffect, useState, type RefObject } from 'react';
+
+// A dialog keeps its header in view and, under it, one scrolling region that
+// holds the body and the footer. Normally only the body scrolls and the footer
+// stays pinned below it. In a short or zoomed window with toasts up, the header
+// and footer alone can take all the height there is, and a pinned footer would
+// leave the body no room (or be cut off itself): then body and footer scroll
+// together in that region, so each control can be scrolled to.
+
+/** Heights in CSS pixels. */
+export interface DialogRoom {
+  /** The scrolling region's height: at most what the window leaves below the header. */
+  region: number;
+  footer: number;
+  /** The body's content, without its padding. */
+  content: number;
+  /** The body's padding, top and bottom together. */
+  padding: number;
+  /** The least a scrolling body should show of its content. */
+  minimum: number;
+}
+
+/**
+ * Whether the body and footer should scroll together: a pinned footer would
+ * leave the body less than `minimum` of its content, or less than all of it
+ * when it is shorter. The figures read the same whichever way the region is
+ * laid out (it takes the room left, or its content when that fits), so the
+ * answer does not flip once it is followed.
+ */
+export function flowsTogether({ region, footer, content, padding, minimum }: DialogRoom): boolean {
+  return region - footer - padding < Math.min(minimum, content);
+}
+
+/**
+ * Follows `flowsTogether` for the dialog whose parts are in the refs, while it
+ * is open with a footer; `content` is the body's only child.
+ */
+export function useFlowsTogether(
+  open: boolean,
+  hasFooter: boolean,
+  region: RefObject<HTMLElement | null>,
+  content: RefObject<HTMLElement | null>,
+  footer: RefObject<HTMLElement | null>,
+): boolean {
+  const [together, setTogether] = useState(false);
+  useLayoutEffect(() => {
+    const regionBox = region.current;
+    const contentBox = content.current;
+    const footerBox = footer.current;
+    // Test DOMs lay nothing out and have no ResizeObserver.
+    if (!open || !regionBox || !contentBox?.parentElement || !footerBox || typeof ResizeObserver === 'undefined') {
+      setTogether(false);
+      return;
+    }
+    const body = getComputedStyle(contentBox.parentElement);
+    const measure = () =>
+      setTogether(
+        flowsTogether({
+          region: regionBox.clientHeight,
+          footer: footerBox.offsetHeight,
+          content: contentBox.offsetHeight,
+          padding: parseFloat(body.paddingTop) + parseFloat(body.paddingBottom),
+          minimum: 6 * parseFloat(getComputedStyle(document.documentElement).fontSize),
+        }),
+      );
+    measure();
+    const observer = new ResizeObserver(measure);
+    for (const part of [regionBox, contentBox, footerBox]) observer.observe(part);
+    return () => observer.disconnect();
+  }, [open, hasFooter, region, content, footer]);
+  return together;
+}
