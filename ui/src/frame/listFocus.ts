@@ -1,3 +1,5 @@
+import { focusableHeadingSelector } from '../kit/focusPlace';
+
 // Where focus goes when an action takes the focused control's item out of a
 // list (a favourite removed, a snapshot deleted): to the same control of the
 // item that takes its place, to the item before it when it was the last, and
@@ -22,7 +24,6 @@ export interface ListPlace {
 }
 
 const controlSelector = 'a[href],button,input,select,textarea,[tabindex]:not([tabindex="-1"])';
-const headingSelector = ':is(h1,h2,h3,h4,h5,h6)[tabindex="-1"]';
 
 /** The items of `list` itself (not those of a list inside one of them). */
 function itemsOf(list: HTMLElement): HTMLElement[] {
@@ -65,7 +66,8 @@ export function listFocusTarget(root: HTMLElement, place: ListPlace): HTMLElemen
   if (!list) return null;
   const items = new Map(itemsOf(list).map((item) => [item.dataset.focusItem ?? '', item]));
   const at = place.order.indexOf(place.item);
-  // The item itself when it stayed, then those after it, then those before it, nearest first.
+  // The item itself when it stayed; else, as the reader sees it, the one that
+  // moved up into its place, and the one above it when it was the last.
   const after = at < 0 ? [] : place.order.slice(at + 1);
   const before = at < 0 ? [] : place.order.slice(0, at).reverse();
   const key = [place.item, ...after, ...before].find((candidate) => items.has(candidate));
@@ -73,7 +75,7 @@ export function listFocusTarget(root: HTMLElement, place: ListPlace): HTMLElemen
   const item = key !== undefined ? items.get(key) : shown[Math.min(Math.max(0, at), shown.length - 1)];
   if (!item) {
     if (list.querySelector('.lmk-skeleton')) return undefined;
-    return list.querySelector<HTMLElement>(headingSelector) ?? null;
+    return list.querySelector<HTMLElement>(focusableHeadingSelector) ?? null;
   }
   const controls = controlsOf(item);
   if (controls.length === 0) return null;

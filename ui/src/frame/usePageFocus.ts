@@ -1,6 +1,7 @@
 import { useEffect, useRef, type RefObject } from 'react';
 import { useLocation } from 'react-router';
-import { focusableHeadingSelector as headingSelector, focusInSight, nearestTo, placeIn, type Place } from './focusPlace';
+import { focusWhereSeen } from '../kit/dialogFocus';
+import { focusableHeadingSelector as headingSelector, nearestTo, placeIn, type Place } from '../kit/focusPlace';
 import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
 
 // Where keyboard focus goes when the page under it changes, so a screen-reader
@@ -15,8 +16,9 @@ import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
 //   heading), scrolled into view only when it is out of sight; a control of
 //   a list's item that went with its item hands focus on along the list (see
 //   listFocus). A heading drawn for screen readers alone is no place to land:
-//   the next Tab would start again at the top. A control that is only busy for a moment
-//   (aria-disabled) keeps focus and is not covered here.
+//   the next Tab would start again at the top. A control that is only busy
+//   for a moment (aria-disabled) keeps focus and is not covered here.
+// A press of the pointer ends any wait: the reader has taken over.
 // Headings that may take focus this way carry tabIndex -1.
 
 const focusIsLost = () => document.activeElement === null || document.activeElement === document.body;
@@ -48,23 +50,30 @@ function whenDrawn(region: HTMLElement, find: () => HTMLElement | null | undefin
     if (document.activeElement !== from && !focusIsLost()) return true;
     const found = find();
     if (found) use(found);
-    return Boolean(found);
+    // A target that cannot take focus (inert, say) is waited past.
+    return found !== undefined && found !== null && document.activeElement === found;
   };
   if (tryFocus()) return () => {};
   // Looked at once the change is drawn, so the page's own effects (a list
   // giving focus back to the button it redrew) have had their turn.
-  let timer = 0;
-  const observer = new MutationObserver(() => {
+  let [frame, timer, stopped] = [0, 0, false];
+  const stop = () => {
+    stopped = true;
+    observer.disconnect();
+    cancelAnimationFrame(frame);
     clearTimeout(timer);
-    requestAnimationFrame(() => {
-      timer = window.setTimeout(() => tryFocus() && observer.disconnect());
+    document.removeEventListener('pointerdown', stop, true);
+  };
+  const observer = new MutationObserver(() => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => !stopped && tryFocus() && stop());
     });
   });
   observer.observe(region, { childList: true, subtree: true, attributes: true, attributeFilter: ['disabled', 'aria-busy'] });
-  return () => {
-    observer.disconnect();
-    clearTimeout(timer);
-  };
+  document.addEventListener('pointerdown', stop, true);
+  return stop;
 }
 
 /** Keeps keyboard focus on the page shown in `mainRef` (the frame's main area). */
@@ -95,28 +104,44 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     // before each key press: a control that goes with its item is no longer
     // laid out, or even there, when its loss is seen, and the items around it
     // may already have moved.
-    let recent: { element: HTMLElement; place: Place; list?: ListPlace } | undefined;
+    let recent: { element: HTMLElement; place: Place; list?: ListPlace; path?: string; page: Element | null } | undefined;
+    // The control whose loss is being looked after, so it is looked after once.
+    let handled: HTMLElement | undefined;
     const remember = () => {
       const main = mainRef.current;
       const active = document.activeElement;
       if (!main || !(active instanceof HTMLElement) || active === main || !main.contains(active)) return;
-      recent = { element: active, place: placeIn(main, active), list: listPlaceOf(active) };
+      recent = {
+        element: active,
+        place: placeIn(main, active),
+        list: listPlaceOf(active),
+        path: shownPath.current,
+        page: main.firstElementChild,
+      };
+      handled = undefined;
     };
 
     const onLoss = (lost: HTMLElement) => {
       const main = mainRef.current;
       if (!main) return;
       const known = recent?.element === lost ? recent : undefined;
-      if (!known && !main.contains(lost)) return;
-      recent = undefined;
+      if ((!known && !main.contains(lost)) || handled === lost) return;
+      handled = lost;
       const place = known?.place ?? placeIn(main, lost);
       const list = known ? known.list : listPlaceOf(lost);
-      const [shown, page] = [shownPath.current, main.firstElementChild];
+      // The page it was on: one left since is no place to look for it.
+      const [shown, page] = known ? [known.path, known.page] : [shownPath.current, main.firstElementChild];
       // A removal reports the loss in the middle of the change that caused it:
       // the look waits until that change is drawn. A move to another page
       // takes focus to its heading instead.
       requestAnimationFrame(() => setTimeout(() => {
-        if (shownPath.current !== shown || main.firstElementChild !== page || !focusIsLost() || !wentAway(lost)) return;
+        if (!wentAway(lost)) {
+          // Not gone after all (a click on the page's background): its loss
+          // is looked after if it goes later.
+          if (handled === lost) handled = undefined;
+          return;
+        }
+        if (shownPath.current !== shown || main.firstElementChild !== page || !focusIsLost()) return;
         const find = () => {
           if (list) {
             const next = listFocusTarget(main, list);
@@ -126,10 +151,12 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
           return nearestTo(main, place);
         };
         stopWaiting.current();
-        stopWaiting.current = whenDrawn(main, find, focusInSight);
+        stopWaiting.current = whenDrawn(main, find, focusWhereSeen);
       }));
     };
     const onFocusOut = (event: FocusEvent) => {
+      // Leaving the window takes focus from the control without taking the control.
+      if (!document.hasFocus()) return;
       if (!event.relatedTarget && event.target instanceof HTMLElement) onLoss(event.target);
     };
     // Not every engine reports the loss of focus when the focused control is
@@ -142,10 +169,13 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     removals.observe(document.body, { childList: true, subtree: true });
     document.addEventListener('focusin', remember);
     document.addEventListener('keydown', remember, true);
+    // A press on the control that has focus already, after its list changed.
+    document.addEventListener('pointerdown', remember, true);
     document.addEventListener('focusout', onFocusOut);
     return () => {
       document.removeEventListener('focusin', remember);
       document.removeEventListener('keydown', remember, true);
+      document.removeEventListener('pointerdown', remember, true);
       document.removeEventListener('focusout', onFocusOut);
       removals.disconnect();
       stopWaiting.current();

@@ -52,7 +52,7 @@ function returnTarget(opener: HTMLElement | null, returnFocus?: RefObject<HTMLEl
  * where the page had not been scrolled, and focus out of sight is lost to a
  * keyboard or zoomed-in reader.
  */
-function focusWhereSeen(target: HTMLElement) {
+export function focusWhereSeen(target: HTMLElement) {
   target.focus({ preventScroll: true });
   // Does nothing to a target already in view in every scrolling box around it.
   target.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });

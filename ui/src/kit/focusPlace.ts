@@ -1,4 +1,4 @@
-import { tabbables } from '../kit/dialogFocus';
+import { tabbables } from './dialogFocus';
 
 // Finding a place for keyboard focus in the page's content area when the
 // control that had it is gone: the drawn control or focusable heading nearest
@@ -39,10 +39,4 @@ export function nearestTo(main: HTMLElement, lost: Place): HTMLElement | undefin
     if (distance < bestDistance) [best, bestDistance] = [candidate, distance];
   }
   return best;
-}
-
-/** Focuses `target`, scrolling only when it is out of sight. */
-export function focusInSight(target: HTMLElement) {
-  target.focus({ preventScroll: true });
-  target.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
 }
