@@ -1,8 +1,8 @@
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, motion, useIsPresent } from 'framer-motion';
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
 import { useRef } from 'react';
 import { createPortal } from 'react-dom';
-import { useAppStore, type ToastTone } from '../frame/store';
+import { useAppStore, type Toast, type ToastTone } from '../frame/store';
 import { mergeClassNames } from './mergeClassNames';
 import { useFocusClearOfToasts } from './toastClearance';
 import { useFocusAfterToasts } from './toastFocus';
@@ -36,45 +36,51 @@ export function ToastStack() {
       className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 [#root[inert]~&]:max-h-[35vh] [#root[inert]~&]:overflow-y-auto"
     >
       <AnimatePresence initial={false}>
-        {toasts.map((toast) => {
-          const tone = toastToneStyles[toast.tone];
-          return (
-            <motion.div
-              key={toast.id}
-              data-toast-id={toast.id}
-              layout
-              role={toast.tone === 'danger' ? 'alert' : 'status'}
-              initial={{ opacity: 0, y: 16, scale: 0.96 }}
-              animate={{ opacity: 1, y: 0, x: 0, scale: 1 }}
-              exit={{ opacity: 0, x: 24, scale: 0.96 }}
-              transition={spring}
-              className={mergeClassNames(
-                'pointer-events-auto flex gap-3 rounded-xl border bg-base-800/95 p-3.5 backdrop-blur',
-                'shadow-[0_16px_48px_-16px_rgba(0,0,0,0.8)]',
-                tone.border,
-              )}
-            >
-              <tone.Icon className={mergeClassNames('mt-0.5 shrink-0', tone.icon)} />
-              <div className="min-w-0 flex-1">
-                <p className="text-sm font-semibold wrap-anywhere text-base-100">{toast.title}</p>
-                {toast.description && (
-                  <p className="mt-0.5 text-[13px] leading-snug wrap-anywhere text-base-300">{toast.description}</p>
-                )}
-                {toast.hint && <p className="mt-1 text-[12px] leading-snug wrap-anywhere text-base-400">{toast.hint}</p>}
-              </div>
-              <button
-                type="button"
-                aria-label="Dismiss"
-                onClick={() => dismissToast(toast.id)}
-                className="shrink-0 self-start rounded-md p-1 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
-              >
-                <X className="size-4" />
-              </button>
-            </motion.div>
-          );
-        })}
+        {toasts.map((toast) => (
+          <ToastCard key={toast.id} toast={toast} onDismiss={() => dismissToast(toast.id)} />
+        ))}
       </AnimatePresence>
     </div>,
     document.body,
+  );
+}
+
+/** One toast. While it leaves it is inert: no longer read out, focused or pressed. */
+function ToastCard({ toast, onDismiss }: { toast: Toast; onDismiss: () => void }) {
+  const leaving = !useIsPresent();
+  const tone = toastToneStyles[toast.tone];
+  return (
+    <motion.div
+      data-toast-id={toast.id}
+      inert={leaving}
+      layout
+      role={toast.tone === 'danger' ? 'alert' : 'status'}
+      initial={{ opacity: 0, y: 16, scale: 0.96 }}
+      animate={{ opacity: 1, y: 0, x: 0, scale: 1 }}
+      exit={{ opacity: 0, x: 24, scale: 0.96 }}
+      transition={spring}
+      className={mergeClassNames(
+        'pointer-events-auto flex gap-3 rounded-xl border bg-base-800/95 p-3.5 backdrop-blur',
+        'shadow-[0_16px_48px_-16px_rgba(0,0,0,0.8)]',
+        tone.border,
+      )}
+    >
+      <tone.Icon className={mergeClassNames('mt-0.5 shrink-0', tone.icon)} />
+      <div className="min-w-0 flex-1">
+        <p className="text-sm font-semibold wrap-anywhere text-base-100">{toast.title}</p>
+        {toast.description && (
+          <p className="mt-0.5 text-[13px] leading-snug wrap-anywhere text-base-300">{toast.description}</p>
+        )}
+        {toast.hint && <p className="mt-1 text-[12px] leading-snug wrap-anywhere text-base-400">{toast.hint}</p>}
+      </div>
+      <button
+        type="button"
+        aria-label="Dismiss"
+        onClick={onDismiss}
+        className="shrink-0 self-start rounded-md p-1 text-base-500 transition-colors hover:bg-base-700 hover:text-base-200"
+      >
+        <X className="size-4" />
+      </button>
+    </motion.div>
   );
 }

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { focusInSight, nearestTo, placeIn, type Place } from '../frame/focusPlace';
+import { focusWhereSeen } from './dialogFocus';
+import { nearestTo, placeIn, type Place } from './focusPlace';
 import type { Toast } from '../frame/store';
 
 // The toasts lie outside the page's main region, where the page looks after
@@ -32,6 +33,9 @@ function dismissOf(stack: HTMLElement, id: string) {
 /** Where focus goes back to once no toast is left to take it; the page's heading when nothing had it. */
 function returnTarget(before: FocusBefore | undefined): HTMLElement | undefined {
   if (before && canTakeFocus(before.element)) return before.element;
+  // While a dialog is open the page behind it takes no focus: the dialog does.
+  const dialog = document.querySelector<HTMLElement>('[role="dialog"][aria-modal="true"]');
+  if (dialog) return dialog;
   const main = contentArea();
   if (!main) return undefined;
   const nearest = before?.place ? nearestTo(main, before.place) : undefined;
@@ -74,6 +78,6 @@ export function useFocusAfterToasts(stackRef: RefObject<HTMLElement | null>, toa
     const nearby = at < 0 ? [] : [...previous.slice(at + 1), ...previous.slice(0, at).reverse()];
     const next = nearby.find((id) => ids.includes(id));
     const target = next !== undefined ? dismissOf(stack, next) : returnTarget(before.current);
-    if (target) focusInSight(target);
+    if (target) focusWhereSeen(target);
   }, [toasts, stackRef]);
 }
