@@ -47,8 +47,10 @@ export function useFlowsTogether(
     const regionBox = region.current;
     const contentBox = content.current;
     const footerBox = footer.current;
+    // A dialog on its way out keeps its layout to the end.
+    if (!open) return;
     // Test DOMs lay nothing out and have no ResizeObserver.
-    if (!open || !regionBox || !contentBox?.parentElement || !footerBox || typeof ResizeObserver === 'undefined') {
+    if (!regionBox || !contentBox?.parentElement || !footerBox || typeof ResizeObserver === 'undefined') {
       setTogether(false);
       return;
     }
