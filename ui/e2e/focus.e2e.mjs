@@ -606,6 +606,7 @@ async function takeOut(page, removable, keys, key, { where, focus, click }) {
   const target = expectedAfter(page, removable, keys, keys.indexOf(key));
   const seenBefore = keys.length > 1 && (await seenInContent(target));
   const before = await placeOf(page);
+  const itemHeight = await button.evaluate((element) => element.closest('[data-focus-item]').getBoundingClientRect().height);
   if (click) await button.click();
   else if (focus) await pressEnterOn(button);
   else await page.keyboard.press('Enter');
@@ -616,11 +617,11 @@ async function takeOut(page, removable, keys, key, { where, focus, click }) {
   const after = await itemKeys(page, list);
   await assertFocused(page, target, where);
   await assertFocusInSight(page, where);
-  // A control already in sight is focused where it is: the page moves only as
-  // far as a shorter list makes it, or the browser's scroll anchoring nudges
-  // it as the list and the room kept for the toasts change size (a few
-  // pixels; a scroll to show another control moves it much further). A toast
-  // over the control is the one other reason to scroll it.
+  // A control already in sight is focused where it is. The page moves at
+  // most by the room the item took (as the browser keeps its scroll anchor
+  // in place, or the scroll range ends sooner) and a few pixels as the room
+  // kept for the toasts changes; a scroll to show another control moves it
+  // further. A toast over the control is the one other reason to scroll it.
   if (seenBefore) {
     const now = await target.evaluate((element, from) => {
       const content = document.querySelector('main');
@@ -635,7 +636,7 @@ async function takeOut(page, removable, keys, key, { where, focus, click }) {
       return { top: content.scrollTop, most: content.scrollHeight - content.clientHeight, underToast };
     }, before.content);
     assert.ok(
-      now.underToast || Math.abs(now.top - Math.min(before.content, now.most)) <= 16,
+      now.underToast || Math.abs(now.top - before.content) <= itemHeight + 16,
       `${where}: the page moved from ${before.content} to ${now.top}`,
     );
   }

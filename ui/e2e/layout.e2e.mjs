@@ -763,7 +763,7 @@ const reachNow = (dialog) =>
       return box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
     };
     const controls = [...dialog.querySelectorAll('button, input, select, textarea, a[href]')].filter(
-      (control) => control.checkVisibility() && !control.closest('[data-scene]'),
+      (control) => control.checkVisibility({ visibilityProperty: true }) && !control.closest('[data-scene]'),
     );
     const header = [dialog.querySelector('h2'), dialog.querySelector('button[aria-label="Close"]')].filter(Boolean);
     return {
