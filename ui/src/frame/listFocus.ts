@@ -1,4 +1,5 @@
-import { focusableHeadingSelector } from '../kit/focusPlace';
+import { shownAndEnabled } from '../kit/dialogFocus';
+import { focusableHeadingSelector, takesThePlace } from '../kit/focusPlace';
 
 // Where focus goes when an action takes the focused control's item out of a
 // list (a favourite removed, a snapshot deleted): to the same control of the
@@ -51,8 +52,6 @@ export function listPlaceOf(element: Element): ListPlace | undefined {
   };
 }
 
-const usable = (element: HTMLElement) => !element.matches(':disabled') && (element.checkVisibility?.() ?? true);
-
 /**
  * The control that takes over from the one at `place` once `root` shows the
  * list again: `undefined` while that control is not usable yet (the list is
@@ -65,13 +64,11 @@ export function listFocusTarget(root: HTMLElement, place: ListPlace): HTMLElemen
   );
   if (!list) return null;
   const items = new Map(itemsOf(list).map((item) => [item.dataset.focusItem ?? '', item]));
-  const at = place.order.indexOf(place.item);
   // The item itself when it stayed; else, as the reader sees it, the one that
   // moved up into its place, and the one above it when it was the last.
-  const after = at < 0 ? [] : place.order.slice(at + 1);
-  const before = at < 0 ? [] : place.order.slice(0, at).reverse();
-  const key = [place.item, ...after, ...before].find((candidate) => items.has(candidate));
+  const key = items.has(place.item) ? place.item : takesThePlace(place.order, place.item, (other) => items.has(other));
   const shown = [...items.values()];
+  const at = place.order.indexOf(place.item);
   const item = key !== undefined ? items.get(key) : shown[Math.min(Math.max(0, at), shown.length - 1)];
   if (!item) {
     if (list.querySelector('.lmk-skeleton')) return undefined;
@@ -80,5 +77,5 @@ export function listFocusTarget(root: HTMLElement, place: ListPlace): HTMLElemen
   const controls = controlsOf(item);
   if (controls.length === 0) return null;
   const control = controls[Math.min(place.control, controls.length - 1)];
-  return control && usable(control) ? control : undefined;
+  return control && shownAndEnabled(control) ? control : undefined;
 }

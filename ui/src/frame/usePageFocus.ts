@@ -1,6 +1,6 @@
 import { useEffect, useRef, type RefObject } from 'react';
 import { useLocation } from 'react-router';
-import { focusWhereSeen } from '../kit/dialogFocus';
+import { focusWhereSeen, shownAndEnabled } from '../kit/dialogFocus';
 import { focusableHeadingSelector as headingSelector, nearestTo, placeIn, type Place } from '../kit/focusPlace';
 import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
 
@@ -24,11 +24,7 @@ import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
 const focusIsLost = () => document.activeElement === null || document.activeElement === document.body;
 
 /** Whether the control that just lost focus went away, rather than being left by a click elsewhere. */
-function wentAway(element: HTMLElement) {
-  if (!element.isConnected) return true;
-  if (element.matches(':disabled')) return true;
-  return element.checkVisibility ? !element.checkVisibility() : false;
-}
+const wentAway = (element: HTMLElement) => !shownAndEnabled(element);
 
 /**
  * Focuses the first focusable heading in `region` as soon as it is drawn,

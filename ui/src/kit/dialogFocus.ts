@@ -24,14 +24,20 @@ function appRoot(): HTMLElement | null {
   return document.getElementById('root');
 }
 
+/** Whether `element` is still in the page, enabled and drawn. */
+export function shownAndEnabled(element: HTMLElement): boolean {
+  if (!element.isConnected || element.matches(':disabled')) return false;
+  // Where the browser cannot tell (test DOMs), an element counts as shown.
+  return element.checkVisibility?.() ?? true;
+}
+
 /**
- * Whether focus can go back to `element`: still in the page, enabled and
- * drawn, and not in a dialog (with the last one closing, any dialog still
- * drawn is on its way out, as the preview is after opening the install).
+ * Whether focus can go back to `element`: shown and enabled, and not in a
+ * dialog (with the last one closing, any dialog still drawn is on its way
+ * out, as the preview is after opening the install).
  */
 function canTakeFocus(element: HTMLElement | null | undefined): element is HTMLElement {
-  if (!element?.isConnected || element.matches(':disabled') || element.closest('[role="dialog"]')) return false;
-  return element.checkVisibility?.() ?? true;
+  return element != null && shownAndEnabled(element) && !element.closest('[role="dialog"]');
 }
 
 /**

@@ -18,6 +18,17 @@ export function placeIn(main: HTMLElement, element: Element) {
 
 export type Place = ReturnType<typeof placeIn>;
 
+/**
+ * Of the keys of a list as it was (`order`), the one that takes the place of
+ * `gone` now that only those `left` are there: the first after it, else the
+ * nearest before it (it was the last).
+ */
+export function takesThePlace(order: readonly string[], gone: string, left: (key: string) => boolean): string | undefined {
+  const at = order.indexOf(gone);
+  if (at < 0) return undefined;
+  return [...order.slice(at + 1), ...order.slice(0, at).reverse()].find(left);
+}
+
 // Placeholders and busy controls: the page is still on its way to its new look.
 const comingIn = '.lmk-skeleton,[aria-busy="true"]';
 

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { focusWhereSeen } from './dialogFocus';
-import { nearestTo, placeIn, type Place } from './focusPlace';
+import { focusWhereSeen, shownAndEnabled } from './dialogFocus';
+import { nearestTo, placeIn, takesThePlace, type Place } from './focusPlace';
 import type { Toast } from '../frame/store';
 
 // The toasts lie outside the page's main region, where the page looks after
@@ -20,10 +20,7 @@ interface FocusBefore {
 
 const contentArea = () => document.querySelector<HTMLElement>('main');
 
-function canTakeFocus(element: HTMLElement) {
-  if (!element.isConnected || element.matches(':disabled') || element.closest('[inert]')) return false;
-  return element.checkVisibility?.() ?? true;
-}
+const canTakeFocus = (element: HTMLElement) => shownAndEnabled(element) && !element.closest('[inert]');
 
 function dismissOf(stack: HTMLElement, id: string) {
   const toast = [...stack.querySelectorAll<HTMLElement>('[data-toast-id]')].find((entry) => entry.dataset.toastId === id);
@@ -74,9 +71,7 @@ export function useFocusAfterToasts(stackRef: RefObject<HTMLElement | null>, toa
     if (!stack || !(active instanceof HTMLElement) || !stack.contains(active)) return;
     const gone = active.closest<HTMLElement>('[data-toast-id]')?.dataset.toastId;
     if (gone === undefined || ids.includes(gone)) return;
-    const at = previous.indexOf(gone);
-    const nearby = at < 0 ? [] : [...previous.slice(at + 1), ...previous.slice(0, at).reverse()];
-    const next = nearby.find((id) => ids.includes(id));
+    const next = takesThePlace(previous, gone, (id) => ids.includes(id));
     const target = next !== undefined ? dismissOf(stack, next) : returnTarget(before.current);
     if (target) focusWhereSeen(target);
   }, [toasts, stackRef]);
