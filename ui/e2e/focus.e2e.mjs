@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import { dialogGone, dialogSettled, holdCommand } from './a11y-support.mjs';
 import { invoke, test } from './lib.mjs';
-import { tinyPng, withScriptedShell } from './shell-support.mjs';
+import { brokenImports, raiseDangerToasts, tinyPng, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
@@ -684,12 +684,7 @@ test('a toast dismissed by the keyboard hands focus to the next toast, and the l
       const folderButton = page.locator('main').getByRole('button', { name: 'Pack folder' });
       await folderButton.waitFor();
       for (const toasts of [2, 1]) {
-        // A failed import raises a danger toast, which stays until dismissed.
-        const importButton = page.getByRole('button', { name: 'Import Pack', exact: true });
-        for (let raised = 0; raised < toasts; raised += 1) {
-          await pressEnterOn(importButton);
-          await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised + 1);
-        }
+        await raiseDangerToasts(page, toasts);
         // The reader is on the page, then moves into the toasts.
         await folderButton.focus();
         await dismissOfToast(page, 0).focus();
@@ -705,13 +700,7 @@ test('a toast dismissed by the keyboard hands focus to the next toast, and the l
       }
     },
     '#/library',
-    {
-      dialogs: async (folder) => {
-        const broken = path.join(folder, 'broken.lumekit');
-        await writeFile(broken, 'not an archive');
-        return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
-      },
-    },
+    { dialogs: (folder) => brokenImports(folder, 3) },
   );
 });
 

@@ -16,7 +16,7 @@ import path from 'node:path';
 
 import { assertInView, dialogGone, dialogSettled, failCommand, settled } from './a11y-support.mjs';
 import { invoke, test, withBrowser, withHost } from './lib.mjs';
-import { assertNoPageErrors, openShell, screenshot, withScriptedShell } from './shell-support.mjs';
+import { assertNoPageErrors, brokenImports, openShell, raiseDangerToasts, screenshot, withScriptedShell } from './shell-support.mjs';
 
 const smallest = { width: 1040, height: 660 };
 
@@ -270,6 +270,19 @@ const panelStill = (page) =>
     return style?.opacity === '1' && (style.transform === 'none' || style.transform === 'matrix(1, 0, 0, 1, 0, 0)');
   });
 
+/**
+ * Opens the preview of `packName` from its page, shown already, and answers
+ * the dialog once its panel stands still. Not dialogSettled: some packs'
+ * widgets move for as long as they are shown.
+ */
+async function openPreview(page, packName) {
+  await page.getByRole('button', { name: 'Interactive preview' }).first().click();
+  const dialog = page.getByRole('dialog', { name: `Preview — ${packName}` });
+  await dialog.waitFor();
+  await panelStill(page);
+  return dialog;
+}
+
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
 /** Lets the page draw twice, so whatever follows a change of focus has happened. */
@@ -287,11 +300,7 @@ test('at 1040 x 660 the preview\'s "Simulation" label covers no widget of any bu
         const preview = await ok(host, 'preview_build', { packId: pack.id });
         await page.goto(`${host.url}#/pack/${encodeURIComponent(pack.id)}`);
         await routeDrawn(page);
-        await page.getByRole('button', { name: 'Interactive preview' }).first().click();
-        // Not dialogSettled: some packs' widgets move for as long as they are shown.
-        const dialog = page.getByRole('dialog', { name: `Preview — ${pack.name}` });
-        await dialog.waitFor();
-        await panelStill(page);
+        const dialog = await openPreview(page, pack.name);
         for (const tab of ['Full desktop', 'Widgets']) {
           await dialog.getByRole('tab', { name: tab }).click();
           await page
@@ -344,10 +353,7 @@ test('at 1040 x 660 zoomed to 200% the preview keeps a scene of a usable size', 
   await withZoomedPage(async (page, host) => {
     await openShell(page, `${host.url}#/pack/orbital-night`, zoomed);
     await routeDrawn(page);
-    await page.getByRole('button', { name: 'Interactive preview' }).first().click();
-    const dialog = page.getByRole('dialog', { name: 'Preview — Orbital Night' });
-    await dialog.waitFor();
-    await panelStill(page);
+    const dialog = await openPreview(page, 'Orbital Night');
     const scene = dialog.locator('[data-scene]');
     await scene.scrollIntoViewIfNeeded();
     const box = await scene.boundingBox();
@@ -689,22 +695,10 @@ test('with danger toasts up, no control of a dialog lies under them, at 1040 x 6
         const project = await ok(host, 'creator_create', { name: packName });
         // A snapshot to rename.
         await ok(host, 'install_apply', { packId: 'orbital-night' });
-        let raised = 0;
         for (const toasts of [1, 3]) {
-          // A failed import raises a danger toast, which stays until dismissed.
-          while (raised < toasts) {
-            const importButton = page.getByRole('button', { name: 'Import Pack' });
-            await importButton.focus();
-            await importButton.press('Enter');
-            raised += 1;
-            await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised);
-          }
+          await raiseDangerToasts(page, toasts);
           for (const dialog of toastedDialogs) {
-            await page.evaluate((hash) => {
-              location.hash = hash;
-            }, dialog.hash(project.manifest.id));
-            await afterTwoFrames(page);
-            await routeDrawn(page);
+            await onPage(page, dialog.hash(project.manifest.id));
             if (dialog.section) await page.locator('main').getByRole('button', { name: dialog.section, exact: true }).click();
             const opener = page.locator('main').getByRole('button', { name: dialog.opener, exact: true }).first();
             await opener.focus();
@@ -729,11 +723,7 @@ test('with danger toasts up, no control of a dialog lies under them, at 1040 x 6
       {
         window,
         context,
-        dialogs: async (folder) => {
-          const broken = path.join(folder, 'broken.lumekit');
-          await writeFile(broken, 'not an archive');
-          return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
-        },
+        dialogs: (folder) => brokenImports(folder, 3),
       },
     );
   }
@@ -968,14 +958,8 @@ test('at 1040 x 660 zoomed to 200% with one and three danger toasts up, the whee
       const context = { hash: await hashOf(packName), spareHash: await hashOf(sparePack) };
       // A snapshot to rename and an installation to read the log of.
       await ok(host, 'install_apply', { packId: 'orbital-night' });
-      let raised = 0;
       for (const toasts of [1, 3]) {
-        // A failed import raises a danger toast, which stays until dismissed.
-        while (raised < toasts) {
-          await press(page.getByRole('button', { name: 'Import Pack' }));
-          raised += 1;
-          await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, raised);
-        }
+        await raiseDangerToasts(page, toasts);
         for (const dialog of wheeledDialogs) {
           const where = `${toasts} toasts › ${dialog.what}`;
           await dialog.open(page, context);
@@ -991,11 +975,7 @@ test('at 1040 x 660 zoomed to 200% with one and three danger toasts up, the whee
     {
       window: zoomed,
       context: { deviceScaleFactor: 2 },
-      dialogs: async (folder) => {
-        const broken = path.join(folder, 'broken.lumekit');
-        await writeFile(broken, 'not an archive');
-        return Array.from({ length: 3 }, () => ({ answer: 'path', path: broken }));
-      },
+      dialogs: (folder) => brokenImports(folder, 3),
     },
   );
 });
@@ -1007,10 +987,7 @@ test('the preview keeps its size and its row of tabs in place while its tabs and
         const at = `${size.width}x${size.height}`;
         await openShell(page, `${host.url}#/pack/ocean-glass`, size);
         await routeDrawn(page);
-        await page.getByRole('button', { name: 'Interactive preview' }).first().click();
-        const dialog = page.getByRole('dialog', { name: 'Preview — Ocean Glass' });
-        await dialog.waitFor();
-        await panelStill(page);
+        const dialog = await openPreview(page, 'Ocean Glass');
         const tabs = dialog.getByRole('tablist', { name: 'Preview' });
         const where = async () => {
           const [row, panel] = [await tabs.boundingBox(), await dialog.boundingBox()];

@@ -99,3 +99,24 @@ export async function withScriptedShell(body, { hash = '', setup, dialogs, conte
     await rm(folder, { recursive: true, force: true });
   }
 }
+
+/** File-dialog answers for `count` imports of a file that is no archive (for withScriptedShell's `dialogs`). */
+export async function brokenImports(folder, count) {
+  const broken = path.join(folder, 'broken.lumekit');
+  await writeFile(broken, 'not an archive');
+  return Array.from({ length: count }, () => ({ answer: 'path', path: broken }));
+}
+
+/**
+ * Presses the header's "Import Pack" by the keyboard until `count` danger
+ * toasts are up: with brokenImports answering, each import fails, and a danger
+ * toast stays until dismissed.
+ */
+export async function raiseDangerToasts(page, count) {
+  const importButton = page.getByRole('button', { name: 'Import Pack', exact: true });
+  for (let up = await page.getByRole('alert').count(); up < count; up += 1) {
+    await importButton.focus();
+    await importButton.press('Enter');
+    await page.waitForFunction((count) => document.querySelectorAll('[role="alert"]').length === count, up + 1);
+  }
+}
