@@ -37,6 +37,23 @@ describe('Modal', () => {
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
   });
+
+  it('takes no press or focus while it fades out, and keeps the pointer off the page behind', async () => {
+    const onClose = vi.fn();
+    const modal = (open: boolean) => (
+      <Modal open={open} onClose={onClose} title="T" footer={<button type="button">Done</button>} />
+    );
+    const { rerender } = render(modal(true));
+    expect(screen.getByRole('dialog').closest('[inert]')).toBeNull();
+    rerender(modal(false));
+    const leaving = screen.getByRole('dialog', { hidden: true });
+    expect(leaving.closest('[inert]')).not.toBeNull();
+    const backdrop = leaving.previousElementSibling as HTMLElement;
+    expect(backdrop.closest('[inert]')).toBeNull();
+    fireEvent.click(backdrop);
+    expect(onClose).not.toHaveBeenCalled();
+    await waitFor(() => expect(screen.queryByRole('dialog', { hidden: true })).toBeNull());
+  });
 });
 
 describe('Modal and the keyboard', () => {
