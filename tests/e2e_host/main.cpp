@@ -26,6 +26,14 @@
 //   e2e_x_key {key: text}  (desktop host only) presses and releases the key of
 //       that X keysym name ("Tab") through the X server, as a keyboard does;
 //       answers the server's input focus before the press
+//   e2e_x_type {text: text, intervalMs: number}  (desktop host only) starts
+//       typing the text (a-z, 0-9, spaces) through the X server, one key every
+//       intervalMs from the start, on a thread of its own; answers at once
+//   e2e_x_type_then_click {text: text, intervalMs: number, x: number, y: number}
+//       (desktop host only) as e2e_x_type, then one interval after the last
+//       key clicks at that point of the screen, from the same thread
+//   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
+//       moves the pointer to that point of the screen, and clicks there
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +125,33 @@ tamber::CommandTable table_with_test_commands() {
         return *pressed;
       },
       tamber::TextArg{"key"}));
+  table.add(tamber::make_command(
+      "e2e_x_type", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms) -> tamber::Result<void> {
+        auto started = tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms));
+        if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
+        return {};
+      },
+      tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}));
+  table.add(tamber::make_command(
+      "e2e_x_type_then_click", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms, std::uint64_t x,
+         std::uint64_t y) -> tamber::Result<void> {
+        auto started = tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms),
+                                                std::pair{static_cast<int>(x), static_cast<int>(y)});
+        if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
+        return {};
+      },
+      tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}, tamber::Arg<std::uint64_t>{"x"},
+      tamber::Arg<std::uint64_t>{"y"}));
+  table.add(tamber::make_command(
+      "e2e_x_pointer", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::uint64_t x, std::uint64_t y, bool click) -> tamber::Result<void> {
+        auto done = tamber::e2e::point_x(static_cast<int>(x), static_cast<int>(y), click);
+        if (!done) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, done.error()));
+        return {};
+      },
+      tamber::Arg<std::uint64_t>{"x"}, tamber::Arg<std::uint64_t>{"y"}, tamber::BoolArg{"click"}));
 #endif
   table.add(tamber::make_command("e2e_contents_calls", tamber::UsesState::No,
                                  [contents_calls](tamber::CommandContext&) -> tamber::Result<std::uint64_t> {

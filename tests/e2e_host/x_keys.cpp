@@ -3,8 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace tamber::e2e {
 namespace {
@@ -24,7 +27,62 @@ std::string focus_of(Display* display) {
   return text;
 }
 
+using OwnedDisplay = std::unique_ptr<Display, CloseDisplay>;
+
+std::expected<OwnedDisplay, std::string> open_test_display() {
+  OwnedDisplay display(XOpenDisplay(nullptr));
+  if (!display) return std::unexpected(std::string("no X display could be opened"));
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
+    return std::unexpected(std::string("the X server has no XTEST extension"));
+  }
+  return display;
+}
+
 }  // namespace
+
+std::expected<void, std::string> type_x_text(const std::string& text, unsigned interval_ms,
+                                             std::optional<std::pair<int, int>> click_at) {
+  auto display = open_test_display();
+  if (!display) return std::unexpected(display.error());
+  std::vector<KeyCode> codes;
+  for (const char letter : text) {
+    const std::string name = letter == ' ' ? std::string("space") : std::string(1, letter);
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display->get(), symbol);
+    if (code == 0) return std::unexpected("no key on this keyboard gives " + name);
+    codes.push_back(code);
+  }
+  std::thread([display = std::move(*display), codes = std::move(codes), interval_ms, click_at] {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < codes.size(); ++at) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * at);
+      XTestFakeKeyEvent(display.get(), codes[at], True, CurrentTime);
+      XTestFakeKeyEvent(display.get(), codes[at], False, CurrentTime);
+      XSync(display.get(), False);
+    }
+    if (click_at) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * codes.size());
+      XTestFakeMotionEvent(display.get(), -1, click_at->first, click_at->second, CurrentTime);
+      XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+      XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+      XSync(display.get(), False);
+    }
+  }).detach();
+  return {};
+}
+
+std::expected<void, std::string> point_x(int x, int y, bool click) {
+  auto display = open_test_display();
+  if (!display) return std::unexpected(display.error());
+  XTestFakeMotionEvent(display->get(), -1, x, y, CurrentTime);
+  if (click) {
+    XTestFakeButtonEvent(display->get(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(display->get(), 1, False, CurrentTime);
+  }
+  XSync(display->get(), False);
+  return {};
+}
 
 std::expected<std::string, std::string> press_x_key(const std::string& keysym) {
   std::unique_ptr<Display, CloseDisplay> display(XOpenDisplay(nullptr));

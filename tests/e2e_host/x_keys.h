@@ -5,7 +5,9 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tamber::e2e {
 
@@ -13,5 +15,18 @@ namespace tamber::e2e {
 /// of $DISPLAY. Answers the input focus the server held before the press
 /// ("window 0x…", "PointerRoot" or "None"), or the reason it could not press.
 std::expected<std::string, std::string> press_x_key(const std::string& keysym);
+
+/// Starts typing `text` (lower-case letters, digits and spaces) on a thread of
+/// its own, one key every `interval_ms` milliseconds measured from the start,
+/// as an even-paced typist does whatever the program is busy with; answers at
+/// once, or with the reason it cannot type a character.
+/// With `click_at`, one interval after the last key the pointer moves there
+/// and clicks, as a user who goes straight on to another field.
+std::expected<void, std::string> type_x_text(const std::string& text, unsigned interval_ms,
+                                             std::optional<std::pair<int, int>> click_at = std::nullopt);
+
+/// Moves the pointer to (`x`, `y`) on the screen and, when `click`, presses
+/// and releases the first button there.
+std::expected<void, std::string> point_x(int x, int y, bool click);
 
 }  // namespace tamber::e2e

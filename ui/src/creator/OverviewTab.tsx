@@ -23,7 +23,9 @@ export function OverviewTab({ manifest, patch }: ManifestTabProps) {
   // the manifest always holds the cleaned tags, and leaving the field shows them.
   const [tagDraft, setTagDraft] = useState<string>();
   return (
-    <Card className="flex flex-col gap-4 p-5">
+    // Without the panel's shadows: WebKitGTK draws them again for every key typed
+    // into these fields or the page's title, which takes longer than a key's turn.
+    <Card className="flex flex-col gap-4 p-5" style={{ boxShadow: 'none' }}>
       <h2 className="text-[15px] font-semibold text-base-50">Pack details</h2>
       <Field label="Name">
         <Input aria-label="Name" value={manifest.name} onChange={(e) => patch({ name: e.target.value })} />

@@ -1,4 +1,9 @@
 // Form controls: each passes its ref and every other attribute to its element.
+//
+// The text fields take their size from their styles, never from what they hold,
+// and lay out inside themselves (CSS size and layout containment): a key typed
+// into one then lays out that field alone, not the page around it, which in
+// WebKitGTK's window otherwise costs more than the time between two keys.
 
 import type { ComponentProps } from 'react';
 import { mergeClassNames } from './mergeClassNames';
@@ -8,7 +13,7 @@ export function Input({ className, ...rest }: ComponentProps<'input'>) {
     <input
       {...rest}
       className={mergeClassNames(
-        'h-10 w-full rounded-lg border border-base-600/60 bg-base-900 px-3 text-sm text-base-100',
+        'h-10 w-full rounded-lg border border-base-600/60 bg-base-900 px-3 text-sm text-base-100 [contain:size_layout]',
         'placeholder:text-base-400 transition-colors',
         'focus:border-[var(--app-accent)]/60 focus:outline-none focus-visible:outline-none',
         className,
@@ -22,7 +27,7 @@ export function Textarea({ className, ...rest }: ComponentProps<'textarea'>) {
     <textarea
       {...rest}
       className={mergeClassNames(
-        'w-full rounded-lg border border-base-600/60 bg-base-900 px-3 py-2 text-sm text-base-100',
+        'w-full rounded-lg border border-base-600/60 bg-base-900 px-3 py-2 text-sm text-base-100 [contain:size_layout]',
         'placeholder:text-base-400 transition-colors resize-y min-h-20',
         'focus:border-[var(--app-accent)]/60 focus:outline-none',
         className,

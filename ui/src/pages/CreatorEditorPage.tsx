@@ -156,8 +156,10 @@ export function CreatorEditorPage() {
     );
 
   const manifest = project.manifest;
+  // Plain block flow, not a flex column: the title changes with every key typed
+  // into Name, and a flex column would lay out the whole editor again each time.
   return (
-    <div className="flex flex-col gap-5">
+    <div className="space-y-5">
       <div className="flex items-center justify-between gap-4">
         <Link to="/create" className="flex items-center gap-1.5 text-sm text-base-300 hover:text-base-50">
           <ArrowLeft className="size-4" /> All projects
