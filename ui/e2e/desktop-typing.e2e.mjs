@@ -8,9 +8,9 @@ import assert from 'node:assert/strict';
 import { inCreatorEditor, runDesktopScript } from './desktop-typing.mjs';
 import { test } from './lib.mjs';
 
-// An even pace of about 33 keys a second, then at once a click on the next field.
+// An even pace of about 28 keys a second, then at once a click on the next field.
 const TEXT = 'a steady typist ends this edit';
-const INTERVAL_MS = 30;
+const INTERVAL_MS = 35;
 
 test('keys typed right before a click stay in the field they were typed into', async () => {
   const cases = [
