@@ -56,8 +56,9 @@ export async function runDesktopScript(pageScript, { env = {} } = {}) {
 
 /**
  * The start of a page script: waits for the shell, creates a creator project
- * named `name` and opens its editor. Defines `bridge`, `call`, `waitFor`,
- * `field(label)`, `typeReal(element, text, intervalMs)` and `pointAt(element)`.
+ * named `name` and opens its editor. Defines `bridge`, `call`, `pause`,
+ * `waitFor`, `field(label)`, `afterFrame()`, `typeReal(element, text,
+ * intervalMs)` and `pointAt(element)`.
  */
 export function inCreatorEditor(name, body) {
   return `
@@ -116,15 +117,14 @@ export function inCreatorEditor(name, body) {
       return { ms: shown[text.length - 1] - start, lags };
     };
 
-    /** The screen point of the element's middle (the window's place found by moving the pointer). */
+    /** The screen point of the element's middle; the window's place is found by moving the pointer once. */
     let offset;
     const pointAt = async (element) => {
       if (!offset) {
         const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
         await call('e2e_x_pointer', { x: 400, y: 400, click: false });
         const event = await moved;
-        offset = { x: event.screenX - event.clientX, y: event.screenY - event.clientY, seen: [event.screenX, event.screenY] };
-        if (event.screenX !== 400 || event.screenY !== 400) offset = { x: 400 - event.clientX, y: 400 - event.clientY };
+        offset = { x: 400 - event.clientX, y: 400 - event.clientY };
       }
       const box = element.getBoundingClientRect();
       return { x: Math.round(offset.x + box.left + box.width / 2), y: Math.round(offset.y + box.top + box.height / 2) };
