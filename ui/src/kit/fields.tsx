@@ -3,7 +3,8 @@
 // The text fields take their size from their styles, never from what they hold,
 // and lay out inside themselves (CSS size and layout containment): a key typed
 // into one then lays out that field alone, not the page around it, which in
-// WebKitGTK's window otherwise costs more than the time between two keys.
+// WebKitGTK's window otherwise costs more than the time between two keys. So a
+// textarea's height comes from its classes (min-h-20 holds three rows), not rows.
 
 import type { ComponentProps } from 'react';
 import { mergeClassNames } from './mergeClassNames';
