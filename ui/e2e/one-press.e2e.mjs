@@ -139,6 +139,17 @@ const controlOf = (page, list, key, control) => itemOf(page, list, key).getByRol
 const itemGone = (page, list, key) =>
   page.waitForFunction(({ list, key }) => !document.querySelector(`[data-focus-list="${list}"] [data-focus-item="${key}"]`), { list, key });
 
+/** Waits until the item `key` has gone and a usable control of another item lies at (x, y). */
+const movedIn = (page, list, key, { x, y }) =>
+  page.waitForFunction(
+    ({ list, key, x, y }) => {
+      if (document.querySelector(`[data-focus-list="${list}"] [data-focus-item="${key}"]`)) return false;
+      const hit = document.elementFromPoint(x, y)?.closest('button');
+      return hit && !hit.disabled && hit.getAttribute('aria-busy') !== 'true' && hit.closest('[data-focus-item]') !== null;
+    },
+    { list, key, x, y },
+  );
+
 /** Holds Enter down on what has focus for about a second and a half, as the keyboard repeats it, then lets go. */
 async function holdEnter(page) {
   await page.keyboard.down('Enter');
@@ -198,7 +209,7 @@ for (const entry of lists) {
         // when the list took longer than a double-click to reload.
         for (let attempt = 1; ; attempt += 1) {
           await main(page).evaluate((element) => element.scrollTo(0, 0));
-          const pressed = await doubleClick(page, controlOf(page, list, keys[1], control), () => itemGone(page, list, keys[1]));
+          const pressed = await doubleClick(page, controlOf(page, list, keys[1], control), ({ x, y }) => movedIn(page, list, keys[1], { x, y }));
           after = await itemKeys(page, list);
           if (pressed.inTime || attempt === 3) {
             assertInTime(pressed, what);
@@ -339,10 +350,8 @@ for (const entry of replacedControls) {
               { x, y, name },
             ),
           );
-          const { x, y } = pressed;
-          const under = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest('button')?.textContent.trim(), { x, y });
           await page.waitForTimeout(600);
-          assert.equal(await page.getByRole('dialog').count(), 0, `${entry.what}: the second press pressed "${under}"`);
+          assert.equal(await page.getByRole('dialog').count(), 0, `${entry.what}: the second press opened a dialog`);
           if (pressed.inTime) return;
           if (attempt === 3) assertInTime(pressed, entry.what);
           await page.goto(`${host.url}${await entry.setup(host)}`);
