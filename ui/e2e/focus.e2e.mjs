@@ -259,7 +259,9 @@ for (const { zoom, window, context } of zooms.slice(1)) {
           await pressEnterOn(deletes.first());
           await page.waitForFunction((count) => document.querySelectorAll('[data-testid="snapshot-row"]').length === count, left);
           const label = await assertFocusInSight(page, `${zoom} › after "Delete snapshot" with ${left} left`);
-          assert.equal(label, left ? 'Delete snapshot' : 'Saved snapshots', `${zoom} › where focus went with ${left} left`);
+          // The row that took the deleted one's place, named by its label, not its Delete: a delete is not undone.
+          const expected = left ? await page.getByTestId('snapshot-row').first().getAttribute('aria-label') : 'Saved snapshots';
+          assert.equal(label, expected, `${zoom} › where focus went with ${left} left`);
           // The next Tab goes on from there, not from the top of the page.
           const from = await page.evaluateHandle(() => document.activeElement);
           await page.keyboard.press('Tab');
@@ -487,7 +489,9 @@ test("a favourite toggled low on the Library page keeps the place and focus on t
 // The lists whose items an action takes away, each with the control that
 // does it. An item's controls are told apart by their place in it, as the
 // page does; `removes(element)` says whether a focused element is that
-// control. `empty` is where focus goes once the list is empty.
+// control. `empty` is where focus goes once the list is empty. Where nothing
+// undoes the action (`final`), focus goes to the item that takes the place
+// rather than to its control.
 const removableLists = [
   {
     what: 'the Library\'s Favourites tab',
@@ -514,6 +518,7 @@ const removableLists = [
     },
     open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Snapshots', exact: true })),
     control: 'Delete snapshot',
+    final: true,
     empty: 'Saved snapshots',
   },
   {
@@ -535,6 +540,7 @@ const removableLists = [
       ),
     open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Assets', exact: true })),
     control: /^Remove /,
+    final: true,
     empty: 'Add assets',
   },
   {
@@ -545,6 +551,7 @@ const removableLists = [
       return '#/create';
     },
     control: /^Delete /,
+    final: true,
     empty: 'No projects yet',
   },
   {
@@ -580,16 +587,31 @@ const seenInContent = (locator) =>
     return box.top >= area.top && box.bottom <= Math.min(area.bottom, innerHeight);
   });
 
+/** The item `key` of `list`. */
+const itemOf = (page, list, key) => page.locator(`[data-focus-list="${list}"] [data-focus-item="${key}"]`);
+
 /**
  * Where focus should go when the item at `index` of `keys` leaves: the same
- * control of the item that takes its place, of the one before it when it was
- * the last, or the list's empty state.
+ * control of the item that takes its place (the item itself when the removal
+ * is final), of the one before it when it was the last, or the list's empty
+ * state.
  */
 function expectedAfter(page, removable, keys, index) {
   const next = keys[index + 1] ?? keys[index - 1];
-  return next === undefined
-    ? page.getByRole('heading', { name: removable.empty, exact: true })
-    : controlOf(page, removable.list, next, removable.control);
+  if (next === undefined) return page.getByRole('heading', { name: removable.empty, exact: true });
+  return removable.final ? itemOf(page, removable.list, next) : controlOf(page, removable.list, next, removable.control);
+}
+
+/** Tabs from the focused item on to its control that removes it, as a keyboard user would. */
+async function tabToControl(page, removable, key, where) {
+  const button = controlOf(page, removable.list, key, removable.control);
+  for (let presses = 0; presses < 5; presses += 1) {
+    if (await button.evaluate((element) => document.activeElement === element)) return;
+    await page.keyboard.press('Tab');
+    const inItem = await itemOf(page, removable.list, key).evaluate((item) => item.contains(document.activeElement));
+    assert.ok(inItem, `${where}: Tab from the item left it`);
+  }
+  assert.fail(`${where}: Tab did not reach the item's control`);
 }
 
 /**
@@ -615,6 +637,8 @@ async function takeOut(page, removable, keys, key, { where, focus, click }) {
     { list, key },
   );
   const after = await itemKeys(page, list);
+  // A card under the pointer is lifted by its hover effect, which is no move of the page.
+  if (click) await page.mouse.move(0, 0);
   await assertFocused(page, target, where);
   await assertFocusInSight(page, where);
   // A control already in sight is focused where it is. The page moves at
@@ -662,11 +686,14 @@ for (const { zoom, window, context } of [zooms[0], zooms[2]]) {
           } else {
             await controlOf(page, list, keys[0], removable.control).focus();
           }
-          // ... then the rest with Enter after Enter, as a keyboard user clears a list.
+          // ... then the rest with Enter after Enter (after Tab to the control
+          // when focus is on the item), as a keyboard user clears a list.
           while (keys.length > 0) {
             const key = await page.evaluate(() => document.activeElement.closest('[data-focus-item]')?.dataset.focusItem);
+            const where = `${zoom} › ${removable.what} › Enter again with ${keys.length} left`;
             assert.ok(keys.includes(key), `${zoom} › ${removable.what}: focus is on no item with ${keys.length} left`);
-            keys = await takeOut(page, removable, keys, key, { where: `${zoom} › ${removable.what} › Enter again with ${keys.length} left` });
+            if (removable.final) await tabToControl(page, removable, key, where);
+            keys = await takeOut(page, removable, keys, key, { where });
           }
         },
         { window, context, setup: removable.setup, dialogs: removable.dialogs },

@@ -107,6 +107,10 @@ export function AssetsTab({ projectId, busy, runChange }: AssetsTabProps) {
               <div
                 key={asset.relativePath}
                 data-focus-item={asset.relativePath}
+                // Takes focus itself when an asset before it is removed (see listFocus).
+                tabIndex={-1}
+                role="group"
+                aria-label={asset.fileName}
                 className="flex items-center gap-3 rounded-lg border border-base-700/60 p-2"
               >
                 <div className="flex size-10 shrink-0 items-center justify-center overflow-hidden rounded bg-base-800">

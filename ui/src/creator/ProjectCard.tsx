@@ -39,7 +39,15 @@ export const projectTitle = (project: CreatorProject) => project.name.trim() || 
 export function ProjectCard({ project, onOpen, onDelete, deleting = false }: ProjectCardProps) {
   const title = projectTitle(project);
   return (
-    <Card data-project={project.id} data-focus-item={project.id} className="flex flex-col gap-3 p-4 transition-transform duration-150 hover:-translate-y-0.5">
+    // Takes focus itself when a project before it is deleted (see listFocus).
+    <Card
+      data-project={project.id}
+      data-focus-item={project.id}
+      tabIndex={-1}
+      role="group"
+      aria-label={title}
+      className="flex flex-col gap-3 p-4 transition-transform duration-150 hover:-translate-y-0.5"
+    >
       <div className="flex items-start justify-between gap-2">
         <div className="flex size-10 items-center justify-center rounded-lg bg-[var(--app-accent)]/15 text-[var(--app-accent-soft)]">
           <Package className="size-5" />

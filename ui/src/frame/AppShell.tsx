@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { Outlet, useLocation } from 'react-router';
-import { Spinner, ToastStack } from '../kit';
+import { installPressGuard, Spinner, ToastStack } from '../kit';
 import { HeaderSearch } from './HeaderSearch';
 import { ImportButton } from './ImportButton';
 import { ModeBadge } from './ModeBadge';
@@ -25,6 +25,9 @@ export function AppShell() {
   useEffect(() => {
     void init();
   }, [init]);
+
+  // A held key or a double-click presses a control once, everywhere.
+  useEffect(() => installPressGuard(window), []);
 
   useEffect(() => {
     const onResize = () => setCollapsed(isNarrow());

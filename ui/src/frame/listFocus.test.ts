@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { listFocusTarget, listPlaceOf } from './listFocus';
+import { listFocusTarget, listPlaceOf, quietOnItem } from './listFocus';
 
 /** A list of cards, each with a link and a heart, and a heading for its empty state. */
-function drawList(keys: string[], { skeleton = false, disabled = false } = {}) {
+function drawList(keys: string[], { skeleton = false, disabled = false, focusableItems = false } = {}) {
   document.body.innerHTML = `
     <main>
       <h1 tabindex="-1">Your library</h1>
@@ -11,7 +11,7 @@ function drawList(keys: string[], { skeleton = false, disabled = false } = {}) {
         ${keys.length === 0 && !skeleton ? '<h3 tabindex="-1">Nothing here</h3>' : ''}
         ${keys
           .map(
-            (key) => `<div data-focus-item="${key}">
+            (key) => `<div data-focus-item="${key}" ${focusableItems ? `tabindex="-1" role="group" aria-label="${key}"` : ''}>
               <a href="#/pack/${key}">${key}</a>
               <button ${disabled ? 'disabled' : ''} data-heart="${key}">heart</button>
             </div>`,
@@ -66,5 +66,45 @@ describe('focus along a list', () => {
     expect(listFocusTarget(drawList(['b'], { disabled: true }), place)).toBeUndefined();
     document.body.innerHTML = '<main><p>Elsewhere</p></main>';
     expect(listFocusTarget(document.querySelector('main')!, place)).toBeNull();
+  });
+
+  describe('where items leave for good and take focus themselves', () => {
+    const itemOf = (key: string) => document.querySelector<HTMLElement>(`[data-focus-item="${key}"]`)!;
+    const cases = [
+      { name: 'an item from the middle: the one that takes its place', before: ['a', 'b', 'c'], lost: 'b', after: ['a', 'c'], focus: 'c' },
+      { name: 'the last item: the one before it', before: ['a', 'b', 'c'], lost: 'c', after: ['a', 'b'], focus: 'b' },
+      { name: 'none of the old items left: the one now at its place', before: ['a', 'b'], lost: 'a', after: ['x', 'y'], focus: 'x' },
+    ];
+    for (const c of cases) {
+      it(`focuses the item itself, not its control, after ${c.name}`, () => {
+        drawList(c.before, { focusableItems: true });
+        const place = listPlaceOf(heartOf(c.lost))!;
+        const main = drawList(c.after, { focusableItems: true });
+        expect(listFocusTarget(main, place)).toBe(itemOf(c.focus));
+      });
+    }
+
+    it("hands focus back to the item's own control when the item stayed (its removal was refused)", () => {
+      drawList(['a', 'b'], { focusableItems: true });
+      const place = listPlaceOf(heartOf('a'))!;
+      expect(listFocusTarget(drawList(['a', 'b'], { focusableItems: true }), place)).toBe(heartOf('a'));
+    });
+
+    it('is no place of a list itself, and Enter and Space do nothing on it', () => {
+      drawList(['a'], { focusableItems: true });
+      expect(listPlaceOf(itemOf('a'))).toBeUndefined();
+      for (const [target, key, quiet] of [
+        [itemOf('a'), 'Enter', true],
+        [itemOf('a'), ' ', true],
+        [itemOf('a'), 'Tab', false],
+        [heartOf('a'), 'Enter', false],
+      ] as const) {
+        const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+        target.addEventListener('keydown', quietOnItem);
+        target.dispatchEvent(event);
+        target.removeEventListener('keydown', quietOnItem);
+        expect(event.defaultPrevented, `${key} on ${target.tagName}`).toBe(quiet);
+      }
+    });
   });
 });

@@ -24,6 +24,9 @@ export interface ListPlace {
   control: number;
 }
 
+/** An item that takes focus itself, in a list whose items leave for good. */
+const focusableItemSelector = '[data-focus-item][tabindex="-1"]';
+
 const controlSelector = 'a[href],button,input,select,textarea,[tabindex]:not([tabindex="-1"])';
 
 /** The items of `list` itself (not those of a list inside one of them). */
@@ -74,8 +77,19 @@ export function listFocusTarget(root: HTMLElement, place: ListPlace): HTMLElemen
     if (list.querySelector('.lmk-skeleton')) return undefined;
     return list.querySelector<HTMLElement>(focusableHeadingSelector) ?? null;
   }
+  if (key !== place.item && item.matches(focusableItemSelector)) return shownAndEnabled(item) ? item : undefined;
   const controls = controlsOf(item);
   if (controls.length === 0) return null;
   const control = controls[Math.min(place.control, controls.length - 1)];
   return control && shownAndEnabled(control) ? control : undefined;
+}
+
+/**
+ * Enter and Space on an item that took focus itself do nothing, as on a
+ * heading: it is no control (and Space would scroll the page away from it).
+ */
+export function quietOnItem(event: KeyboardEvent) {
+  if ((event.key === 'Enter' || event.key === ' ') && event.target instanceof Element && event.target.matches(focusableItemSelector)) {
+    event.preventDefault();
+  }
 }

@@ -2,7 +2,7 @@ import { useEffect, useRef, type RefObject } from 'react';
 import { useLocation } from 'react-router';
 import { focusWhereSeen, shownAndEnabled } from '../kit/dialogFocus';
 import { focusableHeadingSelector as headingSelector, nearestTo, placeIn, type Place } from '../kit/focusPlace';
-import { listFocusTarget, listPlaceOf, type ListPlace } from './listFocus';
+import { listFocusTarget, listPlaceOf, quietOnItem, type ListPlace } from './listFocus';
 
 // Where keyboard focus goes when the page under it changes, so a screen-reader
 // user never finds themselves back at the top of the document:
@@ -165,12 +165,14 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     removals.observe(document.body, { childList: true, subtree: true });
     document.addEventListener('focusin', remember);
     document.addEventListener('keydown', remember, true);
+    document.addEventListener('keydown', quietOnItem);
     // A press on the control that has focus already, after its list changed.
     document.addEventListener('pointerdown', remember, true);
     document.addEventListener('focusout', onFocusOut);
     return () => {
       document.removeEventListener('focusin', remember);
       document.removeEventListener('keydown', remember, true);
+      document.removeEventListener('keydown', quietOnItem);
       document.removeEventListener('pointerdown', remember, true);
       document.removeEventListener('focusout', onFocusOut);
       removals.disconnect();

@@ -65,6 +65,8 @@ export function Modal({
           {(leaving) => (
             <>
               <motion.div
+                // A stray second press of the click that opened the dialog is kept off it (see pressGuard).
+                data-backdrop
                 className="absolute inset-0 bg-black/60 backdrop-blur-sm"
                 initial={{ opacity: 0 }}
                 animate={{ opacity: 1 }}

@@ -5,6 +5,7 @@ export { mergeClassNames } from './mergeClassNames';
 export { EmptyState } from './EmptyState';
 export { FieldLabel, Input, Select, Textarea } from './fields';
 export { Modal, modalSizes } from './Modal';
+export { installPressGuard } from './pressGuard';
 export { SegmentedControl, type SegmentOption } from './SegmentedControl';
 export { Skeleton } from './Skeleton';
 export { Slider } from './Slider';

@@ -39,7 +39,15 @@ function SnapshotRow({
     return { loading: mine, disabled: work !== undefined && !mine };
   };
   return (
-    <div className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3" data-testid="snapshot-row" data-focus-item={snapshot.id}>
+    // Takes focus itself when a snapshot before it is deleted (see listFocus).
+    <div
+      className="flex items-center gap-3 rounded-xl border border-base-700/50 p-3"
+      data-testid="snapshot-row"
+      data-focus-item={snapshot.id}
+      tabIndex={-1}
+      role="group"
+      aria-label={snapshot.label}
+    >
       <div className="min-w-0 flex-1">
         <div className="flex min-w-0 items-center gap-2">
           <span className="truncate text-sm font-medium text-base-100">{snapshot.label}</span>
