@@ -35,8 +35,9 @@ export function ToastStack() {
       // so in a small or zoomed window most of the page stays in sight. While
       // a dialog is open (the app's root is inert) the dialog is laid out above
       // the stack, so the stack keeps to a third of the window, leaving the
-      // dialog the rest.
-      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex max-h-[50vh] w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 overflow-y-auto [#root[inert]~&]:max-h-[35vh]"
+      // dialog the rest. A leaving toast's slide to the right is clipped
+      // rather than scrolled to.
+      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex max-h-[50vh] w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 overflow-x-hidden overflow-y-auto [#root[inert]~&]:max-h-[35vh]"
     >
       <AnimatePresence initial={false}>
         {toasts.map((toast) => (
