@@ -69,6 +69,10 @@ export function useFocusClearOfToasts(stackRef: RefObject<HTMLElement | null>) {
     const onFocusIn = () => {
       if (!held) check();
     };
+    // A release the page never saw (outside the window) ends the hold at the next key.
+    const onKeyDown = () => {
+      if (held) onPointerUp();
+    };
     // Test DOMs have no ResizeObserver; there nothing is laid out anyway.
     const resized =
       typeof ResizeObserver === 'undefined'
@@ -83,6 +87,7 @@ export function useFocusClearOfToasts(stackRef: RefObject<HTMLElement | null>) {
     document.addEventListener('pointerdown', onPointerDown, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);
+    document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('focusin', onFocusIn);
     return () => {
       cancelAnimationFrame(frame);
@@ -90,6 +95,7 @@ export function useFocusClearOfToasts(stackRef: RefObject<HTMLElement | null>) {
       document.removeEventListener('pointerdown', onPointerDown, true);
       document.removeEventListener('pointerup', onPointerUp, true);
       document.removeEventListener('pointercancel', onPointerUp, true);
+      document.removeEventListener('keydown', onKeyDown, true);
       document.removeEventListener('focusin', onFocusIn);
       root.style.removeProperty('--toast-room');
     };
