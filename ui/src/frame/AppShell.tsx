@@ -43,7 +43,6 @@ export function AppShell() {
     );
   }
 
-
   return (
     <div className="flex h-screen w-screen overflow-hidden bg-base-950 text-base-100">
       <Sidebar collapsed={collapsed} onToggle={() => setCollapsed((value) => !value)} />
