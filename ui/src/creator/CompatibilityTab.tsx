@@ -25,9 +25,9 @@ export function IssueList({
             className={mergeClassNames('mt-0.5 size-4 shrink-0', tone === 'danger' ? 'text-danger' : 'text-warning')}
           />
           <div className="min-w-0">
-            <p className="text-sm text-base-100">{issue.message}</p>
-            <p className="font-mono text-[12px] text-base-300">{issue.field}</p>
-            {issue.hint && <p className="mt-1 text-[12px] text-base-300">{issue.hint}</p>}
+            <p className="text-sm wrap-anywhere text-base-100">{issue.message}</p>
+            <p className="font-mono text-[12px] wrap-anywhere text-base-300">{issue.field}</p>
+            {issue.hint && <p className="mt-1 text-[12px] wrap-anywhere text-base-300">{issue.hint}</p>}
           </div>
         </div>
       ))}

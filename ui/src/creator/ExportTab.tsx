@@ -44,7 +44,7 @@ export function ExportTab({ project, busy, runChange }: ExportTabProps) {
         </div>
       )}
       {project.lastExportName && (
-        <p className="text-[13px] text-base-300">Last exported as {project.lastExportName}.</p>
+        <p className="text-[13px] wrap-anywhere text-base-300">Last exported as {project.lastExportName}.</p>
       )}
       <div>
         <Button

@@ -46,9 +46,6 @@ export function AppShell() {
     );
   }
 
-  // Moving to another section mounts its page afresh; within a section the page stays.
-  const section = pathname.split('/')[1] ?? '';
-
   return (
     <div className="flex h-screen w-screen overflow-hidden bg-base-950 text-base-100">
       <Sidebar collapsed={collapsed} onToggle={() => setCollapsed((value) => !value)} />
@@ -62,7 +59,8 @@ export function AppShell() {
         </header>
         <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto">
           {/* Room at the end for the toasts, so a focused control can always be scrolled clear of them. */}
-          <div key={section} className="mx-auto max-w-[1240px] px-6 pt-6 pb-[calc(1.5rem+var(--toast-room,0px))]">
+          {/* Every move to another page (another pack's page too) mounts it afresh. */}
+          <div key={pathname} className="mx-auto max-w-[1240px] px-6 pt-6 pb-[calc(1.5rem+var(--toast-room,0px))]">
             <Outlet />
           </div>
         </main>

@@ -6,7 +6,8 @@ import { listFocusTarget, listPlaceOf, quietOnItem, type ListPlace } from './lis
 
 // Where keyboard focus goes when the page under it changes, so a screen-reader
 // user never finds themselves back at the top of the document:
-// - after a move to another page, to that page's main heading once it is drawn
+// - after a move to another page (another pack's page, or back, included),
+//   which starts at its top, to that page's main heading once it is drawn
 //   (a page that focuses a field of its own keeps it; the first load moves
 //   nothing, the document's start is where a reader begins);
 // - when the focused control of a page is removed, disabled or hidden (a
@@ -25,15 +26,6 @@ const focusIsLost = () => document.activeElement === null || document.activeElem
 
 /** Whether the control that just lost focus went away, rather than being left by a click elsewhere. */
 const wentAway = (element: HTMLElement) => !shownAndEnabled(element);
-
-/**
- * Focuses the first focusable heading in `region` as soon as it is drawn,
- * provided focus is still where it was (or on the body) by then. Answers a
- * function that stops waiting.
- */
-function focusHeadingWhenDrawn(region: HTMLElement, options: FocusOptions): () => void {
-  return whenDrawn(region, () => region.querySelector<HTMLElement>(headingSelector), (heading) => heading.focus(options));
-}
 
 /**
  * Runs `use` on what `find` answers in `region` as soon as it answers
@@ -78,21 +70,20 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
   const stopWaiting = useRef<() => void>(() => {});
   const shownPath = useRef<string>(undefined);
 
-  const waitForHeading = (region: HTMLElement, options: FocusOptions) => {
-    stopWaiting.current();
-    stopWaiting.current = focusHeadingWhenDrawn(region, options);
-  };
-
   useEffect(() => {
     const main = mainRef.current;
     const previous = shownPath.current;
     shownPath.current = pathname;
     if (previous === undefined || previous === pathname || !main) return;
     const active = document.activeElement;
+    // A new page starts at its top.
+    main.scrollTop = 0;
     // A page that focused something of its own (the search field) keeps it.
     if (active && active !== document.body && main.contains(active)) return;
-    // A new page starts at its heading, scrolled into view.
-    waitForHeading(main, {});
+    // Focus goes to its heading, which is scrolled into view when the top
+    // of the page (a zoomed one) leaves it below the window's edge.
+    stopWaiting.current();
+    stopWaiting.current = whenDrawn(main, () => main.querySelector<HTMLElement>(headingSelector), focusWhereSeen);
   }, [pathname, mainRef]);
 
   useEffect(() => {

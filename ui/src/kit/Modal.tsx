@@ -3,7 +3,7 @@ import { X } from 'lucide-react';
 import { useId, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useDialogFocus } from './dialogFocus';
-import { useFlowsTogether } from './dialogRoom';
+import { useFlowsTogether, usePressedInView } from './dialogRoom';
 import { mergeClassNames } from './mergeClassNames';
 
 export const modalSizes = {
@@ -57,6 +57,7 @@ export function Modal({
   const descriptionId = useId();
   useDialogFocus(panelRef, open, persistent ? undefined : onClose, returnFocus);
   const together = useFlowsTogether(open, Boolean(footer), regionRef, contentRef, footerRef);
+  usePressedInView(open, Boolean(footer), regionRef, contentRef);
 
   return createPortal(
     <AnimatePresence>

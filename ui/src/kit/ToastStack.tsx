@@ -1,6 +1,6 @@
 import { AnimatePresence, motion, useIsPresent } from 'framer-motion';
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
-import { useRef } from 'react';
+import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useAppStore, type Toast, type ToastTone } from '../frame/store';
 import { mergeClassNames } from './mergeClassNames';
@@ -27,13 +27,17 @@ export function ToastStack() {
   const stackRef = useRef<HTMLDivElement>(null);
   useFocusClearOfToasts(stackRef);
   useFocusAfterToasts(stackRef, toasts);
+  useNewestInSight(stackRef, toasts.length);
   return createPortal(
     <div
       ref={stackRef}
-      // While a dialog is open (the app's root is inert) the dialog is laid out
-      // above the stack, so the stack keeps to a third of the window and
-      // scrolls, leaving the dialog the rest.
-      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 [#root[inert]~&]:max-h-[35vh] [#root[inert]~&]:overflow-y-auto"
+      // The stack keeps to half the window and scrolls (to each Dismiss too),
+      // so in a small or zoomed window most of the page stays in sight. While
+      // a dialog is open (the app's root is inert) the dialog is laid out above
+      // the stack, so the stack keeps to a third of the window, leaving the
+      // dialog the rest. A leaving toast's slide to the right is clipped
+      // rather than scrolled to.
+      className="pointer-events-none fixed bottom-4 right-4 z-[100] flex max-h-[50vh] w-[380px] max-w-[calc(100vw-2rem)] flex-col gap-2.5 overflow-x-hidden overflow-y-auto [#root[inert]~&]:max-h-[35vh]"
     >
       <AnimatePresence initial={false}>
         {toasts.map((toast) => (
@@ -43,6 +47,20 @@ export function ToastStack() {
     </div>,
     document.body,
   );
+}
+
+/**
+ * Scrolls a stack that holds more than it shows to its end, the newest toast,
+ * as one comes; not while the reader is in the stack, whose place it keeps.
+ */
+function useNewestInSight(stackRef: RefObject<HTMLElement | null>, count: number) {
+  const shown = useRef(count);
+  useLayoutEffect(() => {
+    const stack = stackRef.current;
+    const added = count > shown.current;
+    shown.current = count;
+    if (stack && added && !stack.contains(document.activeElement)) stack.scrollTop = stack.scrollHeight;
+  }, [stackRef, count]);
 }
 
 /** One toast. While it leaves it is inert: no longer read out, focused or pressed. */

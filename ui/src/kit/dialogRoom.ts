@@ -1,4 +1,4 @@
-import { useLayoutEffect, useState, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useState, type RefObject } from 'react';
 
 // A dialog keeps its header in view and, under it, one scrolling region that
 // holds the body and the footer. Normally only the body scrolls and the footer
@@ -71,4 +71,46 @@ export function useFlowsTogether(
     return () => observer.disconnect();
   }, [open, hasFooter, region, content, footer]);
   return together;
+}
+
+/**
+ * Keeps a control of the scrolling region that keeps focus after its own
+ * press (a toggle such as "View changes", whose press opens a log above it) in
+ * view while the dialog's layout changes under it: the region scrolls to it.
+ * Until focus leaves it, or the reader scrolls the region by the wheel.
+ */
+export function usePressedInView(
+  open: boolean,
+  hasFooter: boolean,
+  region: RefObject<HTMLElement | null>,
+  content: RefObject<HTMLElement | null>,
+) {
+  useEffect(() => {
+    const regionBox = region.current;
+    // Test DOMs lay nothing out and have no ResizeObserver.
+    if (!open || !regionBox || typeof ResizeObserver === 'undefined') return;
+    let pressed: HTMLElement | undefined;
+    const keep = () => {
+      if (pressed && document.activeElement === pressed) pressed.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      else pressed = undefined;
+    };
+    const onClick = (event: MouseEvent) => {
+      const control = event.target instanceof Element ? event.target.closest('button') : null;
+      pressed = control ?? undefined;
+      requestAnimationFrame(keep);
+    };
+    const onWheel = () => {
+      pressed = undefined;
+    };
+    const observer = new ResizeObserver(keep);
+    // The region, the body and footer it holds, and the body's content.
+    for (const part of [regionBox, ...regionBox.children, content.current]) if (part) observer.observe(part);
+    regionBox.addEventListener('click', onClick);
+    regionBox.addEventListener('wheel', onWheel, { passive: true });
+    return () => {
+      observer.disconnect();
+      regionBox.removeEventListener('click', onClick);
+      regionBox.removeEventListener('wheel', onWheel);
+    };
+  }, [open, hasFooter, region, content]);
 }

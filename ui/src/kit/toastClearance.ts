@@ -6,7 +6,9 @@ import { useEffect, type RefObject } from 'react';
 // whenever focus moves or the stack changes size, a focused control that the
 // stack overlaps is scrolled up clear of it. The content area keeps room at
 // its end as tall as the stack (`--toast-room`, read by the shell), so even
-// its last control can be scrolled clear.
+// its last control can be scrolled clear. Focus that a press of the pointer
+// brings is left where it is: the control is where the reader pressed it, and
+// a page moving under a held button would take the press's release elsewhere.
 
 /** Space kept between a focused control and the top of the stack. */
 const clearancePx = 8;
@@ -52,6 +54,25 @@ export function useFocusClearOfToasts(stackRef: RefObject<HTMLElement | null>) {
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(() => keepFocusClearOf(stack));
     };
+    // Whether a pointer is held down, and whether the stack changed size meanwhile.
+    let held = false;
+    let resizedWhileHeld = false;
+    const onPointerDown = () => {
+      held = true;
+      cancelAnimationFrame(frame);
+    };
+    const onPointerUp = () => {
+      held = false;
+      if (resizedWhileHeld) check();
+      resizedWhileHeld = false;
+    };
+    const onFocusIn = () => {
+      if (!held) check();
+    };
+    // A release the page never saw (outside the window) ends the hold at the next key.
+    const onKeyDown = () => {
+      if (held) onPointerUp();
+    };
     // Test DOMs have no ResizeObserver; there nothing is laid out anyway.
     const resized =
       typeof ResizeObserver === 'undefined'
@@ -59,14 +80,23 @@ export function useFocusClearOfToasts(stackRef: RefObject<HTMLElement | null>) {
         : new ResizeObserver(() => {
             const height = stack.offsetHeight;
             root.style.setProperty('--toast-room', height > 0 ? `${height + stackOffsetPx + clearancePx}px` : '0px');
-            check();
+            if (held) resizedWhileHeld = true;
+            else check();
           });
     resized?.observe(stack);
-    document.addEventListener('focusin', check);
+    document.addEventListener('pointerdown', onPointerDown, true);
+    document.addEventListener('pointerup', onPointerUp, true);
+    document.addEventListener('pointercancel', onPointerUp, true);
+    document.addEventListener('keydown', onKeyDown, true);
+    document.addEventListener('focusin', onFocusIn);
     return () => {
       cancelAnimationFrame(frame);
       resized?.disconnect();
-      document.removeEventListener('focusin', check);
+      document.removeEventListener('pointerdown', onPointerDown, true);
+      document.removeEventListener('pointerup', onPointerUp, true);
+      document.removeEventListener('pointercancel', onPointerUp, true);
+      document.removeEventListener('keydown', onKeyDown, true);
+      document.removeEventListener('focusin', onFocusIn);
       root.style.removeProperty('--toast-room');
     };
   }, [stackRef]);
