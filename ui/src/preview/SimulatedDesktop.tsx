@@ -1,5 +1,5 @@
-import { AnimatePresence, motion } from 'framer-motion';
-import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from 'react';
+import { AnimatePresence, motion, useMotionValue } from 'framer-motion';
+import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
 import type { MockIcon, MockWindow, PackPreview, PreviewWidget } from '../frame/types';
@@ -8,7 +8,15 @@ import { OverlayRenderer } from '../widgets/OverlayRenderer';
 import { WidgetRenderer } from '../widgets/WidgetRenderer';
 import { MockFolderWindow, MockWindowFrame } from './MockWindows';
 import { MockStartMenu, MockTaskbar } from './MockTaskbar';
-import { cursorVariables, referenceWidth, sceneAnchorPosition, type Size } from './sceneGeometry';
+import {
+  cursorVariables,
+  referenceWidth,
+  sceneAnchorPosition,
+  widgetDragLimits,
+  withinLimits,
+  type Size,
+} from './sceneGeometry';
+import { focusAfterClose, holdsFocus, windowSelectors } from './sceneFocus';
 import { defaultDesktopIcons, glyphFor } from './sceneIcons';
 
 export type SceneMode = 'full' | 'wallpaper' | 'icons' | 'widgets';
@@ -84,33 +92,62 @@ function DesktopIcon({
   );
 }
 
+/**
+ * A widget at its anchored place, drawn for the scene's scale. A drag moves it
+ * by an offset kept in reference pixels, so it scales with the scene, and held
+ * inside the scene as it is now: whatever the scene's size or proportion, a
+ * widget never dragged sits at its anchor and a dragged one stays in sight.
+ */
 function DraggableWidget({
   widget,
   surface,
   scale,
   interactive,
   reducedMotion,
-  bounds,
 }: {
   widget: PreviewWidget;
   surface: Size;
   scale: number;
   interactive: boolean;
   reducedMotion: boolean;
-  bounds: RefObject<HTMLDivElement | null>;
 }) {
   const { position, size } = widget.config;
   const place = sceneAnchorPosition(position.anchor, position.x * scale, position.y * scale, surface, size, scale);
+  const boxRef = useRef<HTMLDivElement>(null);
+  const [box, setBox] = useState<Size>({ width: size.width * scale, height: size.height * scale });
+  const [moved, setMoved] = useState<{ x: number; y: number }>();
+  const x = useMotionValue(0);
+  const y = useMotionValue(0);
+
+  // The drawn box, with its "Preview only" tag; layout sizes, untouched by the drag's lift.
+  useLayoutEffect(() => {
+    const element = boxRef.current;
+    if (!element) return;
+    const { offsetWidth: width, offsetHeight: height } = element;
+    setBox((current) => (current.width === width && current.height === height ? current : { width, height }));
+  }, [scale, size.width, size.height]);
+
+  const limits = widgetDragLimits(place, box, surface);
+  useLayoutEffect(() => {
+    const held = moved ? withinLimits({ x: moved.x * scale, y: moved.y * scale }, limits) : { x: 0, y: 0 };
+    x.set(held.x);
+    y.set(held.y);
+  }, [moved, scale, limits.left, limits.top, limits.right, limits.bottom, x, y]);
+
   return (
     <motion.div
+      ref={boxRef}
       data-widget={widget.componentId}
       drag={interactive}
       dragMomentum={false}
-      dragConstraints={bounds}
+      // Numbers, not the scene's element: with an element framer-motion moves
+      // the widget itself whenever the scene changes size, and never back.
+      dragConstraints={limits}
       dragElastic={0}
+      onDragEnd={() => setMoved({ x: x.get() / scale, y: y.get() / scale })}
       whileDrag={{ scale: 1.02, zIndex: 55 }}
       className="absolute z-[4] flex flex-col items-center gap-1"
-      style={{ left: place.left, top: place.top }}
+      style={{ x, y, left: place.left, top: place.top }}
     >
       <WidgetRenderer config={widget.config} scale={scale} interactive={interactive} reducedMotion={reducedMotion} />
       {!widget.implemented && (
@@ -168,6 +205,9 @@ export function SimulatedDesktop({
   interactive = true,
 }: SimulatedDesktopProps) {
   const sceneRef = useRef<HTMLDivElement>(null);
+  const frameRef = useRef<HTMLDivElement>(null);
+  // A window closed with focus inside it: the windows as they were, and which one went.
+  const focusLeft = useRef<{ order: string[]; gone: string }>(undefined);
   const [surface, setSurface] = useState<Size>({ width: 1280, height: 720 });
   const [startOpen, setStartOpen] = useState(false);
   const [openFolder, setOpenFolder] = useState<string>();
@@ -189,6 +229,23 @@ export function SimulatedDesktop({
     observer.observe(element);
     return () => observer.disconnect();
   }, []);
+
+  useLayoutEffect(() => {
+    const left = focusLeft.current;
+    if (!left || !frameRef.current) return;
+    focusLeft.current = undefined;
+    focusAfterClose(frameRef.current, left.order, left.gone);
+  });
+
+  /** Closes a simulated window; focus inside it moves on within the scene. */
+  const closeWindow = (gone: string, close: () => void) => {
+    const order = windowSelectors(
+      windows.map((window) => window.id),
+      openFolder !== undefined,
+    );
+    if (frameRef.current && holdsFocus(frameRef.current, gone)) focusLeft.current = { order, gone };
+    close();
+  };
 
   const scale = surface.width / referenceWidth;
   const rules = layerRules[mode];
@@ -220,7 +277,10 @@ export function SimulatedDesktop({
   return (
     <SceneFrame aspect={aspect}>
       <div
+        ref={frameRef}
         data-scene=""
+        // Focus falls back here when the last window it could go to closes.
+        tabIndex={-1}
         className={mergeClassNames(sceneBox(aspect), 'relative overflow-hidden bg-black', interactive && 'select-none')}
         style={{
           ...cursorStyle,
@@ -278,7 +338,11 @@ export function SimulatedDesktop({
                 interactive={interactive}
                 zIndex={zOrder[window.id] ?? 5}
                 onRaise={() => raise(window.id)}
-                onClose={() => setWindows((current) => current.filter((other) => other.id !== window.id))}
+                onClose={() =>
+                  closeWindow(windowSelectors([window.id], false)[0], () =>
+                    setWindows((current) => current.filter((other) => other.id !== window.id)),
+                  )
+                }
                 onMoved={(dx, dy) => move(window.id, dx, dy)}
               />
             ))}
@@ -293,7 +357,6 @@ export function SimulatedDesktop({
                 scale={scale}
                 interactive={interactive}
                 reducedMotion={reducedMotion}
-                bounds={sceneRef}
               />
             ))}
 
@@ -303,7 +366,7 @@ export function SimulatedDesktop({
                 key="folder"
                 label={openFolder}
                 palette={palette}
-                onClose={() => setOpenFolder(undefined)}
+                onClose={() => closeWindow('[data-mock-folder]', () => setOpenFolder(undefined))}
               />
             )}
             {startOpen && <MockStartMenu key="start" palette={palette} />}

@@ -1,5 +1,5 @@
 // The arithmetic of the simulated desktop: where an anchored widget sits, how
-// far a mock window may be dragged, the pack's cursors as CSS variables, and
+// far a mock window or a widget may be dragged, the pack's cursors as CSS variables, and
 // colours with an alpha suffix.
 
 import type { PreviewCursor, WidgetAnchor } from '../frame/types';
@@ -46,6 +46,34 @@ export function windowDragLimits(left: number, top: number, w: number, surface: 
     top: -top,
     right: Math.max(0, surface.width - left - 0.4 * w),
     bottom: Math.max(0, surface.height - top - 40),
+  };
+}
+
+export interface Limits {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/**
+ * How far a widget drawn at `place` in a box of `box` may move and stay whole
+ * inside a W × H scene. A box larger than the scene keeps its top-left corner in.
+ */
+export function widgetDragLimits(place: { left: number; top: number }, box: Size, surface: Size): Limits {
+  return {
+    left: -place.left,
+    top: -place.top,
+    right: Math.max(-place.left, surface.width - box.width - place.left),
+    bottom: Math.max(-place.top, surface.height - box.height - place.top),
+  };
+}
+
+/** A displacement brought within `limits`. */
+export function withinLimits(offset: { x: number; y: number }, limits: Limits): { x: number; y: number } {
+  return {
+    x: Math.min(limits.right, Math.max(limits.left, offset.x)),
+    y: Math.min(limits.bottom, Math.max(limits.top, offset.y)),
   };
 }
 
