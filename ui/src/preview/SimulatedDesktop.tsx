@@ -10,8 +10,11 @@ import { MockFolderWindow, MockWindowFrame } from './MockWindows';
 import { MockStartMenu, MockTaskbar } from './MockTaskbar';
 import {
   cursorVariables,
+  iconGrid,
+  iconsPerColumn,
   referenceWidth,
   sceneAnchorPosition,
+  taskbarRoom,
   widgetDragLimits,
   withinLimits,
   type Size,
@@ -77,8 +80,8 @@ function DesktopIcon({
     <button
       type="button"
       onDoubleClick={onOpen}
-      className="flex w-16 flex-col items-center gap-1 rounded-md p-1 transition-colors hover:bg-white/10"
-      style={{ cursor: 'var(--cur-hand, pointer)' }}
+      className="flex flex-col items-center gap-1 rounded-md p-1 transition-colors hover:bg-white/10"
+      style={{ width: iconGrid.width, cursor: 'var(--cur-hand, pointer)' }}
     >
       {image ? (
         <img src={image} alt="" draggable={false} className="size-8 object-contain" />
@@ -165,10 +168,11 @@ const sceneBox = (aspect: SceneAspect) =>
 // Narrower on short windows: the dialog's header, tabs, layer switches, notice
 // and footer, and the label above the scene take about 24.5rem, and the scene
 // gets the height left. Never below a size that still shows the desktop (a
-// window zoomed far leaves no height): the dialog scrolls instead. Both
+// window zoomed far leaves no height), a row of icons above the taskbar and
+// four icons across at either proportion: the dialog scrolls instead. Both
 // proportions get the same height, 16:10 being the narrower, so choosing one
 // never moves what lies under the pointer.
-const sceneWidth = 'min(100%, max(15rem, (100vh - 24.5rem) * 16 / 9))';
+const sceneWidth = 'min(100%, max(20rem, (100vh - 24.5rem) * 16 / 9))';
 const sceneMaxWidth: Record<SceneAspect, string> = { '16:9': sceneWidth, '16:10': `calc(${sceneWidth} * 0.9)` };
 
 function SceneFrame({ aspect, className, children }: { aspect: SceneAspect; className?: string; children: ReactNode }) {
@@ -273,6 +277,7 @@ export function SimulatedDesktop({
   const wallpaperImage = assetUrl(preview.wallpaperImage);
   const cursorStyle = showPack ? (cursorVariables(preview.cursors, assetUrl) as CSSProperties) : undefined;
   const icons = showPack ? (preview.layout.icons ?? []) : defaultDesktopIcons;
+  const taskbar = showPack ? preview.layout.taskbar : undefined;
 
   return (
     <SceneFrame aspect={aspect}>
@@ -281,7 +286,9 @@ export function SimulatedDesktop({
         data-scene=""
         // Focus falls back here when the last window it could go to closes.
         tabIndex={-1}
-        className={mergeClassNames(sceneBox(aspect), 'relative overflow-hidden bg-black', interactive && 'select-none')}
+        // Clipped, not hidden: a box that hides its overflow can still be
+        // scrolled, and focus on a control near its edge would scroll the desktop.
+        className={mergeClassNames(sceneBox(aspect), 'relative overflow-clip bg-black', interactive && 'select-none')}
         style={{
           ...cursorStyle,
           cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
@@ -315,7 +322,15 @@ export function SimulatedDesktop({
             ))}
 
           {shows('icons') && (
-            <div className="absolute left-4 top-4 z-[1] grid grid-flow-col grid-rows-6 gap-1">
+            <div
+              className="absolute z-[1] grid grid-flow-col"
+              style={{
+                left: iconGrid.inset,
+                top: iconGrid.inset,
+                gap: iconGrid.gap,
+                gridTemplateRows: `repeat(${iconsPerColumn(surface.height, shows('taskbar') ? taskbarRoom(taskbar) : 0)}, ${iconGrid.height}px)`,
+              }}
+            >
               {icons.map((icon) => (
                 <DesktopIcon
                   key={icon.id}
@@ -374,7 +389,7 @@ export function SimulatedDesktop({
 
           {shows('taskbar') && (
             <MockTaskbar
-              taskbar={showPack ? preview.layout.taskbar : undefined}
+              taskbar={taskbar}
               windows={windows}
               startOpen={startOpen}
               onToggleStart={() => setStartOpen((open) => !open)}
