@@ -4,7 +4,7 @@
 // opens with focus on itself, not in a field of the desktop; closing a
 // simulated window by keyboard keeps focus in the scene; at 200% zoom Tab
 // reaches every control of the scene without scrolling it, every icon drawn
-// inside it. Screenshots go to ui/e2e/artifacts.
+// inside it, nor scrolls it to a control dragged past its edge. Screenshots go to ui/e2e/artifacts.
 
 import assert from 'node:assert/strict';
 
@@ -378,6 +378,26 @@ test('at 1040 x 660 zoomed to 200% Tab reaches every control of the scene withou
           }
           assert.equal(reached.size, controls, `${where}: Tab reached ${reached.size} of the scene's ${controls} controls`);
           if (pack.id === 'orbital-night') await screenshot(page, `preview-200-percent-tab-${aspect.replace(':', '-')}.png`);
+        }
+
+        // A window dragged as far right as it goes has its Close past the
+        // scene's edge; Tab to it leaves the desktop where it is.
+        const window = pack.preview.layout.windows?.[0];
+        if (window) {
+          const frame = dialog.locator(`[data-mock-window="${window.id}"]`);
+          await frame.scrollIntoViewIfNeeded();
+          const box = await frame.boundingBox();
+          const scene = await dialog.locator('[data-scene]').boundingBox();
+          await page.mouse.move(box.x + 8, box.y + 6);
+          await page.mouse.down();
+          for (let step = 1; step <= 8; step += 1) await page.mouse.move(box.x + 8 + (scene.width * step) / 8, box.y + 6);
+          await page.mouse.up();
+          const close = frame.getByRole('button', { name: 'Close' });
+          for (let press = 0; press < 60 && !(await close.evaluate((element) => element === document.activeElement)); press += 1) {
+            await page.keyboard.press('Tab');
+          }
+          assert.ok(await close.evaluate((element) => element === document.activeElement), `${pack.name}: Tab reaches the dragged window's Close`);
+          assert.deepEqual((await sceneState(page, labels)).scrolled, [], `${pack.name}: Tab to a window's Close past the edge scrolled the scene`);
         }
         await chooseAspect(page, dialog, '16:9');
         await closePreview(page);
