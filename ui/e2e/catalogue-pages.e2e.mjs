@@ -210,7 +210,8 @@ test('a mock window drags within the scene and cannot leave it', async () => {
     assert.ok(bottomRight.x < right && bottomRight.y < bottom, 'still inside the scene');
     await screenshot(page, 'catalogue-preview-dragged.png');
 
-    await frame.getByRole('button', { name: 'Close' }).click();
+    // Its Close now lies past the scene's edge, which clips it: the keyboard reaches it.
+    await frame.getByRole('button', { name: 'Close' }).press('Enter');
     await frame.waitFor({ state: 'detached' });
   }, '#/pack/orbital-night');
 });

@@ -57,7 +57,7 @@ describe('Modal', () => {
 });
 
 describe('Modal and the keyboard', () => {
-  function Opener({ field = false }: { field?: boolean }) {
+  function Opener({ field = false, initialFocus }: { field?: boolean; initialFocus?: 'firstField' | 'dialog' }) {
     const [open, setOpen] = useState(false);
     return (
       <>
@@ -69,6 +69,7 @@ describe('Modal and the keyboard', () => {
           onClose={() => setOpen(false)}
           title="Rename"
           footer={<button type="button">Save</button>}
+          initialFocus={initialFocus}
         >
           {field && <input aria-label="Label" />}
         </Modal>
@@ -94,6 +95,12 @@ describe('Modal and the keyboard', () => {
     document.getElementById('root')?.remove();
 
     renderInRoot(<Opener />);
+    fireEvent.click(screen.getByRole('button', { name: 'Open' }));
+    expect(document.activeElement).toBe(screen.getByRole('dialog', { name: 'Rename' }));
+  });
+
+  it('opens on itself, passing its fields by, when asked to', () => {
+    renderInRoot(<Opener field initialFocus="dialog" />);
     fireEvent.click(screen.getByRole('button', { name: 'Open' }));
     expect(document.activeElement).toBe(screen.getByRole('dialog', { name: 'Rename' }));
   });

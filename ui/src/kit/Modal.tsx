@@ -2,7 +2,7 @@ import { AnimatePresence, motion, useIsPresent } from 'framer-motion';
 import { X } from 'lucide-react';
 import { useId, useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
-import { useDialogFocus } from './dialogFocus';
+import { useDialogFocus, type InitialFocus } from './dialogFocus';
 import { useFlowsTogether, usePressedInView } from './dialogRoom';
 import { mergeClassNames } from './mergeClassNames';
 
@@ -27,6 +27,8 @@ export interface ModalProps {
   persistent?: boolean;
   /** Where focus goes on closing when what the dialog did removed or disabled the control that opened it. */
   returnFocus?: RefObject<HTMLElement | null>;
+  /** Where focus goes as the dialog opens: its first field (the default), or the dialog itself. */
+  initialFocus?: InitialFocus;
 }
 
 const panelSpring = { type: 'spring', stiffness: 380, damping: 30 } as const;
@@ -49,13 +51,14 @@ export function Modal({
   size = 'md',
   persistent,
   returnFocus,
+  initialFocus,
 }: ModalProps) {
   const panelRef = useRef<HTMLDivElement>(null);
   const regionRef = useRef<HTMLDivElement>(null);
   const contentRef = useRef<HTMLDivElement>(null);
   const footerRef = useRef<HTMLDivElement>(null);
   const descriptionId = useId();
-  useDialogFocus(panelRef, open, persistent ? undefined : onClose, returnFocus);
+  useDialogFocus(panelRef, open, persistent ? undefined : onClose, returnFocus, initialFocus);
   const together = useFlowsTogether(open, Boolean(footer), regionRef, contentRef, footerRef);
   usePressedInView(open, Boolean(footer), regionRef, contentRef);
 

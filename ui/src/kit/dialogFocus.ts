@@ -65,6 +65,13 @@ export function focusWhereSeen(target: HTMLElement) {
 }
 
 /**
+ * Where focus goes when a dialog opens: its first field, or the dialog itself
+ * (announced by its title), for one whose fields are not its own to offer
+ * first, such as those of a simulated desktop it shows.
+ */
+export type InitialFocus = 'firstField' | 'dialog';
+
+/**
  * Holds the keyboard inside `panelRef` while `open`, and calls `onEscape` (when
  * given) on Escape. The panel itself needs tabIndex -1 so it can take focus
  * when it has no field.
@@ -74,6 +81,7 @@ export function useDialogFocus(
   open: boolean,
   onEscape?: () => void,
   returnFocus?: RefObject<HTMLElement | null>,
+  initialFocus: InitialFocus = 'firstField',
 ) {
   const escape = useRef(onEscape);
   escape.current = onEscape;
@@ -95,7 +103,8 @@ export function useDialogFocus(
     openDialogs += 1;
     appRoot()?.setAttribute('inert', '');
     if (panel && (!panel.contains(document.activeElement) || document.activeElement === panel)) {
-      (panel.querySelector<HTMLElement>(fieldSelector) ?? panel).focus({ preventScroll: true });
+      const field = initialFocus === 'firstField' ? panel.querySelector<HTMLElement>(fieldSelector) : null;
+      (field ?? panel).focus({ preventScroll: true });
     }
 
     const onKeyDown = (event: KeyboardEvent) => {

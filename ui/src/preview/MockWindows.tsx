@@ -151,6 +151,7 @@ export function MockFolderWindow({
   return (
     <div className="pointer-events-none absolute inset-0 z-[60] flex items-center justify-center">
       <motion.div
+        data-mock-folder=""
         role="dialog"
         aria-label={label}
         initial={{ opacity: 0, scale: 0.95 }}

@@ -81,7 +81,16 @@ export function PreviewDialog({ open, onClose, preview, onApply }: PreviewDialog
   );
 
   return (
-    <Modal open={open} onClose={onClose} title={`Preview — ${preview.packName}`} size="xl" footer={footer}>
+    // The scene's fields (a notes widget's text, the cursor tab's text field)
+    // belong to the simulated desktop, not to the dialog: it opens on itself.
+    <Modal
+      open={open}
+      onClose={onClose}
+      title={`Preview — ${preview.packName}`}
+      size="xl"
+      footer={footer}
+      initialFocus="dialog"
+    >
       <div className="space-y-4">
         <div className="flex flex-wrap items-center justify-between gap-3">
           <div role="tablist" aria-label="Preview" className="flex flex-wrap gap-1 rounded-lg bg-base-900 p-1">

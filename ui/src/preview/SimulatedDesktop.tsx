@@ -1,5 +1,5 @@
-import { AnimatePresence, motion } from 'framer-motion';
-import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode, type RefObject } from 'react';
+import { AnimatePresence, motion, useMotionValue } from 'framer-motion';
+import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
 import type { MockIcon, MockWindow, PackPreview, PreviewWidget } from '../frame/types';
@@ -8,7 +8,18 @@ import { OverlayRenderer } from '../widgets/OverlayRenderer';
 import { WidgetRenderer } from '../widgets/WidgetRenderer';
 import { MockFolderWindow, MockWindowFrame } from './MockWindows';
 import { MockStartMenu, MockTaskbar } from './MockTaskbar';
-import { cursorVariables, referenceWidth, sceneAnchorPosition, type Size } from './sceneGeometry';
+import {
+  cursorVariables,
+  iconGrid,
+  iconsPerColumn,
+  referenceWidth,
+  sceneAnchorPosition,
+  taskbarRoom,
+  widgetDragLimits,
+  withinLimits,
+  type Size,
+} from './sceneGeometry';
+import { focusAfterClose, holdsFocus, windowSelectors } from './sceneFocus';
 import { defaultDesktopIcons, glyphFor } from './sceneIcons';
 
 export type SceneMode = 'full' | 'wallpaper' | 'icons' | 'widgets';
@@ -69,8 +80,8 @@ function DesktopIcon({
     <button
       type="button"
       onDoubleClick={onOpen}
-      className="flex w-16 flex-col items-center gap-1 rounded-md p-1 transition-colors hover:bg-white/10"
-      style={{ cursor: 'var(--cur-hand, pointer)' }}
+      className="flex flex-col items-center gap-1 rounded-md p-1 transition-colors hover:bg-white/10"
+      style={{ width: iconGrid.width, cursor: 'var(--cur-hand, pointer)' }}
     >
       {image ? (
         <img src={image} alt="" draggable={false} className="size-8 object-contain" />
@@ -84,33 +95,62 @@ function DesktopIcon({
   );
 }
 
+/**
+ * A widget at its anchored place, drawn for the scene's scale. A drag moves it
+ * by an offset kept in reference pixels, so it scales with the scene, and held
+ * inside the scene as it is now: whatever the scene's size or proportion, a
+ * widget never dragged sits at its anchor and a dragged one stays in sight.
+ */
 function DraggableWidget({
   widget,
   surface,
   scale,
   interactive,
   reducedMotion,
-  bounds,
 }: {
   widget: PreviewWidget;
   surface: Size;
   scale: number;
   interactive: boolean;
   reducedMotion: boolean;
-  bounds: RefObject<HTMLDivElement | null>;
 }) {
   const { position, size } = widget.config;
   const place = sceneAnchorPosition(position.anchor, position.x * scale, position.y * scale, surface, size, scale);
+  const boxRef = useRef<HTMLDivElement>(null);
+  const [box, setBox] = useState<Size>({ width: size.width * scale, height: size.height * scale });
+  const [moved, setMoved] = useState<{ x: number; y: number }>();
+  const x = useMotionValue(0);
+  const y = useMotionValue(0);
+
+  // The drawn box, with its "Preview only" tag; layout sizes, untouched by the drag's lift.
+  useLayoutEffect(() => {
+    const element = boxRef.current;
+    if (!element) return;
+    const { offsetWidth: width, offsetHeight: height } = element;
+    setBox((current) => (current.width === width && current.height === height ? current : { width, height }));
+  }, [scale, size.width, size.height]);
+
+  const limits = widgetDragLimits(place, box, surface);
+  useLayoutEffect(() => {
+    const held = moved ? withinLimits({ x: moved.x * scale, y: moved.y * scale }, limits) : { x: 0, y: 0 };
+    x.set(held.x);
+    y.set(held.y);
+  }, [moved, scale, limits.left, limits.top, limits.right, limits.bottom, x, y]);
+
   return (
     <motion.div
+      ref={boxRef}
       data-widget={widget.componentId}
       drag={interactive}
       dragMomentum={false}
-      dragConstraints={bounds}
+      // Numbers, not the scene's element: with an element framer-motion moves
+      // the widget itself whenever the scene changes size, and never back.
+      dragConstraints={limits}
       dragElastic={0}
+      onDragEnd={() => setMoved({ x: x.get() / scale, y: y.get() / scale })}
       whileDrag={{ scale: 1.02, zIndex: 55 }}
       className="absolute z-[4] flex flex-col items-center gap-1"
-      style={{ left: place.left, top: place.top }}
+      style={{ x, y, left: place.left, top: place.top }}
     >
       <WidgetRenderer config={widget.config} scale={scale} interactive={interactive} reducedMotion={reducedMotion} />
       {!widget.implemented && (
@@ -128,10 +168,11 @@ const sceneBox = (aspect: SceneAspect) =>
 // Narrower on short windows: the dialog's header, tabs, layer switches, notice
 // and footer, and the label above the scene take about 24.5rem, and the scene
 // gets the height left. Never below a size that still shows the desktop (a
-// window zoomed far leaves no height): the dialog scrolls instead. Both
+// window zoomed far leaves no height), a row of icons above the taskbar and
+// four icons across at either proportion: the dialog scrolls instead. Both
 // proportions get the same height, 16:10 being the narrower, so choosing one
 // never moves what lies under the pointer.
-const sceneWidth = 'min(100%, max(15rem, (100vh - 24.5rem) * 16 / 9))';
+const sceneWidth = 'min(100%, max(20rem, (100vh - 24.5rem) * 16 / 9))';
 const sceneMaxWidth: Record<SceneAspect, string> = { '16:9': sceneWidth, '16:10': `calc(${sceneWidth} * 0.9)` };
 
 function SceneFrame({ aspect, className, children }: { aspect: SceneAspect; className?: string; children: ReactNode }) {
@@ -168,6 +209,9 @@ export function SimulatedDesktop({
   interactive = true,
 }: SimulatedDesktopProps) {
   const sceneRef = useRef<HTMLDivElement>(null);
+  const frameRef = useRef<HTMLDivElement>(null);
+  // A window closed with focus inside it: the windows as they were, and which one went.
+  const focusLeft = useRef<{ order: string[]; gone: string }>(undefined);
   const [surface, setSurface] = useState<Size>({ width: 1280, height: 720 });
   const [startOpen, setStartOpen] = useState(false);
   const [openFolder, setOpenFolder] = useState<string>();
@@ -189,6 +233,23 @@ export function SimulatedDesktop({
     observer.observe(element);
     return () => observer.disconnect();
   }, []);
+
+  useLayoutEffect(() => {
+    const left = focusLeft.current;
+    if (!left || !frameRef.current) return;
+    focusLeft.current = undefined;
+    focusAfterClose(frameRef.current, left.order, left.gone);
+  });
+
+  /** Closes a simulated window; focus inside it moves on within the scene. */
+  const closeWindow = (gone: string, close: () => void) => {
+    const order = windowSelectors(
+      windows.map((window) => window.id),
+      openFolder !== undefined,
+    );
+    if (frameRef.current && holdsFocus(frameRef.current, gone)) focusLeft.current = { order, gone };
+    close();
+  };
 
   const scale = surface.width / referenceWidth;
   const rules = layerRules[mode];
@@ -216,12 +277,18 @@ export function SimulatedDesktop({
   const wallpaperImage = assetUrl(preview.wallpaperImage);
   const cursorStyle = showPack ? (cursorVariables(preview.cursors, assetUrl) as CSSProperties) : undefined;
   const icons = showPack ? (preview.layout.icons ?? []) : defaultDesktopIcons;
+  const taskbar = showPack ? preview.layout.taskbar : undefined;
 
   return (
     <SceneFrame aspect={aspect}>
       <div
+        ref={frameRef}
         data-scene=""
-        className={mergeClassNames(sceneBox(aspect), 'relative overflow-hidden bg-black', interactive && 'select-none')}
+        // Focus falls back here when the last window it could go to closes.
+        tabIndex={-1}
+        // Clipped, not hidden: a box that hides its overflow can still be
+        // scrolled, and focus on a control near its edge would scroll the desktop.
+        className={mergeClassNames(sceneBox(aspect), 'relative overflow-clip bg-black', interactive && 'select-none')}
         style={{
           ...cursorStyle,
           cursor: showPack ? 'var(--cur-arrow, default)' : undefined,
@@ -255,7 +322,15 @@ export function SimulatedDesktop({
             ))}
 
           {shows('icons') && (
-            <div className="absolute left-4 top-4 z-[1] grid grid-flow-col grid-rows-6 gap-1">
+            <div
+              className="absolute z-[1] grid grid-flow-col"
+              style={{
+                left: iconGrid.inset,
+                top: iconGrid.inset,
+                gap: iconGrid.gap,
+                gridTemplateRows: `repeat(${iconsPerColumn(surface.height, shows('taskbar') ? taskbarRoom(taskbar) : 0)}, ${iconGrid.height}px)`,
+              }}
+            >
               {icons.map((icon) => (
                 <DesktopIcon
                   key={icon.id}
@@ -278,7 +353,11 @@ export function SimulatedDesktop({
                 interactive={interactive}
                 zIndex={zOrder[window.id] ?? 5}
                 onRaise={() => raise(window.id)}
-                onClose={() => setWindows((current) => current.filter((other) => other.id !== window.id))}
+                onClose={() =>
+                  closeWindow(windowSelectors([window.id], false)[0], () =>
+                    setWindows((current) => current.filter((other) => other.id !== window.id)),
+                  )
+                }
                 onMoved={(dx, dy) => move(window.id, dx, dy)}
               />
             ))}
@@ -293,7 +372,6 @@ export function SimulatedDesktop({
                 scale={scale}
                 interactive={interactive}
                 reducedMotion={reducedMotion}
-                bounds={sceneRef}
               />
             ))}
 
@@ -303,7 +381,7 @@ export function SimulatedDesktop({
                 key="folder"
                 label={openFolder}
                 palette={palette}
-                onClose={() => setOpenFolder(undefined)}
+                onClose={() => closeWindow('[data-mock-folder]', () => setOpenFolder(undefined))}
               />
             )}
             {startOpen && <MockStartMenu key="start" palette={palette} />}
@@ -311,7 +389,7 @@ export function SimulatedDesktop({
 
           {shows('taskbar') && (
             <MockTaskbar
-              taskbar={showPack ? preview.layout.taskbar : undefined}
+              taskbar={taskbar}
               windows={windows}
               startOpen={startOpen}
               onToggleStart={() => setStartOpen((open) => !open)}

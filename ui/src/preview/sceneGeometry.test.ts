@@ -1,6 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import type { PreviewCursor } from '../frame/types';
-import { alphaDigits, cursorVariables, sceneAnchorPosition, windowDragLimits, withAlpha } from './sceneGeometry';
+import {
+  alphaDigits,
+  cursorVariables,
+  iconsPerColumn,
+  sceneAnchorPosition,
+  taskbarRoom,
+  widgetDragLimits,
+  windowDragLimits,
+  withAlpha,
+  withinLimits,
+} from './sceneGeometry';
 
 describe('sceneAnchorPosition', () => {
   const surface = { width: 960, height: 540 };
@@ -28,6 +38,44 @@ describe('windowDragLimits', () => {
       right: 1000 - 100 - 160,
       bottom: 600 - 50 - 40,
     });
+  });
+});
+
+describe('widget drags', () => {
+  const surface = { width: 800, height: 450 };
+  const box = { width: 200, height: 100 };
+
+  it('keep the whole widget inside the scene', () => {
+    const limits = widgetDragLimits({ left: 560, top: 20 }, box, surface);
+    expect(limits).toEqual({ left: -560, top: -20, right: 40, bottom: 330 });
+    expect(withinLimits({ x: 300, y: -50 }, limits)).toEqual({ x: 40, y: -20 });
+    expect(withinLimits({ x: -10, y: 10 }, limits)).toEqual({ x: -10, y: 10 });
+  });
+
+  it('hold a scene-sized or larger widget by its top-left corner', () => {
+    const limits = widgetDragLimits({ left: -50, top: -25 }, { width: 900, height: 500 }, surface);
+    expect(withinLimits({ x: 20, y: -20 }, limits)).toEqual({ x: 50, y: 25 });
+  });
+});
+
+describe('desktop icon columns', () => {
+  it.each([
+    // height, room taken at the bottom, icons a column holds
+    [720, 48, 6], // a roomy scene: six, as on the full-size desktop
+    [178, 48, 1], // 200% zoom: one icon of 69 pixels between the 16-pixel inset and the taskbar
+    [133, 48, 1], // just room for one
+    [250, 48, 2],
+    [178, 0, 2], // the taskbar hidden gives its room back
+    [60, 48, 1], // never none, however small
+  ])('a %i-pixel scene with %i taken holds %i', (height, reserved, expected) => {
+    expect(iconsPerColumn(height, reserved)).toBe(expected);
+  });
+
+  it('leaves room for the taskbar, its least height and the gap under a floating one', () => {
+    const taskbar = { position: 'bottom', height: 24, opacity: 1, blur: 0, cornerRadius: 0, background: '#000', foreground: '#fff' } as const;
+    expect(taskbarRoom(undefined)).toBe(40);
+    expect(taskbarRoom(taskbar)).toBe(40);
+    expect(taskbarRoom({ ...taskbar, height: 52, floating: true })).toBe(60);
   });
 });
 

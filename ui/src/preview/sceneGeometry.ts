@@ -1,8 +1,8 @@
 // The arithmetic of the simulated desktop: where an anchored widget sits, how
-// far a mock window may be dragged, the pack's cursors as CSS variables, and
+// far a mock window or a widget may be dragged, how many desktop icons a column holds, the pack's cursors as CSS variables, and
 // colours with an alpha suffix.
 
-import type { PreviewCursor, WidgetAnchor } from '../frame/types';
+import type { PreviewCursor, TaskbarStyle, WidgetAnchor } from '../frame/types';
 
 /** Widget sizes and offsets are given for a screen this wide. */
 export const referenceWidth = 1920;
@@ -46,6 +46,53 @@ export function windowDragLimits(left: number, top: number, w: number, surface: 
     top: -top,
     right: Math.max(0, surface.width - left - 0.4 * w),
     bottom: Math.max(0, surface.height - top - 40),
+  };
+}
+
+/** The desktop icons' grid: its inset from the top-left corner, the gap, and one icon's box. */
+export const iconGrid = { inset: 16, gap: 4, width: 64, height: 69 } as const;
+
+/** The height the taskbar takes from the bottom of the scene: its own, and the gap under a floating one. */
+export function taskbarRoom(taskbar: TaskbarStyle | undefined): number {
+  const height = Math.max(40, taskbar?.height ?? 40);
+  return taskbar?.floating ? height + 8 : height;
+}
+
+/**
+ * How many icons a column holds on a scene `height` tall with `reserved`
+ * pixels taken at its bottom (the taskbar): up to 6, as many as fit, and at
+ * least one. Icons flow into the next column when one is full, as on a desktop.
+ */
+export function iconsPerColumn(height: number, reserved: number): number {
+  const room = height - reserved - iconGrid.inset + iconGrid.gap;
+  return Math.min(6, Math.max(1, Math.floor(room / (iconGrid.height + iconGrid.gap))));
+}
+
+export interface Limits {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/**
+ * How far a widget drawn at `place` in a box of `box` may move and stay whole
+ * inside a W × H scene. A box larger than the scene keeps its top-left corner in.
+ */
+export function widgetDragLimits(place: { left: number; top: number }, box: Size, surface: Size): Limits {
+  return {
+    left: -place.left,
+    top: -place.top,
+    right: Math.max(-place.left, surface.width - box.width - place.left),
+    bottom: Math.max(-place.top, surface.height - box.height - place.top),
+  };
+}
+
+/** A displacement brought within `limits`. */
+export function withinLimits(offset: { x: number; y: number }, limits: Limits): { x: number; y: number } {
+  return {
+    x: Math.min(limits.right, Math.max(limits.left, offset.x)),
+    y: Math.min(limits.bottom, Math.max(limits.top, offset.y)),
   };
 }
 
