@@ -28,10 +28,11 @@ export default defineConfig(({ command }) => ({
     outDir: 'dist',
     emptyOutDir: true,
     // The page loads one script module and one stylesheet; the module imports
-    // each page's code when the page is first opened. Those pieces are fetched
-    // by the import itself (same origin, so the policy's 'self' admits them),
-    // not announced in the page.
-    modulePreload: false,
+    // each page's code when the page is first opened (same origin, so the
+    // policy's 'self' admits it), asking for the pieces that code shares with
+    // other pages at the same time rather than after it. Every browser that
+    // shows the page knows module preloads, so no polyfill.
+    modulePreload: { polyfill: false },
     // Terser packs the code some 5 KiB (gzip) smaller than esbuild.
     minify: 'terser',
     cssCodeSplit: false,
@@ -41,7 +42,7 @@ export default defineConfig(({ command }) => ({
       onwarn(warning, warn) {
         if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
       },
-      output: { assetFileNames: 'assets/index-[hash][extname]' },
+      output: { assetFileNames: 'assets/index-[hash][extname]', experimentalMinChunkSize: 12_000 },
     },
   },
   test: {

@@ -1,30 +1,28 @@
-import { lazy, Suspense, useState, type ComponentType } from 'react';
+import { useState } from 'react';
 import type { InstallDialogProps } from '../install/InstallDialog';
 import type { PreviewDialogProps } from '../preview/PreviewDialog';
+import { onDemand, usePiece, type Piece } from './onDemand';
 
 // The dialogs that pages open, each fetched the first time it opens rather than
-// with the page. Once opened a dialog stays mounted, so it closes as it would
-// have. A fetch that fails reaches the route's error boundary with its reason.
+// with the page; until it arrives the page stays as it is. Once opened a dialog
+// stays mounted, so it closes as it would have.
 
-function dialogOnDemand<P extends { open: boolean }>(load: () => Promise<ComponentType<P>>) {
-  const Dialog = lazy(async () => ({ default: await load() }));
+function dialogOnDemand<P extends { open: boolean }>(piece: Piece<P>) {
+  function Fetched(props: P) {
+    const Dialog = usePiece(piece);
+    return Dialog ? <Dialog {...props} /> : null;
+  }
   return function DialogOnDemand(props: P) {
     const [opened, setOpened] = useState(props.open);
     if (props.open && !opened) setOpened(true);
-    if (!opened && !props.open) return null;
-    return (
-      // Its own boundary: the page stays as it is while the dialog's code arrives.
-      <Suspense fallback={null}>
-        <Dialog {...props} />
-      </Suspense>
-    );
+    return opened || props.open ? <Fetched {...props} /> : null;
   };
 }
 
-export const PreviewDialog = dialogOnDemand<PreviewDialogProps>(() =>
-  import('../preview/PreviewDialog').then((m) => m.PreviewDialog),
+export const PreviewDialog = dialogOnDemand<PreviewDialogProps>(
+  onDemand(() => import('../preview/PreviewDialog').then((m) => m.PreviewDialog)),
 );
 
-export const InstallDialog = dialogOnDemand<InstallDialogProps>(() =>
-  import('../install/InstallDialog').then((m) => m.InstallDialog),
+export const InstallDialog = dialogOnDemand<InstallDialogProps>(
+  onDemand(() => import('../install/InstallDialog').then((m) => m.InstallDialog)),
 );

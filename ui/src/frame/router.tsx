@@ -1,23 +1,23 @@
-import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
+import type { ComponentType, ReactNode } from 'react';
 import { useLocation, useRoutes, type RouteObject } from 'react-router';
 import { DiscoverPage } from '../pages/DiscoverPage';
 import { AppShell } from './AppShell';
+import { onDemand, usePiece, type Piece } from './onDemand';
 import { PackDetailLoading, PackGridLoading, SpinnerLoading } from './PageLoading';
 import { RouteErrorBoundary, RouteNotFound } from './RouteError';
+
+function PageOnDemand({ piece, loading }: { piece: Piece<object>; loading: ReactNode }) {
+  const Page = usePiece(piece);
+  return Page ? <Page /> : loading;
+}
 
 /**
  * A page whose code is fetched when it is first opened. Until it arrives the
  * page's place shows `loading`; a fetch that fails reaches the route's error
- * boundary with its reason. Each page has its own boundary (`key`), so moving
- * between two pages of one section shows the new page's loading state.
+ * boundary with its reason.
  */
-function pageOnDemand(name: string, load: () => Promise<ComponentType>, loading: ReactNode) {
-  const Page = lazy(async () => ({ default: await load() }));
-  return (
-    <Suspense key={name} fallback={loading}>
-      <Page />
-    </Suspense>
-  );
+function pageOnDemand(load: () => Promise<ComponentType>, loading: ReactNode) {
+  return <PageOnDemand piece={onDemand<object>(load)} loading={loading} />;
 }
 
 // Hash routes: both windows load the same document, and the desktop-layer window
@@ -31,53 +31,45 @@ export const appRoutes: RouteObject[] = [
       { index: true, element: <DiscoverPage /> },
       {
         path: 'search',
-        element: pageOnDemand('search', () => import('../pages/SearchPage').then((m) => m.SearchPage), <PackGridLoading />),
+        element: pageOnDemand(() => import('../pages/SearchPage').then((m) => m.SearchPage), <PackGridLoading />),
       },
       {
         path: 'pack/:packId',
-        element: pageOnDemand(
-          'pack',
-          () => import('../pages/PackDetailPage').then((m) => m.PackDetailPage),
+        element: pageOnDemand(() => import('../pages/PackDetailPage').then((m) => m.PackDetailPage),
           <PackDetailLoading />,
         ),
       },
       {
         path: 'library',
-        element: pageOnDemand('library', () => import('../pages/LibraryPage').then((m) => m.LibraryPage), <PackGridLoading />),
+        element: pageOnDemand(() => import('../pages/LibraryPage').then((m) => m.LibraryPage), <PackGridLoading />),
       },
       {
         path: 'installed',
-        element: pageOnDemand(
-          'installed',
-          () => import('../pages/InstalledPage').then((m) => m.InstalledPage),
+        element: pageOnDemand(() => import('../pages/InstalledPage').then((m) => m.InstalledPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create',
-        element: pageOnDemand(
-          'create',
-          () => import('../pages/CreatorProjectsPage').then((m) => m.CreatorProjectsPage),
+        element: pageOnDemand(() => import('../pages/CreatorProjectsPage').then((m) => m.CreatorProjectsPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create/:projectId',
-        element: pageOnDemand(
-          'creator-editor',
-          () => import('../pages/CreatorEditorPage').then((m) => m.CreatorEditorPage),
+        element: pageOnDemand(() => import('../pages/CreatorEditorPage').then((m) => m.CreatorEditorPage),
           <SpinnerLoading />,
         ),
       },
       {
         path: 'settings',
-        element: pageOnDemand('settings', () => import('../pages/SettingsPage').then((m) => m.SettingsPage), <SpinnerLoading />),
+        element: pageOnDemand(() => import('../pages/SettingsPage').then((m) => m.SettingsPage), <SpinnerLoading />),
       },
     ],
   },
   {
     path: '/desktop-layer',
-    element: pageOnDemand('desktop-layer', () => import('../pages/DesktopLayerPage').then((m) => m.DesktopLayerPage), null),
+    element: pageOnDemand(() => import('../pages/DesktopLayerPage').then((m) => m.DesktopLayerPage), null),
   },
   { path: '*', element: <RouteNotFound /> },
 ];
