@@ -30,7 +30,7 @@ const ui = path.join(here, '..', 'ui');
 const lib = await import(path.join(ui, 'e2e', 'lib.mjs'));
 const requireFromUi = createRequire(path.join(ui, 'package.json'));
 const RUNS = 15;
-const OPENING_RUNS = 5;
+const OPENING_RUNS = 7;
 const DESKTOP_RUNS = 3;
 // The targets: the first page against the anchor app, as ratios; each first
 // opening against a second one, as milliseconds added.
@@ -128,8 +128,12 @@ async function measureOpenings() {
     });
   const newHeading = () => main()?.querySelector('h1:not([data-seen])');
   const markHeadings = () => main()?.querySelectorAll('h1').forEach((h) => h.setAttribute('data-seen', ''));
+  // Each opening starts from a quiet page: the work the last one left behind
+  // (images, animations) is not counted against the next.
+  const settle = (ms = 300) => new Promise((resolve) => setTimeout(resolve, ms));
   const go = async (hash) => {
     if ((location.hash || '#/') === hash) return 0;
+    await settle();
     markHeadings();
     const started = performance.now();
     location.hash = hash;
@@ -139,6 +143,7 @@ async function measureOpenings() {
   const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
   const openDialog = async (name) => {
     await until(() => !dialog() && button(name), `the button ${name}`);
+    await settle();
     const started = performance.now();
     button(name).click();
     const ms = (await until(dialog, `the dialog of ${name}`)) - started;
@@ -149,6 +154,7 @@ async function measureOpenings() {
   };
 
   await until(newHeading, 'the first page');
+  await settle(1500);
   const project = await window.__TAMBER_BRIDGE__.invoke('creator_create', { name: 'Opening bench' });
   const pages = {
     Search: '#/search',

@@ -39,6 +39,9 @@ export function usePiece<P>(piece: Piece<P>): ComponentType<P> | undefined {
   const component = piece.loaded();
   const [, arrived] = useState(0);
   const [failure, setFailure] = useState<{ piece: Piece<P>; error: unknown }>();
+  // Asked for while drawing, as React's own lazy components do, so the code
+  // travels while the loading state is drawn; the effect below takes the answer.
+  if (!component) piece.fetch().catch(() => {});
   useEffect(() => {
     if (component) return;
     let current = true;
