@@ -19,10 +19,15 @@ function dialogOnDemand<P extends { open: boolean }>(piece: Piece<P>) {
   };
 }
 
-export const PreviewDialog = dialogOnDemand<PreviewDialogProps>(
-  onDemand(() => import('../preview/PreviewDialog').then((m) => m.PreviewDialog)),
-);
+const installDialog = onDemand(() => import('../install/InstallDialog').then((m) => m.InstallDialog));
 
-export const InstallDialog = dialogOnDemand<InstallDialogProps>(
-  onDemand(() => import('../install/InstallDialog').then((m) => m.InstallDialog)),
+export const InstallDialog = dialogOnDemand<InstallDialogProps>(installDialog);
+
+// The preview's "Apply this pack" hands over to the install dialog in one step
+// (one closes as the other opens, so focus passes between them), which needs
+// the install dialog's code at hand: it comes with the preview's.
+export const PreviewDialog = dialogOnDemand<PreviewDialogProps>(
+  onDemand(() =>
+    Promise.all([import('../preview/PreviewDialog'), installDialog.fetch()]).then(([m]) => m.PreviewDialog),
+  ),
 );
