@@ -42,7 +42,11 @@ export default defineConfig(({ command }) => ({
       onwarn(warning, warn) {
         if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
       },
-      output: { assetFileNames: 'assets/index-[hash][extname]', experimentalMinChunkSize: 12_000 },
+      output: {
+        assetFileNames: 'assets/index-[hash][extname]',
+        // Small shared pieces go into a piece that is loaded whenever they are, saving requests.
+        experimentalMinChunkSize: 12_000,
+      },
     },
   },
   test: {

@@ -39,11 +39,12 @@ export function usePiece<P>(piece: Piece<P>): ComponentType<P> | undefined {
   const component = piece.loaded();
   const [, arrived] = useState(0);
   const [failure, setFailure] = useState<{ piece: Piece<P>; error: unknown }>();
+  const failed = failure?.piece === piece;
   // Asked for while drawing, as React's own lazy components do, so the code
   // travels while the loading state is drawn; the effect below takes the answer.
-  if (!component) piece.fetch().catch(() => {});
+  if (!component && !failed) piece.fetch().catch(() => {});
   useEffect(() => {
-    if (component) return;
+    if (component || failed) return;
     let current = true;
     piece.fetch().then(
       () => current && arrived((count) => count + 1),
@@ -52,7 +53,7 @@ export function usePiece<P>(piece: Piece<P>): ComponentType<P> | undefined {
     return () => {
       current = false;
     };
-  }, [piece, component]);
-  if (failure?.piece === piece) throw failure.error;
+  }, [piece, component, failed]);
+  if (failed) throw failure.error;
   return component;
 }

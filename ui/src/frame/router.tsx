@@ -35,7 +35,8 @@ export const appRoutes: RouteObject[] = [
       },
       {
         path: 'pack/:packId',
-        element: pageOnDemand(() => import('../pages/PackDetailPage').then((m) => m.PackDetailPage),
+        element: pageOnDemand(
+          () => import('../pages/PackDetailPage').then((m) => m.PackDetailPage),
           <PackDetailLoading />,
         ),
       },
@@ -45,19 +46,22 @@ export const appRoutes: RouteObject[] = [
       },
       {
         path: 'installed',
-        element: pageOnDemand(() => import('../pages/InstalledPage').then((m) => m.InstalledPage),
+        element: pageOnDemand(
+          () => import('../pages/InstalledPage').then((m) => m.InstalledPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create',
-        element: pageOnDemand(() => import('../pages/CreatorProjectsPage').then((m) => m.CreatorProjectsPage),
+        element: pageOnDemand(
+          () => import('../pages/CreatorProjectsPage').then((m) => m.CreatorProjectsPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create/:projectId',
-        element: pageOnDemand(() => import('../pages/CreatorEditorPage').then((m) => m.CreatorEditorPage),
+        element: pageOnDemand(
+          () => import('../pages/CreatorEditorPage').then((m) => m.CreatorEditorPage),
           <SpinnerLoading />,
         ),
       },
