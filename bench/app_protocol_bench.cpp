@@ -17,7 +17,7 @@ void BM_ServeScriptModule(benchmark::State& state) {
   const auto table = tamber::built_in_asset_table();
   std::string script;
   for (const auto& asset : table.list()) {
-    if (asset.key.ends_with(".js")) script = asset.key;
+    if (asset.key.starts_with("/assets/index-") && asset.key.ends_with(".js")) script = asset.key;
   }
   const auto policy = tamber::content_security_policy();
   std::size_t bytes = 0;

@@ -114,13 +114,22 @@ TEST(EmbeddedFrontEnd, PolicyHashesTheModuleActuallyServed) {
   const std::string expected = "script-src 'self' 'sha256-" + sha256_base64(script->body) + "'";
   EXPECT_NE(page->content_security_policy->find(expected), std::string::npos) << *page->content_security_policy;
 
-  int scripts = 0;
+  EXPECT_EQ(page->body.find("type=\"module\"", at + 1), std::string::npos) << "the page loads one script module";
+
+  // The module fetches the other pieces of the front end itself: each is
+  // served as script, and the policy's 'self' is what admits them.
+  int pieces = 0;
   int styles = 0;
   for (const auto& asset : table.list()) {
-    scripts += asset.key.starts_with("/assets/") && asset.key.ends_with(".js");
     styles += asset.key.starts_with("/assets/") && asset.key.ends_with(".css");
+    if (!asset.key.starts_with("/assets/") || !asset.key.ends_with(".js") || asset.key == script_path) continue;
+    ++pieces;
+    const auto piece = serve_app_asset(table, asset.key, content_security_policy());
+    ASSERT_TRUE(piece) << asset.key;
+    EXPECT_EQ(piece->content_type, "text/javascript") << asset.key;
+    EXPECT_FALSE(piece->content_security_policy) << asset.key;
   }
-  EXPECT_EQ(scripts, 1);
+  EXPECT_GT(pieces, 0);
   EXPECT_EQ(styles, 1);
 }
 

@@ -1,13 +1,20 @@
+import { LazyMotion } from 'framer-motion';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { HashRouter } from 'react-router';
 import { AppRoutes } from './frame/router';
 import './styles.css';
 
+// The page's components use the animation library's light `m` components; the
+// features they animate with come in their own piece, fetched once the page runs.
+const motionFeatures = () => import('./frame/motionFeatures').then((module) => module.default);
+
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <HashRouter>
-      <AppRoutes />
-    </HashRouter>
+    <LazyMotion features={motionFeatures}>
+      <HashRouter>
+        <AppRoutes />
+      </HashRouter>
+    </LazyMotion>
   </StrictMode>,
 );

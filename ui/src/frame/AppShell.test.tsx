@@ -76,7 +76,8 @@ describe('start-up', () => {
     await renderApp('/desktop-layer');
     expect(screen.queryByText('Starting Tamber…')).toBeNull();
     expect(screen.queryByRole('navigation')).toBeNull();
-    expect(fake.calls.map((call) => call.command)).toEqual(['desktop_layer_contents']);
+    // The layer's code comes when its window first opens it.
+    await waitFor(() => expect(fake.calls.map((call) => call.command)).toEqual(['desktop_layer_contents']));
   });
 
   it('shows the plain not-found screen for an unknown path', async () => {

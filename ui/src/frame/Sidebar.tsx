@@ -1,4 +1,4 @@
-import { motion } from 'framer-motion';
+import { m as motion } from 'framer-motion';
 import { Layers, PanelLeft, PanelLeftClose } from 'lucide-react';
 import { NavLink } from 'react-router';
 import { mergeClassNames } from '../kit';
