@@ -2,6 +2,7 @@ import { LazyMotion } from 'framer-motion';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { HashRouter } from 'react-router';
+import { prepareDateFormats } from './frame/format';
 import { AppRoutes } from './frame/router';
 import './styles.css';
 
@@ -17,4 +18,12 @@ createRoot(document.getElementById('root')!).render(
       </HashRouter>
     </LazyMotion>
   </StrictMode>,
+);
+
+// Once the page is up and idle: the date formats, whose locale data would
+// otherwise be loaded at the first opening of a page that shows a date.
+addEventListener(
+  'load',
+  () => ('requestIdleCallback' in window ? requestIdleCallback(prepareDateFormats) : setTimeout(prepareDateFormats, 200)),
+  { once: true },
 );

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { formatCompactCount, formatDate, formatDuration, formatRating, formatRelativeTime, plural } from './format';
 
 describe('formatCompactCount', () => {
@@ -84,5 +84,31 @@ describe('plural', () => {
     [3, '3 packs'],
   ])('%d', (count, text) => {
     expect(plural(count, 'pack')).toBe(text);
+  });
+});
+
+describe('prepareDateFormats', () => {
+  const real = { DateTimeFormat: Intl.DateTimeFormat, RelativeTimeFormat: Intl.RelativeTimeFormat };
+  afterEach(() => Object.assign(Intl, real));
+
+  it('makes the date formatters once, ahead, so showing dates later makes none', async () => {
+    vi.resetModules();
+    const fresh = await import('./format');
+    const made = { DateTimeFormat: 0, RelativeTimeFormat: 0 };
+    for (const name of ['DateTimeFormat', 'RelativeTimeFormat'] as const) {
+      const counted = new Proxy(real[name], {
+        construct: (target, args: unknown[]) => {
+          made[name] += 1;
+          return Reflect.construct(target, args) as object;
+        },
+      });
+      Object.assign(Intl, { [name]: counted });
+    }
+    fresh.prepareDateFormats();
+    expect(made).toEqual({ DateTimeFormat: 1, RelativeTimeFormat: 1 });
+    fresh.formatDate('2025-11-04T10:00:00.000Z');
+    fresh.formatRelativeTime('2025-11-04T10:00:00.000Z');
+    fresh.prepareDateFormats();
+    expect(made).toEqual({ DateTimeFormat: 1, RelativeTimeFormat: 1 });
   });
 });

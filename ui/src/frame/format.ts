@@ -19,10 +19,24 @@ function parseTime(text: string | null | undefined): number | undefined {
   return Number.isNaN(time) ? undefined : time;
 }
 
+// The formatters are made once. The first date formatter a page makes loads
+// the locale's calendar data, some 30-40 ms, so it is made while the page is
+// idle after its start rather than at the first opening of a page with a date.
+let dates: Intl.DateTimeFormat | undefined;
+let relativeTimes: Intl.RelativeTimeFormat | undefined;
+const dateFormat = () => (dates ??= new Intl.DateTimeFormat(undefined, { day: 'numeric', month: 'short', year: 'numeric' }));
+const relativeTimeFormat = () => (relativeTimes ??= new Intl.RelativeTimeFormat(undefined, { numeric: 'auto' }));
+
+/** Makes the date formatters ahead of their first use. */
+export function prepareDateFormats(): void {
+  dateFormat();
+  relativeTimeFormat();
+}
+
 export function formatDate(text: string | null | undefined): string {
   const time = parseTime(text);
   if (time === undefined) return noDate;
-  return new Date(time).toLocaleDateString(undefined, { day: 'numeric', month: 'short', year: 'numeric' });
+  return dateFormat().format(time);
 }
 
 const relativeSteps: [unit: Intl.RelativeTimeFormatUnit, limitSeconds: number][] = [
@@ -38,7 +52,7 @@ export function formatRelativeTime(text: string | null | undefined, now: number 
   const time = parseTime(text);
   if (time === undefined) return noDate;
   const elapsed = Math.round((now - time) / 1000);
-  const formatter = new Intl.RelativeTimeFormat(undefined, { numeric: 'auto' });
+  const formatter = relativeTimeFormat();
   let divisor = 1;
   for (const [unit, limit] of relativeSteps) {
     if (Math.abs(elapsed) < limit) return formatter.format(-Math.round(elapsed / divisor) || 0, unit);
