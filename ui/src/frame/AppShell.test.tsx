@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { MemoryRouter, useLocation, type Location } from 'react-router';
+import { HashRouter, MemoryRouter, useLocation, type Location } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { byCommand, installFakeBridge } from '../test/fakeBridge';
 import type { AppBootstrap, ImportResult } from './types';
@@ -212,5 +212,35 @@ describe('Import Pack', () => {
     expect(alert.textContent).toContain('This file does not contain a manifest.json, so it is not a valid pack.');
     expect(alert.textContent).toContain('A .lumekit archive must have manifest.json at its top level.');
     expect(router.location.pathname).toBe('/create');
+  });
+});
+
+describe("a page's code fetched ahead", () => {
+  it.each([
+    ['pointed at', (link: Element) => fireEvent.pointerOver(link)],
+    ['focused', (link: Element) => fireEvent.focusIn(link)],
+  ])('fetches the code of the page whose link is %s, before it is opened', async (_name, intent) => {
+    vi.resetModules();
+    let fetched = 0;
+    vi.doMock('../pages/SettingsPage', () => {
+      fetched += 1;
+      return { SettingsPage: () => <h1>Settings drawn</h1> };
+    });
+    installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
+    window.location.hash = '#/';
+    const { AppRoutes } = await import('./router');
+    render(
+      <HashRouter>
+        <AppRoutes />
+      </HashRouter>,
+    );
+    const settings = await screen.findByRole('link', { name: 'Settings' });
+    intent(screen.getByRole('link', { name: 'Library' }).parentElement!);
+    await act(async () => {});
+    expect(fetched).toBe(0);
+    intent(settings.firstElementChild ?? settings);
+    await waitFor(() => expect(fetched).toBe(1));
+    expect(window.location.hash).toBe('#/');
+    vi.doUnmock('../pages/SettingsPage');
   });
 });

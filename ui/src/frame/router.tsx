@@ -1,5 +1,5 @@
-import type { ComponentType, ReactNode } from 'react';
-import { useLocation, useRoutes, type RouteObject } from 'react-router';
+import { useEffect, type ComponentType, type ReactNode } from 'react';
+import { matchRoutes, useLocation, useRoutes, type RouteObject } from 'react-router';
 import { DiscoverPage } from '../pages/DiscoverPage';
 import { AppShell } from './AppShell';
 import { onDemand, usePiece, type Piece } from './onDemand';
@@ -12,12 +12,14 @@ function PageOnDemand({ piece, loading }: { piece: Piece<object>; loading: React
 }
 
 /**
- * A page whose code is fetched when it is first opened. Until it arrives the
- * page's place shows `loading`; a fetch that fails reaches the route's error
- * boundary with its reason.
+ * A page whose code is fetched when it is first opened, or earlier when the
+ * user points at or focuses a link to it. Until it arrives the page's place
+ * shows `loading`; a fetch that fails reaches the route's error boundary with
+ * its reason. Spread into the page's route: the piece goes in its `handle`.
  */
 function pageOnDemand(load: () => Promise<ComponentType>, loading: ReactNode) {
-  return <PageOnDemand piece={onDemand<object>(load)} loading={loading} />;
+  const piece = onDemand<object>(load);
+  return { element: <PageOnDemand piece={piece} loading={loading} />, handle: piece };
 }
 
 // Hash routes: both windows load the same document, and the desktop-layer window
@@ -31,52 +33,65 @@ export const appRoutes: RouteObject[] = [
       { index: true, element: <DiscoverPage /> },
       {
         path: 'search',
-        element: pageOnDemand(() => import('../pages/SearchPage').then((m) => m.SearchPage), <PackGridLoading />),
+        ...pageOnDemand(() => import('../pages/SearchPage').then((m) => m.SearchPage), <PackGridLoading />),
       },
       {
         path: 'pack/:packId',
-        element: pageOnDemand(
+        ...pageOnDemand(
           () => import('../pages/PackDetailPage').then((m) => m.PackDetailPage),
           <PackDetailLoading />,
         ),
       },
       {
         path: 'library',
-        element: pageOnDemand(() => import('../pages/LibraryPage').then((m) => m.LibraryPage), <PackGridLoading />),
+        ...pageOnDemand(() => import('../pages/LibraryPage').then((m) => m.LibraryPage), <PackGridLoading />),
       },
       {
         path: 'installed',
-        element: pageOnDemand(
+        ...pageOnDemand(
           () => import('../pages/InstalledPage').then((m) => m.InstalledPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create',
-        element: pageOnDemand(
+        ...pageOnDemand(
           () => import('../pages/CreatorProjectsPage').then((m) => m.CreatorProjectsPage),
           <SpinnerLoading size="small" />,
         ),
       },
       {
         path: 'create/:projectId',
-        element: pageOnDemand(
+        ...pageOnDemand(
           () => import('../pages/CreatorEditorPage').then((m) => m.CreatorEditorPage),
           <SpinnerLoading />,
         ),
       },
       {
         path: 'settings',
-        element: pageOnDemand(() => import('../pages/SettingsPage').then((m) => m.SettingsPage), <SpinnerLoading />),
+        ...pageOnDemand(() => import('../pages/SettingsPage').then((m) => m.SettingsPage), <SpinnerLoading />),
       },
     ],
   },
   {
     path: '/desktop-layer',
-    element: pageOnDemand(() => import('../pages/DesktopLayerPage').then((m) => m.DesktopLayerPage), null),
+    ...pageOnDemand(() => import('../pages/DesktopLayerPage').then((m) => m.DesktopLayerPage), null),
   },
   { path: '*', element: <RouteNotFound /> },
 ];
+
+/**
+ * Starts fetching the code of the page a link leads to (the target or its
+ * nearest link): pointing at a link or focusing it comes a moment before
+ * opening it, so the code is on its way, or there, when the page opens.
+ */
+export function fetchPageOfLink(target: EventTarget | null): void {
+  const href = target instanceof Element ? target.closest('a[href^="#/"]')?.getAttribute('href') : undefined;
+  if (!href) return;
+  for (const { route } of matchRoutes(appRoutes, href.slice(1)) ?? []) {
+    (route.handle as Piece<object> | undefined)?.fetch().catch(() => {});
+  }
+}
 
 /**
  * The routes under a declarative router (the page's HashRouter): the page loads
@@ -84,5 +99,14 @@ export const appRoutes: RouteObject[] = [
  */
 export function AppRoutes() {
   const { key } = useLocation();
+  useEffect(() => {
+    const onIntent = (event: Event) => fetchPageOfLink(event.target);
+    document.addEventListener('pointerover', onIntent);
+    document.addEventListener('focusin', onIntent);
+    return () => {
+      document.removeEventListener('pointerover', onIntent);
+      document.removeEventListener('focusin', onIntent);
+    };
+  }, []);
   return <RouteErrorBoundary locationKey={key}>{useRoutes(appRoutes)}</RouteErrorBoundary>;
 }
