@@ -4,14 +4,7 @@
 // thread of its own, whatever the page is busy with), recording when each
 // key's text reaches the screen. Shared by the desktop typing test and
 // bench/creator_typing.mjs.
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
-
-import { buildDir } from './lib.mjs';
-
-const RUN_TIMEOUT_MS = 240_000;
+import { runDesktop } from './desktop-window.mjs';
 
 /**
  * Runs tamber_e2e_host under Xvfb (1600 × 1000) with a fresh data folder until
@@ -19,39 +12,7 @@ const RUN_TIMEOUT_MS = 240_000;
  * script's value. Extra environment in `env`.
  */
 export async function runDesktopScript(pageScript, { env = {} } = {}) {
-  const work = await mkdtemp(path.join(os.tmpdir(), 'tamber-desktop-typing-'));
-  try {
-    const scriptFile = path.join(work, 'page-script.js');
-    await writeFile(scriptFile, pageScript);
-    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', path.join(buildDir, 'tamber_e2e_host')], {
-      env: { ...process.env, ...env, TAMBER_DATA_DIR: path.join(work, 'data'), TAMBER_TEST_PAGE_SCRIPT: scriptFile },
-      stdio: ['ignore', 'pipe', 'pipe'],
-      detached: true, // its own process group, so a hung run can be ended whole
-    });
-    let stdout = '';
-    let stderr = '';
-    child.stdout.on('data', (chunk) => (stdout += chunk));
-    child.stderr.on('data', (chunk) => (stderr += chunk));
-    const ended = await new Promise((resolve) => {
-      const timer = setTimeout(() => {
-        process.kill(-child.pid, 'SIGKILL');
-        resolve({ timedOut: true });
-      }, RUN_TIMEOUT_MS);
-      child.once('exit', (code, signal) => {
-        clearTimeout(timer);
-        resolve({ code, signal });
-      });
-    });
-    const report = `\n--- stdout\n${stdout}\n--- stderr\n${stderr}`;
-    if (ended.timedOut) throw new Error(`the window did not close within ${RUN_TIMEOUT_MS} ms${report}`);
-    const error = stdout.match(/^tamber-test-error (.*)$/m);
-    if (error) throw new Error(`the page script failed: ${error[1]}${report}`);
-    const result = stdout.match(/^tamber-test-result (.*)$/m);
-    if (!result) throw new Error(`no result line (ended with ${ended.code ?? ended.signal})${report}`);
-    return JSON.parse(result[1]);
-  } finally {
-    await rm(work, { recursive: true, force: true });
-  }
+  return (await runDesktop({ program: 'tamber_e2e_host', pageScript, env, timeoutMs: 240_000 })).result;
 }
 
 /**

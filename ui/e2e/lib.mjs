@@ -153,6 +153,13 @@ export async function invoke(host, command, args = {}, { token = host.token, hea
   return { ...response, json };
 }
 
+/** A command that must succeed; answers its result. */
+export async function invokeOk(host, command, args) {
+  const answer = await invoke(host, command, args);
+  if (answer.status !== 200) throw new Error(`${command} answered ${answer.status}: ${answer.body}`);
+  return answer.json;
+}
+
 /**
  * Opens /events and collects its frames. Answers { events, waitFor(name), close() }
  * once the stream's headers have arrived.

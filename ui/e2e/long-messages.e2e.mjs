@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 
 import { dialogSettled, failCommand } from './a11y-support.mjs';
-import { invoke, test } from './lib.mjs';
+import { invokeOk as ok, test } from './lib.mjs';
 import { screenshot, withScriptedShell } from './shell-support.mjs';
 
 const long = 'W'.repeat(60);
@@ -16,12 +16,6 @@ const sizes = [
   { zoom: '1040 x 660', window: { width: 1040, height: 660 }, context: {} },
   { zoom: '200%', window: { width: 520, height: 330 }, context: { deviceScaleFactor: 2 } },
 ];
-
-async function ok(host, command, args) {
-  const answer = await invoke(host, command, args);
-  assert.equal(answer.status, 200, `${command}: ${answer.body}`);
-  return answer.json;
-}
 
 async function routeDrawn(page) {
   await page.waitForFunction(

@@ -13,7 +13,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 import { dialogSettled } from './a11y-support.mjs';
-import { invoke, test } from './lib.mjs';
+import { invokeOk as ok, test } from './lib.mjs';
 import { tinyPng, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
@@ -22,12 +22,6 @@ const pack = { id: 'orbital-night', name: 'Orbital Night' };
 const betweenPresses = 180;
 // The page takes two presses this far apart for a double-click.
 const doubleClickMs = 500;
-
-async function ok(host, command, args) {
-  const answer = await invoke(host, command, args);
-  assert.equal(answer.status, 200, `${command}: ${answer.body}`);
-  return answer.json;
-}
 
 const main = (page) => page.locator('main');
 const pressEnterOn = async (locator) => {

@@ -8,14 +8,8 @@
 
 import assert from 'node:assert/strict';
 
-import { invoke, test, withBrowser, withHost } from './lib.mjs';
+import { invokeOk as ok, test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
-
-async function ok(host, command, args) {
-  const answer = await invoke(host, command, args);
-  assert.equal(answer.status, 200, `${command}: ${answer.body}`);
-  return answer.json;
-}
 
 /** The built-in packs with their previews. */
 async function builtInPacks(host) {
