@@ -7,7 +7,8 @@
 //
 // Each page is loaded with the browser's cache switched off RUNS times,
 // alternating; the figure is the median of navigation start to the end of
-// the load event. The weight is every file the page loaded, each gzip -9'd.
+// the load event. The weight is every file the load carried, each gzip -9'd
+// (what the page fetches ahead in its idle time afterwards is not counted).
 //
 // Then the opening of every other page and of the two dialogs that pages open:
 // the first opening in a freshly loaded page (which fetches that page's code)
@@ -95,12 +96,15 @@ async function measure(context, url) {
     if (response.request().resourceType() !== 'eventsource' && response.status() === 200) loaded.add(response.url());
   });
   await page.goto(url, { waitUntil: 'load' });
-  const ms = await page.evaluate(() => {
+  const { ms, ofTheLoad } = await page.evaluate(() => {
     const [navigation] = performance.getEntriesByType('navigation');
-    return navigation.loadEventEnd - navigation.startTime;
+    const asked = performance.getEntriesByType('resource').filter((entry) => entry.startTime < navigation.loadEventEnd);
+    return { ms: navigation.loadEventEnd - navigation.startTime, ofTheLoad: [navigation.name, ...asked.map((entry) => entry.name)] };
   });
   await page.close();
-  return { ms, urls: [...loaded] };
+  // The first page's weight is what its load carried: code fetched ahead in
+  // the idle time after it is not counted.
+  return { ms, urls: [...loaded].filter((url) => ofTheLoad.includes(url)) };
 }
 
 async function gzipWeight(urls) {

@@ -1,12 +1,13 @@
-// The page's code in pieces: a start fetches the shell and Discover, and each
-// other page's code (and each dialog's) comes when the user first reaches it,
-// served by the host under the same content security policy.
+// The page's code in pieces: a start's load carries the shell and Discover; the
+// other pages' and the dialogs' code follows in the window's idle time (or at
+// a page's first opening, if that comes first), served by the host under the
+// same content security policy.
 import assert from 'node:assert/strict';
 
 import { test, withBrowser, withHost } from './lib.mjs';
 import { assertNoPageErrors, openShell } from './shell-support.mjs';
 
-// A text that only one piece of the page carries, for each piece a start must not fetch.
+// A text that only one piece of the page carries, for each piece a start's load must not carry.
 const laterPieces = {
   settings: 'Roll back on failure',
   creatorEditor: 'Tags (comma separated, lowercase)',
@@ -35,30 +36,54 @@ function recordViolations() {
 
 const carrying = (scripts, text) => scripts.filter((script) => script.text.includes(text)).map((script) => script.url);
 
-test('a start fetches only the shell and Discover; Settings and the preview come when reached', async () => {
+/** The scripts the page asked for before its load event ended. */
+const scriptsOfTheLoad = (page) =>
+  page.evaluate(() => {
+    const [navigation] = performance.getEntriesByType('navigation');
+    return performance
+      .getEntriesByType('resource')
+      .filter((entry) => entry.name.endsWith('.js') && entry.startTime < navigation.loadEventEnd)
+      .map((entry) => entry.name);
+  });
+
+test("a start's load carries only the shell and Discover; the rest follows when idle, so openings fetch nothing", async () => {
   await withHost(async (host) => {
     await withBrowser(async (page) => {
       await page.addInitScript(recordViolations);
       const scripts = recordScripts(page);
       await openShell(page, host.url);
       await page.locator('main h1').waitFor({ state: 'attached' });
-      await page.waitForLoadState('networkidle');
+      await page.waitForFunction(() => document.readyState === 'complete');
+      const ofTheLoad = await scriptsOfTheLoad(page);
       for (const [piece, text] of Object.entries(laterPieces)) {
-        assert.deepEqual(carrying(scripts, text), [], `a start fetched the code of ${piece}`);
+        const carriers = carrying(scripts, text);
+        assert.deepEqual(
+          carriers.filter((url) => ofTheLoad.includes(url)),
+          [],
+          `the start's load carried the code of ${piece}`,
+        );
       }
-      const atStart = scripts.length;
+
+      // Then, in the window's idle time, each of them once.
+      for (const [piece, text] of Object.entries(laterPieces)) {
+        const deadline = Date.now() + 10_000;
+        while (carrying(scripts, text).length === 0 && Date.now() < deadline) await page.waitForTimeout(50);
+        assert.equal(carrying(scripts, text).length, 1, `the code of ${piece} was fetched ahead once`);
+      }
+      await page.waitForLoadState('networkidle');
+      const ahead = scripts.length;
 
       await page.getByRole('link', { name: 'Settings' }).click();
       await page.locator('main h1', { hasText: 'Settings' }).waitFor({ state: 'attached' });
-      assert.equal(carrying(scripts.slice(atStart), laterPieces.settings).length, 1, 'Settings brought its own code');
-
-      await page.goto(`${host.url}#/pack/tamber-pack1`);
+      await page.evaluate(() => (location.hash = '#/pack/tamber-pack1'));
       await page.getByRole('button', { name: 'Interactive preview' }).first().click();
       await page.getByRole('dialog').waitFor();
       await page.waitForLoadState('networkidle');
-      assert.equal(carrying(scripts, laterPieces.preview).length, 1, 'the preview brought its own code');
-      // The preview hands over to the install dialog in one step, so that code comes with it.
-      assert.equal(carrying(scripts, laterPieces.installDialog).length, 1, 'the install dialog came with the preview');
+      assert.deepEqual(
+        scripts.slice(ahead).map((script) => script.url),
+        [],
+        'an opening fetched code that had come ahead',
+      );
 
       for (const script of scripts.filter((s) => s.url.includes('/assets/'))) {
         assert.match(script.type, /^text\/javascript/, script.url);

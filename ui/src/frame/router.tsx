@@ -1,9 +1,20 @@
-import { useEffect, type ComponentType, type ReactNode } from 'react';
-import { matchRoutes, useLocation, useRoutes, type RouteObject } from 'react-router';
+import { useEffect, useLayoutEffect, useState, type ComponentType, type ReactNode } from 'react';
+import {
+  matchRoutes,
+  Router,
+  UNSAFE_createHashHistory as createHashHistory,
+  useLocation,
+  useRoutes,
+  type Location,
+  type NavigationType,
+  type RouteObject,
+} from 'react-router';
 import { DiscoverPage } from '../pages/DiscoverPage';
 import { AppShell } from './AppShell';
 import { onDemand, usePiece, type Piece } from './onDemand';
+import type { Fetchable } from './preload';
 import { PackDetailLoading, PackGridLoading, SpinnerLoading } from './PageLoading';
+import { useReadyLocation } from './readyLocation';
 import { RouteErrorBoundary, RouteNotFound } from './RouteError';
 
 function PageOnDemand({ piece, loading }: { piece: Piece<object>; loading: ReactNode }) {
@@ -80,6 +91,20 @@ export const appRoutes: RouteObject[] = [
   { path: '*', element: <RouteNotFound /> },
 ];
 
+/** The pieces of code the pages at `pathname` are drawn from. */
+function piecesAt(pathname: string): Piece<object>[] {
+  return (matchRoutes(appRoutes, pathname) ?? []).flatMap(({ route }) =>
+    route.handle ? [route.handle as Piece<object>] : [],
+  );
+}
+
+const piecesOf = (location: Location) => piecesAt(location.pathname);
+
+/** The code of every page the shell shows but Discover, which comes with the shell. */
+export const shellPagePieces: readonly Fetchable[] = (appRoutes[0]?.children ?? []).flatMap((route) =>
+  route.handle ? [route.handle as Piece<object>] : [],
+);
+
 /**
  * Starts fetching the code of the page a link leads to (the target or its
  * nearest link): pointing at a link or focusing it comes a moment before
@@ -88,13 +113,33 @@ export const appRoutes: RouteObject[] = [
 export function fetchPageOfLink(target: EventTarget | null): void {
   const href = target instanceof Element ? target.closest('a[href^="#/"]')?.getAttribute('href') : undefined;
   if (!href) return;
-  for (const { route } of matchRoutes(appRoutes, href.slice(1)) ?? []) {
-    (route.handle as Piece<object> | undefined)?.fetch().catch(() => {});
-  }
+  for (const piece of piecesAt(href.slice(1))) piece.fetch().catch(() => {});
 }
 
 /**
- * The routes under a declarative router (the page's HashRouter): the page loads
+ * The page's hash router: the router HashRouter is, with the same history,
+ * except that it draws a location once the code of its pages is at hand (see
+ * useReadyLocation). Everything under it, the shell and the links included,
+ * sees the location being drawn, and nothing is drawn again while the next
+ * page's code is on the way.
+ */
+export function AppRouter({ children }: { children: ReactNode }) {
+  const [history] = useState(() => createHashHistory({ v5Compat: true }));
+  const [state, setState] = useState<{ action: NavigationType; location: Location }>(() => ({
+    action: history.action,
+    location: history.location,
+  }));
+  useLayoutEffect(() => history.listen(({ action, location }) => setState({ action, location })), [history]);
+  const location = useReadyLocation(state.location, piecesOf);
+  return (
+    <Router location={location} navigationType={state.action} navigator={history}>
+      {children}
+    </Router>
+  );
+}
+
+/**
+ * The routes under a declarative router (the page's AppRouter): the page loads
  * no data through the router, so it carries none of a data router's machinery.
  */
 export function AppRoutes() {
