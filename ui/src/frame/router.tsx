@@ -23,8 +23,9 @@ function PageOnDemand({ piece, loading }: { piece: Piece<object>; loading: React
 }
 
 /**
- * A page whose code is fetched when it is first opened, or earlier when the
- * user points at or focuses a link to it. Until it arrives the page's place
+ * A page whose code is fetched when it is first opened, or earlier: in the
+ * window's idle time after the first page's load, or when the user points at
+ * or focuses a link to it. Until it arrives the page's place
  * shows `loading`; a fetch that fails reaches the route's error boundary with
  * its reason. Spread into the page's route: the piece goes in its `handle`.
  */
@@ -91,19 +92,18 @@ export const appRoutes: RouteObject[] = [
   { path: '*', element: <RouteNotFound /> },
 ];
 
+/** The piece of code a route's page is drawn from: none for a page that comes with the shell. */
+const pieceOf = (route: RouteObject): Piece<object>[] => (route.handle ? [route.handle as Piece<object>] : []);
+
 /** The pieces of code the pages at `pathname` are drawn from. */
 function piecesAt(pathname: string): Piece<object>[] {
-  return (matchRoutes(appRoutes, pathname) ?? []).flatMap(({ route }) =>
-    route.handle ? [route.handle as Piece<object>] : [],
-  );
+  return (matchRoutes(appRoutes, pathname) ?? []).flatMap(({ route }) => pieceOf(route));
 }
 
 const piecesOf = (location: Location) => piecesAt(location.pathname);
 
 /** The code of every page the shell shows but Discover, which comes with the shell. */
-export const shellPagePieces: readonly Fetchable[] = (appRoutes[0]?.children ?? []).flatMap((route) =>
-  route.handle ? [route.handle as Piece<object>] : [],
-);
+export const shellPagePieces: readonly Fetchable[] = (appRoutes[0]?.children ?? []).flatMap(pieceOf);
 
 /**
  * Starts fetching the code of the page a link leads to (the target or its
