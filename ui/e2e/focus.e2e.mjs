@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import { dialogGone, dialogSettled, holdCommand } from './a11y-support.mjs';
 import { invoke, test } from './lib.mjs';
-import { brokenImports, raiseDangerToasts, tinyPng, withScriptedShell } from './shell-support.mjs';
+import { brokenImports, projectWithAssets, raiseDangerToasts, tinyPng, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
@@ -524,20 +524,7 @@ const removableLists = [
   {
     what: 'a creator project\'s assets',
     list: 'assets',
-    setup: async (host) => {
-      const project = await ok(host, 'creator_create', { name: 'Quiet Harbour' });
-      for (let round = 0; round < 4; round += 1) {
-        await ok(host, 'creator_import_asset', { projectId: project.id, category: 'wallpapers' });
-      }
-      return `#/create/${project.id}`;
-    },
-    dialogs: async (folder) =>
-      Promise.all(
-        ['one', 'two', 'three', 'four'].map(async (name) => {
-          await writeFile(path.join(folder, `${name}.png`), tinyPng);
-          return { answer: 'path', path: path.join(folder, `${name}.png`) };
-        }),
-      ),
+    ...projectWithAssets(4),
     open: (page) => pressEnterOn(page.locator('main').getByRole('button', { name: 'Assets', exact: true })),
     control: /^Remove /,
     final: true,

@@ -9,12 +9,10 @@
 // presses nothing more.
 
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
-import path from 'node:path';
 
 import { dialogSettled } from './a11y-support.mjs';
 import { invokeOk as ok, test } from './lib.mjs';
-import { tinyPng, withScriptedShell } from './shell-support.mjs';
+import { projectWithAssets, withScriptedShell } from './shell-support.mjs';
 
 const size = { width: 1040, height: 660 };
 const pack = { id: 'orbital-night', name: 'Orbital Night' };
@@ -81,20 +79,7 @@ const lists = [
   {
     what: "a project's assets",
     list: 'assets',
-    setup: async (host) => {
-      const project = await ok(host, 'creator_create', { name: 'Quiet Harbour' });
-      for (let round = 0; round < 10; round += 1) {
-        await ok(host, 'creator_import_asset', { projectId: project.id, category: 'wallpapers' });
-      }
-      return `#/create/${project.id}`;
-    },
-    dialogs: async (folder) =>
-      Promise.all(
-        Array.from({ length: 10 }, (_, index) => `asset-${index + 1}`).map(async (name) => {
-          await writeFile(path.join(folder, `${name}.png`), tinyPng);
-          return { answer: 'path', path: path.join(folder, `${name}.png`) };
-        }),
-      ),
+    ...projectWithAssets(10),
     open: (page) => pressEnterOn(main(page).getByRole('button', { name: 'Assets', exact: true })),
     control: /^Remove /,
     final: true,

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { withBrowser, withHost } from './lib.mjs';
+import { invokeOk, withBrowser, withHost } from './lib.mjs';
 
 const uiDir = fileURLToPath(new URL('..', import.meta.url));
 const distDir = path.join(uiDir, 'dist');
@@ -71,6 +71,30 @@ export const tinyPng = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGNQMEgAIgYIBQASTgLBP8tABQAAAABJRU5ErkJggg==',
   'base64',
 );
+
+/**
+ * A list case's setup and file answers for a creator project holding `count`
+ * imported wallpapers, each a tiny picture: `setup(host)` makes the project and
+ * answers its page, `dialogs(folder)` the pictures its imports pick.
+ */
+export function projectWithAssets(count) {
+  return {
+    setup: async (host) => {
+      const project = await invokeOk(host, 'creator_create', { name: 'Quiet Harbour' });
+      for (let round = 0; round < count; round += 1) {
+        await invokeOk(host, 'creator_import_asset', { projectId: project.id, category: 'wallpapers' });
+      }
+      return `#/create/${project.id}`;
+    },
+    dialogs: async (folder) =>
+      Promise.all(
+        Array.from({ length: count }, (_, index) => path.join(folder, `asset-${index + 1}.png`)).map(async (file) => {
+          await writeFile(file, tinyPng);
+          return { answer: 'path', path: file };
+        }),
+      ),
+  };
+}
 
 /**
  * A fresh program and its page at `hash`, shown in `window`. `setup(host)`
