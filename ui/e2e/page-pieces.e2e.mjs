@@ -106,3 +106,26 @@ test('a page whose code cannot be fetched shows the error screen with the reason
     });
   });
 });
+
+test("a double-click on a link whose page's code is still on the way opens that page once: Back leaves it", async () => {
+  await withHost(async (host) => {
+    await withBrowser(async (page) => {
+      // The page stays while the code travels; the second click lands on the same link.
+      await page.route(/\/assets\/SettingsPage-[^/]*\.js$/, async (route) => {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        await route.continue();
+      });
+      await openShell(page, host.url);
+      await page.locator('main h1').waitFor({ state: 'attached' });
+      const steps = await page.evaluate(() => history.length);
+      await page.getByRole('link', { name: 'Settings' }).dblclick();
+      await page.locator('main h1', { hasText: 'Settings' }).waitFor({ state: 'attached' });
+      assert.equal(await page.evaluate(() => history.length), steps + 1, 'the double-click made two steps');
+      await page.goBack();
+      await page.waitForFunction(
+        () => (location.hash || '#/') === '#/' && !document.querySelector('main h1')?.textContent?.includes('Settings'),
+      );
+      assertNoPageErrors(page);
+    });
+  });
+});

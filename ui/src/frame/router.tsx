@@ -1,12 +1,15 @@
 import { useEffect, useLayoutEffect, useState, type ComponentType, type ReactNode } from 'react';
 import {
+  createPath,
   matchRoutes,
+  parsePath,
   Router,
   UNSAFE_createHashHistory as createHashHistory,
   useLocation,
   useRoutes,
   type Location,
   type NavigationType,
+  type Navigator,
   type RouteObject,
 } from 'react-router';
 import { DiscoverPage } from '../pages/DiscoverPage';
@@ -125,6 +128,21 @@ export function fetchPageOfLink(target: EventTarget | null): void {
  */
 export function AppRouter({ children }: { children: ReactNode }) {
   const [history] = useState(() => createHashHistory({ v5Compat: true }));
+  // A link judges "the address it leads to is the current one" (and then
+  // replaces rather than adds a step) by the location drawn. While the next
+  // page is awaited that is still the page before, so a second click on the
+  // same link must be judged by the history's own address: it is no new step.
+  const [navigator] = useState<Navigator>(() => ({
+    createHref: history.createHref,
+    createURL: history.createURL,
+    encodeLocation: history.encodeLocation,
+    go: history.go,
+    replace: history.replace,
+    push: (to, state) =>
+      createPath(typeof to === 'string' ? parsePath(to) : to) === createPath(history.location)
+        ? history.replace(to, state)
+        : history.push(to, state),
+  }));
   const [state, setState] = useState<{ action: NavigationType; location: Location }>(() => ({
     action: history.action,
     location: history.location,
@@ -132,7 +150,7 @@ export function AppRouter({ children }: { children: ReactNode }) {
   useLayoutEffect(() => history.listen(({ action, location }) => setState({ action, location })), [history]);
   const location = useReadyLocation(state.location, piecesOf);
   return (
-    <Router location={location} navigationType={state.action} navigator={history}>
+    <Router location={location} navigationType={state.action} navigator={navigator}>
       {children}
     </Router>
   );
