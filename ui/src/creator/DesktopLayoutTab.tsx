@@ -4,6 +4,7 @@ import { Card, mergeClassNames, FieldLabel } from '../kit';
 import { artworkPatterns, defaultArtwork, withStopColour } from './editing';
 import { LabeledSlider } from './LabeledSlider';
 import type { ManifestTabProps } from './OverviewTab';
+import { useDraft } from './useDraft';
 
 const capitalise = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
 
@@ -22,9 +23,14 @@ function ColourField({ label, value, onChange }: { label: string; value: string;
   );
 }
 
-export function DesktopLayoutTab({ manifest, patch }: ManifestTabProps) {
-  const artwork = manifest.artwork ?? defaultArtwork;
-  const change = (next: ArtworkSpec) => patch({ artwork: next });
+export function DesktopLayoutTab({ manifest, patch, revision }: ManifestTabProps) {
+  // The tab keeps its own artwork, so a change redraws the tab (and its live
+  // preview) at once and the rest of the editor a moment later.
+  const [artwork, setArtwork] = useDraft(manifest.artwork ?? defaultArtwork, revision);
+  const change = (next: ArtworkSpec) => {
+    setArtwork(next);
+    patch({ artwork: next });
+  };
   const set = (fields: Partial<ArtworkSpec>) => change({ ...artwork, ...fields });
   const start = artwork.stops[0]?.color ?? defaultArtwork.stops[0].color;
   const end = artwork.stops[artwork.stops.length - 1]?.color ?? defaultArtwork.stops[1].color;

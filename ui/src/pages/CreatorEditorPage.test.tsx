@@ -92,7 +92,7 @@ describe('CreatorEditorPage', () => {
     fireEvent.change(screen.getByRole('textbox', { name: 'Tags' }), {
       target: { value: 'Dark, Neo_Tokyo!, , Retro Wave' },
     });
-    expect(screen.getByTestId('tag-badges').textContent).toBe('#dark#neotokyo#retrowave');
+    await waitFor(() => expect(screen.getByTestId('tag-badges').textContent).toBe('#dark#neotokyo#retrowave'));
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
   });
 

@@ -18,7 +18,8 @@ import { ComponentsTab } from '../creator/ComponentsTab';
 import { DesktopLayoutTab } from '../creator/DesktopLayoutTab';
 import { patchManifest } from '../creator/editing';
 import { ExportTab } from '../creator/ExportTab';
-import { OverviewTab } from '../creator/OverviewTab';
+import { LaidOutAlone } from '../creator/LaidOutAlone';
+import { OverviewTab, type ManifestPatch } from '../creator/OverviewTab';
 import { CreatorPreviewLauncher, PreviewTab } from '../creator/PreviewTab';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
@@ -52,37 +53,71 @@ function TopBadge({ project }: { project: CreatorProject }) {
 export function CreatorEditorPage() {
   const { projectId } = useParams();
   const toast = useAppStore((state) => state.toast);
+  // The project as the page shows it; its manifest is the working copy as last published.
   const [project, setProject] = useState<CreatorProject>();
   // The manifest as last stored, which the preview shows.
   const [stored, setStored] = useState<PackManifest>();
   const [tab, setTab] = useState<CreatorTab>('overview');
   const [dirty, setDirty] = useState(false);
   const [previewOpen, setPreviewOpen] = useState(false);
+  // Counts the times the stored project replaced the working copy; the fields then take its values.
+  const [revision, setRevision] = useState(0);
   // Saving, adding or removing files and exporting each store the project and
   // read it back, so they run one at a time: the buttons that start them are
   // busy together, and a press while one runs does nothing.
   const { busy: working, run } = useSharedWork(`creator-project:${projectId}`);
-  // The latest working copy, for saves started from callbacks made before the last edit.
+  // The latest project, for saves started from callbacks made before the last render.
   const projectRef = useRef<CreatorProject>(undefined);
+  // The working manifest with every edit, current at once. A key redraws only
+  // its field; the page (title, tabs) follows when the edit is published, a
+  // moment later, and whatever stores the project reads it from here.
+  const workingRef = useRef<PackManifest>(undefined);
+  const publishTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const dirtyRef = useRef(false);
   // Counts local edits, so a save can tell whether the user went on typing while it ran.
   const editsRef = useRef(0);
   projectRef.current = project;
   dirtyRef.current = dirty;
 
+  const cancelPublish = useCallback(() => {
+    clearTimeout(publishTimer.current);
+    publishTimer.current = undefined;
+  }, []);
+
+  /** Shows the working manifest with every edit so far on the page. */
+  const publish = useCallback(() => {
+    cancelPublish();
+    const manifest = workingRef.current;
+    setProject((current) => (current && manifest && current.manifest !== manifest ? { ...current, manifest } : current));
+  }, [cancelPublish]);
+
+  /** Publishes at once an edit still waiting, so what the page draws next has it. */
+  const flushEdits = useCallback(() => {
+    if (publishTimer.current !== undefined) publish();
+  }, [publish]);
+
+  useEffect(() => cancelPublish, [cancelPublish]);
+
   /**
    * The stored project replaces the working copy, unless the user has edited
    * since `editsBefore`: those edits are not in what was stored, so they stay on
    * screen, still unsaved. Answers whether the working copy is the stored one.
    */
-  const adoptStored = useCallback((stored: CreatorProject, editsBefore: number) => {
-    if (editsRef.current === editsBefore) {
-      setProject(stored);
-      return true;
-    }
-    setProject((working) => (working ? { ...stored, manifest: working.manifest } : stored));
-    return false;
-  }, []);
+  const adoptStored = useCallback(
+    (stored: CreatorProject, editsBefore: number) => {
+      cancelPublish();
+      if (editsRef.current === editsBefore) {
+        workingRef.current = stored.manifest;
+        setProject(stored);
+        setRevision((count) => count + 1);
+        return true;
+      }
+      const manifest = workingRef.current ?? stored.manifest;
+      setProject({ ...stored, manifest });
+      return false;
+    },
+    [cancelPublish],
+  );
 
   /** Reads the stored project; edits made since `editsBefore` stay on screen. */
   const load = useCallback(
@@ -105,19 +140,30 @@ export function CreatorEditorPage() {
     void load();
   }, [load]);
 
-  const patch = useCallback((fields: Partial<PackManifest>) => {
-    setProject((current) => (current ? { ...current, manifest: patchManifest(current.manifest, fields) } : current));
-    editsRef.current += 1;
-    setDirty(true);
-  }, []);
+  const patch = useCallback(
+    (fields: ManifestPatch) => {
+      const current = workingRef.current;
+      if (!current) return;
+      workingRef.current = patchManifest(current, typeof fields === 'function' ? fields(current) : fields);
+      editsRef.current += 1;
+      // The save button shows the first edit at once, so a press right after it saves.
+      if (!dirtyRef.current) {
+        dirtyRef.current = true;
+        setDirty(true);
+      }
+      publishTimer.current ??= setTimeout(publish, 0);
+    },
+    [publish],
+  );
 
   /** True when the working copy is stored. Runs inside the project's work. */
   const saveNow = useCallback(async (): Promise<boolean> => {
     const current = projectRef.current;
-    if (!current) return false;
+    const manifest = workingRef.current;
+    if (!current || !manifest) return false;
     const editsSent = editsRef.current;
     try {
-      const saved = await commandApi.creator.save(current.id, current.manifest);
+      const saved = await commandApi.creator.save(current.id, manifest);
       if (adoptStored(saved, editsSent)) setDirty(false);
       setStored(saved.manifest);
       if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
@@ -157,7 +203,8 @@ export function CreatorEditorPage() {
 
   const manifest = project.manifest;
   // Plain block flow, not a flex column: the title changes with every key typed
-  // into Name, and a flex column would lay out the whole editor again each time.
+  // into Name, and a flex column would lay out the whole editor again each time;
+  // the title is laid out alone.
   return (
     <div className="space-y-5">
       <div className="flex items-center justify-between gap-4">
@@ -177,7 +224,9 @@ export function CreatorEditorPage() {
           </Button>
         </div>
       </div>
-      <h1 tabIndex={-1} className="text-2xl font-semibold wrap-anywhere text-base-50">{manifest.name}</h1>
+      <LaidOutAlone>
+        <h1 tabIndex={-1} className="text-2xl font-semibold wrap-anywhere text-base-50">{manifest.name}</h1>
+      </LaidOutAlone>
       <div className="grid gap-5 md:grid-cols-[12rem_minmax(0,1fr)]">
         <div role="group" className="flex flex-col gap-1" aria-label="Editor sections">
           {creatorTabs.map(({ id, label, Icon }) => (
@@ -185,7 +234,10 @@ export function CreatorEditorPage() {
               key={id}
               type="button"
               aria-current={tab === id ? 'page' : undefined}
-              onClick={() => setTab(id)}
+              onClick={() => {
+                flushEdits();
+                setTab(id);
+              }}
               className={mergeClassNames(
                 'flex items-center gap-2.5 rounded-lg px-3 py-2 text-left text-sm transition-colors',
                 tab === id ? 'bg-[var(--app-accent)]/15 text-base-50' : 'text-base-300 hover:bg-base-800',
@@ -196,9 +248,9 @@ export function CreatorEditorPage() {
           ))}
         </div>
         <div className="min-w-0">
-          {tab === 'overview' && <OverviewTab manifest={manifest} patch={patch} />}
+          {tab === 'overview' && <OverviewTab manifest={manifest} patch={patch} revision={revision} />}
           {tab === 'assets' && <AssetsTab projectId={project.id} busy={working} runChange={runChange} />}
-          {tab === 'layout' && <DesktopLayoutTab manifest={manifest} patch={patch} />}
+          {tab === 'layout' && <DesktopLayoutTab manifest={manifest} patch={patch} revision={revision} />}
           {tab === 'components' && <ComponentsTab manifest={manifest} interactive={false} />}
           {tab === 'interactive' && <ComponentsTab manifest={manifest} interactive />}
           {tab === 'preview' && <PreviewTab manifest={stored ?? manifest} onOpen={() => setPreviewOpen(true)} />}
