@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
+import { defaultArtwork } from '../creator/editing';
 import { useAppStore } from '../frame/store';
 import type { CreatorProject, PackManifest } from '../frame/types';
 import { byCommand, installFakeBridge } from '../test/fakeBridge';
@@ -41,15 +42,15 @@ function project(manifest: Partial<PackManifest> = {}): CreatorProject {
   };
 }
 
-/** A backend that keeps one stored project, as the real one does. */
-function storedProjectBackend(saveFails = false) {
+/** A backend that keeps one stored project, as the real one does; `storeAs` stands for what its store writes. */
+function storedProjectBackend(saveFails = false, storeAs = (manifest: PackManifest) => manifest) {
   let stored = project();
   const fake = installFakeBridge(
     byCommand({
       creator_get: () => stored,
       creator_save: (args) => {
         if (saveFails) throw { code: 'ioError', message: 'Disk full', hint: null };
-        stored = { ...stored, manifest: args.manifest as PackManifest };
+        stored = { ...stored, manifest: storeAs(args.manifest as PackManifest) };
         return stored;
       },
       creator_assets: () => [],
@@ -94,6 +95,63 @@ describe('CreatorEditorPage', () => {
     });
     await waitFor(() => expect(screen.getByTestId('tag-badges').textContent).toBe('#dark#neotokyo#retrowave'));
     expect(isDisabled(screen.getByRole('button', { name: 'Save changes' }))).toBe(false);
+  });
+
+  it('shows each key in its field at once and the title follows the name', async () => {
+    storedProjectBackend();
+    const name = (await renderEditor()) as HTMLInputElement;
+    fireEvent.change(name, { target: { value: 'Neon 2' } });
+    expect(name.value).toBe('Neon 2');
+    await waitFor(() => expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Neon 2'));
+  });
+
+  it.each([
+    ['Name', 'Neon 2', (m: PackManifest) => m.name],
+    ['Description', 'Late nights', (m: PackManifest) => m.description],
+    ['Version', '2.0.0', (m: PackManifest) => m.version],
+    ['License', 'MIT', (m: PackManifest) => m.license],
+    ['Author name', 'You', (m: PackManifest) => m.author?.name],
+    ['Tags', 'Neon, Night', (m: PackManifest) => m.tags?.join(',')],
+  ])('saves %s as typed right before the press, with what the page has not drawn yet', async (label, text, read) => {
+    const { stored } = storedProjectBackend();
+    await renderEditor();
+    fireEvent.change(screen.getByRole('textbox', { name: label }), { target: { value: text } });
+    // No wait between the key and the press: the page may still be on its way to drawing the edit.
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(useAppStore.getState().toasts.map((t) => t.title)).toContain('Saved'));
+    expect(read(stored().manifest)).toBe(label === 'Tags' ? 'neon,night' : text);
+    expect(stored().manifest.author?.name).toBe(label === 'Author name' ? 'You' : 'Me');
+  });
+
+  it('shows a Desktop Layout change at once and saves it with the whole default artwork', async () => {
+    const { stored } = storedProjectBackend();
+    await renderEditor();
+    fireEvent.click(screen.getByRole('button', { name: 'Desktop Layout' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Rings' }));
+    expect(screen.getByRole('button', { name: 'Rings' }).getAttribute('aria-pressed')).toBe('true');
+    fireEvent.change(screen.getByRole('slider', { name: 'Angle' }), { target: { value: '90' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(useAppStore.getState().toasts.map((t) => t.title)).toContain('Saved'));
+    expect(stored().manifest.artwork).toEqual({ ...defaultArtwork, pattern: 'rings', angle: 90 });
+  });
+
+  it('keeps an edit made right before moving to another tab and back', async () => {
+    storedProjectBackend();
+    const name = await renderEditor();
+    fireEvent.change(name, { target: { value: 'Neon 2' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Components' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Overview' }));
+    expect((screen.getByRole('textbox', { name: 'Name' }) as HTMLInputElement).value).toBe('Neon 2');
+  });
+
+  it('shows what was stored once a save has stored it', async () => {
+    // A store that writes the name without its outer spaces, as the page then shows it.
+    storedProjectBackend(false, (manifest) => ({ ...manifest, name: manifest.name.trim() }));
+    const name = (await renderEditor()) as HTMLInputElement;
+    fireEvent.change(name, { target: { value: '  Neon 2  ' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Save changes' }));
+    await waitFor(() => expect(name.value).toBe('Neon 2'));
+    expect(isDisabled(screen.getByRole('button', { name: 'Saved' }))).toBe(true);
   });
 
   it.each([
