@@ -5,44 +5,24 @@
 // them, and a click goes ahead of the queued keys.
 import assert from 'node:assert/strict';
 
-import { inCreatorEditor, runDesktopScript } from './desktop-typing.mjs';
+import { besideBusyProcesses, inCreatorEditor, runDesktopScript } from './desktop-typing.mjs';
 import { test } from './lib.mjs';
 
-// An even pace of about 28 keys a second, then at once a click on the next field.
-const TEXT = 'a steady typist ends this edit';
-const INTERVAL_MS = 35;
+const cases = [
+  { typed: 'Name', clicked: 'Tags' },
+  { typed: 'Description', clicked: 'Name' },
+  { typed: 'Tags', clicked: 'Author name' },
+];
 
-test('keys typed right before a click stay in the field they were typed into', async () => {
-  const cases = [
-    { typed: 'Name', clicked: 'Tags' },
-    { typed: 'Description', clicked: 'Name' },
-    { typed: 'Tags', clicked: 'Author name' },
-  ];
+/** Types `text` into each case's field at `intervalMs` a key, then at once clicks the other; checks where the keys went. */
+async function typeThenClickEach(text, intervalMs) {
   const result = await runDesktopScript(
     inCreatorEditor(
       'Typing check',
       `
       const out = [];
       for (const { typed, clicked } of ${JSON.stringify(cases)}) {
-        const target = field(typed);
-        target.focus();
-        target.setSelectionRange(target.value.length, target.value.length);
-        await afterFrame();
-        const before = { typed: target.value, clicked: field(clicked).value };
-        const at = await pointAt(field(clicked));
-        await call('e2e_x_type_then_click', { text: ${JSON.stringify(TEXT)}, intervalMs: ${INTERVAL_MS}, x: at.x, y: at.y });
-        await waitFor('the click', () => document.activeElement === field(clicked), 30000);
-        // Whatever the window still held has reached the page.
-        await pause(1500);
-        out.push({
-          typed, clicked,
-          typedAdded: field(typed).value.slice(before.typed.length),
-          typedKeptStart: field(typed).value.startsWith(before.typed),
-          clickedBefore: before.clicked,
-          clickedAfter: field(clicked).value,
-        });
-        field(clicked).blur();
-        await afterFrame();
+        out.push(await typeThenClick(typed, clicked, ${JSON.stringify(text)}, ${intervalMs}));
       }
       return out;
     `,
@@ -52,8 +32,19 @@ test('keys typed right before a click stay in the field they were typed into', a
     const where = `${outcome.typed}, then a click on ${outcome.clicked}: ${JSON.stringify(outcome)}`;
     assert.ok(outcome.typedKeptStart, where);
     // The Tags field shows its cleaned tags once left; the letters are all there.
-    const expected = outcome.typed === 'Tags' ? TEXT.replace(/ /g, '') : TEXT;
+    const expected = outcome.typed === 'Tags' ? text.replace(/ /g, '') : text;
     assert.equal(outcome.typedAdded.replace(outcome.typed === 'Tags' ? /[ ,]/g : /$^/, ''), expected, where);
     assert.equal(outcome.clickedAfter, outcome.clickedBefore, where);
   }
+}
+
+test('keys typed right before a click stay in the field they were typed into', async () => {
+  // An even pace of about 28 keys a second, then at once a click on the next field.
+  await typeThenClickEach('a steady typist ends this edit', 35);
+});
+
+test('on a busy machine, keys typed quickly right before a click stay in their field', async () => {
+  // Two busy processes per processor; 40 keys at 30 ms a key, which the
+  // header's search keeps whole under the same load.
+  await besideBusyProcesses(() => typeThenClickEach('pack of quiet neon lights for late hours', 30));
 });

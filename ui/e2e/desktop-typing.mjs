@@ -4,7 +4,30 @@
 // thread of its own, whatever the page is busy with), recording when each
 // key's text reaches the screen. Shared by the desktop typing test and
 // bench/creator_typing.mjs.
+import { spawn } from 'node:child_process';
+import { closeSync, openSync } from 'node:fs';
+import os from 'node:os';
+
 import { runDesktop } from './desktop-window.mjs';
+
+/**
+ * Runs `work` beside two busy processes per processor (each `yes` writing to
+ * /dev/null), as a build or a game in the background keeps a machine busy;
+ * they are ended when it settles, or when this program is stopped.
+ */
+export async function besideBusyProcesses(work, count = 2 * os.availableParallelism()) {
+  const sink = openSync('/dev/null', 'w');
+  const busy = Array.from({ length: count }, () => spawn('yes', [], { stdio: ['ignore', sink, 'ignore'] }));
+  closeSync(sink);
+  const end = () => busy.forEach((child) => child.kill('SIGKILL'));
+  process.once('exit', end);
+  try {
+    return await work(count);
+  } finally {
+    end();
+    process.off('exit', end);
+  }
+}
 
 /**
  * Runs tamber_e2e_host under Xvfb (1600 × 1000) with a fresh data folder until
@@ -19,7 +42,8 @@ export async function runDesktopScript(pageScript, { env = {} } = {}) {
  * The start of a page script: waits for the shell, creates a creator project
  * named `name` and opens its editor. Defines `bridge`, `call`, `pause`,
  * `waitFor`, `field(label)`, `afterFrame()`, `typeReal(element, text,
- * intervalMs)` and `pointAt(element)`.
+ * intervalMs)`, `pointAt(element)` and `typeThenClick(typed, clicked, text,
+ * intervalMs)`.
  */
 export function inCreatorEditor(name, body) {
   return `
@@ -89,6 +113,41 @@ export function inCreatorEditor(name, body) {
       }
       const box = element.getBoundingClientRect();
       return { x: Math.round(offset.x + box.left + box.width / 2), y: Math.round(offset.y + box.top + box.height / 2) };
+    };
+
+    /**
+     * Types text with real keys at an even pace at the end of the field labelled
+     * typed, then at once clicks the field labelled clicked; answers what each
+     * field gained once everything the window held has reached the page, and
+     * leaves both fields as they were, neither focused.
+     */
+    const typeThenClick = async (typed, clicked, text, intervalMs) => {
+      const target = field(typed);
+      target.focus();
+      target.setSelectionRange(target.value.length, target.value.length);
+      await afterFrame();
+      const before = { typed: target.value, clicked: field(clicked).value };
+      const at = await pointAt(field(clicked));
+      await call('e2e_x_type_then_click', { text, intervalMs, x: at.x, y: at.y });
+      await waitFor('the click', () => document.activeElement === field(clicked), 30000);
+      // Whatever the window still held has reached the page.
+      await pause(1500);
+      const outcome = {
+        typed, clicked,
+        typedAdded: field(typed).value.slice(before.typed.length),
+        typedKeptStart: field(typed).value.startsWith(before.typed),
+        clickedBefore: before.clicked,
+        clickedAfter: field(clicked).value,
+      };
+      // Back as they were, as the page's own input events would do it.
+      for (const [label, value] of [[typed, before.typed], [clicked, before.clicked]]) {
+        const element = field(label);
+        Object.getOwnPropertyDescriptor(Object.getPrototypeOf(element), 'value').set.call(element, value);
+        element.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      field(clicked).blur();
+      await afterFrame();
+      return outcome;
     };
     ${body}
   `;
