@@ -164,7 +164,11 @@ export function CreatorEditorPage() {
     const editsSent = editsRef.current;
     try {
       const saved = await commandApi.creator.save(current.id, manifest);
-      if (adoptStored(saved, editsSent)) setDirty(false);
+      if (adoptStored(saved, editsSent)) {
+        // At once, so a key that comes before the page is drawn again marks its edit unsaved.
+        dirtyRef.current = false;
+        setDirty(false);
+      }
       setStored(saved.manifest);
       if (saved.validation?.valid) toast({ tone: 'success', title: 'Saved' });
       else toast({ tone: 'warning', title: 'Saved', description: 'Saved with validation issues to fix.' });
