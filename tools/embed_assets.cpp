@@ -1,8 +1,9 @@
 // Build-time tool: compresses the built front end with Brotli into a C++ table
-// that the program carries, and records the SHA-256 hash of the script module
-// that the page loads for the content security policy. The module fetches the
-// front end's other pieces itself, from the same origin, which the policy's
-// 'self' admits.
+// that the program carries, and records the SHA-256 hash of its one script
+// module for the content security policy. The front end is the page, one
+// script module, one stylesheet and the built-in pack's images; a build that
+// makes more scripts or stylesheets is refused, since the policy would admit
+// no script but the one the page loads.
 //
 //   tamber_embed <output.cpp> <dist-folder>
 //
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <brotli/encode.h>
@@ -89,6 +91,19 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
+  for (const std::string_view extension : {".js", ".css"}) {
+    std::vector<std::string> found;
+    for (const auto& [key, path] : files) {
+      if (key.ends_with(extension)) found.push_back(key);
+    }
+    if (found.size() != 1) {
+      std::cerr << "tamber_embed: the front end must build to exactly one " << extension << " file; " << root
+                << " holds " << found.size() << ":";
+      for (const std::string& key : found) std::cerr << " " << key;
+      std::cerr << "\n";
+      return 1;
+    }
+  }
   const std::string module = page_module(read_file(root / "index.html"));
   if (module.empty()) {
     std::cerr << "tamber_embed: index.html must load exactly one script module\n";

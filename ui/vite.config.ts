@@ -27,26 +27,23 @@ export default defineConfig(({ command }) => ({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // The page loads one script module and one stylesheet; the module imports
-    // each page's code when the page is first opened (same origin, so the
-    // policy's 'self' admits it), asking for the pieces that code shares with
-    // other pages at the same time rather than after it. Every browser that
-    // shows the page knows module preloads, so no polyfill.
-    modulePreload: { polyfill: false },
-    // Terser packs the code some 5 KiB (gzip) smaller than esbuild.
+    // One script module with the whole front end, and one stylesheet: the host's
+    // policy admits exactly the one module by its hash (tamber_embed refuses a
+    // build that makes more than one script).
+    modulePreload: false,
+    // Terser packs the one module some 5 KiB (gzip) smaller than esbuild, which
+    // every start of the page reads.
     minify: 'terser',
     cssCodeSplit: false,
     assetsInlineLimit: 0,
+    // The whole front end is one module by design; warn only well past its present size.
+    chunkSizeWarningLimit: 1000,
     rollupOptions: {
       // React Server Components markers mean nothing in a client-only page.
       onwarn(warning, warn) {
         if (warning.code !== 'MODULE_LEVEL_DIRECTIVE') warn(warning);
       },
-      output: {
-        assetFileNames: 'assets/index-[hash][extname]',
-        // Small shared pieces go into a piece that is loaded whenever they are, saving requests.
-        experimentalMinChunkSize: 12_000,
-      },
+      output: { inlineDynamicImports: true, assetFileNames: 'assets/index-[hash][extname]' },
     },
   },
   test: {

@@ -1,6 +1,5 @@
-// The front end that the program carries: the built page, the one script module
-// it loads and the pieces of script that module fetches as pages are opened, its
-// one stylesheet and the built-in pack's images, each stored Brotli-compressed
+// The front end that the program carries: the built page, its one script module,
+// its one stylesheet and the built-in pack's images, each stored Brotli-compressed
 // and keyed by its path from the origin ("/index.html").
 #pragma once
 
@@ -26,7 +25,7 @@ class AssetTable {
   /// The plain bytes of an asset; nothing when the key is absent or its body does not decompress.
   std::optional<std::string> get(std::string_view key) const;
   std::span<const EmbeddedAsset> list() const { return assets_; }
-  /// The hashes that apply to a page: the page's script module's, then the page's own inline scripts (none).
+  /// The hashes that apply to a page: the script module's, then the page's own inline scripts (none).
   std::vector<std::string> script_hashes(std::string_view page_key) const;
 
  private:

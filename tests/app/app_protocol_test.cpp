@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
@@ -115,22 +116,42 @@ TEST(EmbeddedFrontEnd, PolicyHashesTheModuleActuallyServed) {
   EXPECT_NE(page->content_security_policy->find(expected), std::string::npos) << *page->content_security_policy;
 
   EXPECT_EQ(page->body.find("type=\"module\"", at + 1), std::string::npos) << "the page loads one script module";
+}
 
-  // The module fetches the other pieces of the front end itself: each is
-  // served as script, and the policy's 'self' is what admits them.
-  int pieces = 0;
-  int styles = 0;
+TEST(EmbeddedFrontEnd, IsThePageOneModuleOneStylesheetAndTheFourImages) {
+  const AssetTable table = built_in_asset_table();
+  std::vector<std::string> scripts;
+  std::vector<std::string> styles;
+  std::vector<std::string> others;
   for (const auto& asset : table.list()) {
-    styles += asset.key.starts_with("/assets/") && asset.key.ends_with(".css");
-    if (!asset.key.starts_with("/assets/") || !asset.key.ends_with(".js") || asset.key == script_path) continue;
-    ++pieces;
-    const auto piece = serve_app_asset(table, asset.key, content_security_policy());
-    ASSERT_TRUE(piece) << asset.key;
-    EXPECT_EQ(piece->content_type, "text/javascript") << asset.key;
-    EXPECT_FALSE(piece->content_security_policy) << asset.key;
+    const std::string key(asset.key);
+    if (key.starts_with("/assets/index-") && key.ends_with(".js")) {
+      scripts.push_back(key);
+    } else if (key.starts_with("/assets/index-") && key.ends_with(".css")) {
+      styles.push_back(key);
+    } else {
+      others.push_back(key);
+    }
   }
-  EXPECT_GT(pieces, 0);
-  EXPECT_EQ(styles, 1);
+  EXPECT_EQ(table.list().size(), 7u);
+  ASSERT_EQ(scripts.size(), 1u);
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(others, (std::vector<std::string>{
+                        "/index.html",
+                        "/packs/tamber-pack1/windows/cursors/arrow.png",
+                        "/packs/tamber-pack1/windows/cursors/hand.png",
+                        "/packs/tamber-pack1/windows/cursors/text.png",
+                        "/packs/tamber-pack1/windows/window_outline.png",
+                    }));
+
+  // The page refers to both by exactly these paths, and the one hash is the module's.
+  const auto page = table.get("/index.html");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->find("src=\"" + scripts[0] + "\""), std::string::npos) << *page;
+  EXPECT_NE(page->find("href=\"" + styles[0] + "\""), std::string::npos) << *page;
+  const auto script = table.get(scripts[0]);
+  ASSERT_TRUE(script);
+  EXPECT_EQ(table.script_hashes("/index.html"), (std::vector<std::string>{"'sha256-" + sha256_base64(*script) + "'"}));
 }
 
 TEST(EmbeddedFrontEnd, CarriesProductionBuildsOnly) {

@@ -66,11 +66,8 @@ function watchCalls(page) {
   let last = Date.now();
   page.on('request', (request) => {
     const command = commandOf(request);
-    // A piece of the page's code on its way counts as a call: what it draws
-    // (a dialog, the calls that dialog makes) is what the press set off.
-    const code = !command && request.resourceType() === 'script';
-    if (!command && !code) return;
-    if (command) calls.push(command);
+    if (!command) return;
+    calls.push(command);
     open.add(request);
     last = Date.now();
   });

@@ -39,14 +39,14 @@ const READY = /^Tamber headless at (http:\/\/127\.0\.0\.1:(\d+)\/\?token=(\S*))$
 
 /**
  * Starts the headless host and waits for its ready line.
- * Options: program ('tamber' or 'tamber_e2e_host'), env (added to the
+ * Options: program ('tamber' or 'tamber_e2e_host', or a path), env (added to the
  * environment), dataDir (default: a fresh temporary folder, removed by stop()).
  * Answers { url, origin, port, token, dataDir, stop(), output() }.
  */
 export async function startHost({ program = 'tamber', env = {}, dataDir, timeoutMs = 20000 } = {}) {
   const ownDataDir = !dataDir;
   const folder = dataDir ?? (await mkdtemp(path.join(os.tmpdir(), 'tamber-e2e-data-')));
-  const child = spawn(path.join(buildDir, program), ['--headless', '--port', '0'], {
+  const child = spawn(path.resolve(buildDir, program), ['--headless', '--port', '0'], {
     env: { ...process.env, TAMBER_TOKEN: '', ...env, TAMBER_DATA_DIR: folder },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -1,33 +1,14 @@
-import { LazyMotion } from 'framer-motion';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { prepareDateFormats } from './frame/format';
-import { dialogPieces } from './frame/dialogsOnDemand';
-import { afterLoad, preloadWhenIdle } from './frame/preload';
-import { AppRouter, AppRoutes, shellPagePieces } from './frame/router';
-import { whenIdle } from './frame/whenIdle';
+import { RouterProvider } from 'react-router/dom';
+import { appRouter } from './frame/router';
 import './styles.css';
 
-// The page's components use the animation library's light `m` components; the
-// features they animate with come in their own piece, fetched once the page has loaded.
-const motionFeatures = () =>
-  afterLoad().then(() => import('./frame/motionFeatures').then((module) => module.default));
-
+// A move to another page is drawn at once, in one go: as a transition React
+// would draw it in slices, with the page being left drawn once more meanwhile,
+// and a second click on a link landing before the move was drawn.
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <LazyMotion features={motionFeatures}>
-      <AppRouter>
-        <AppRoutes />
-      </AppRouter>
-    </LazyMotion>
+    <RouterProvider router={appRouter} useTransitions={false} />
   </StrictMode>,
 );
-
-// Once the page is up and idle: the date formats, whose locale data would
-// otherwise be loaded at the first opening of a page that shows a date; then
-// the other pages' and the dialogs' code.
-void afterLoad().then(() => {
-  whenIdle(prepareDateFormats);
-  if (location.hash.startsWith('#/desktop-layer')) return;
-  preloadWhenIdle([...shellPagePieces, ...dialogPieces]);
-});

@@ -4,7 +4,7 @@ import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { commandApi } from '../frame/commands';
 import type { PackManifest, PackPreview } from '../frame/types';
 import { Button, Card } from '../kit';
-import { PreviewDialog } from '../frame/dialogsOnDemand';
+import { PreviewDialog } from '../preview/PreviewDialog';
 
 export function PreviewTab({ manifest, onOpen }: { manifest: PackManifest; onOpen: () => void }) {
   const artwork = manifest.artwork;

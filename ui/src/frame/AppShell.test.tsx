@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { HashRouter, MemoryRouter, useLocation, type Location } from 'react-router';
+import { createMemoryRouter, RouterProvider, type Location } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { byCommand, installFakeBridge } from '../test/fakeBridge';
 import type { AppBootstrap, ImportResult } from './types';
@@ -16,25 +16,15 @@ function setWidth(width: number) {
 }
 
 // Each test gets a fresh store and router, as a freshly loaded page would: the
-// page's own routes under a declarative router, as main.tsx mounts them.
+// page's own routes under a data router, as main.tsx mounts them.
 async function renderApp(path = '/') {
   vi.resetModules();
-  const { AppRoutes } = await import('./router');
-  const seen: { location: Location | null } = { location: null };
-  function LocationProbe() {
-    seen.location = useLocation();
-    return null;
-  }
-  render(
-    <MemoryRouter initialEntries={[path]}>
-      <AppRoutes />
-      <LocationProbe />
-    </MemoryRouter>,
-  );
+  const { appRoutes } = await import('./routes');
+  const router = createMemoryRouter(appRoutes, { initialEntries: [path] });
+  render(<RouterProvider router={router} />);
   return {
     get location(): Location {
-      if (!seen.location) throw new Error('the router has not drawn yet');
-      return seen.location;
+      return router.state.location;
     },
   };
 }
@@ -76,15 +66,39 @@ describe('start-up', () => {
     await renderApp('/desktop-layer');
     expect(screen.queryByText('Starting Tamber…')).toBeNull();
     expect(screen.queryByRole('navigation')).toBeNull();
-    // The layer's code comes when its window first opens it.
     await waitFor(() => expect(fake.calls.map((call) => call.command)).toEqual(['desktop_layer_contents']));
   });
 
-  it('shows the plain not-found screen for an unknown path', async () => {
-    installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
+  it("shows the router's own not-found screen for an unknown path, without the shell or a start-up call", async () => {
+    const fake = installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
     await renderApp('/nowhere');
-    expect(screen.getByText(/404/)).toBeTruthy();
+    expect(screen.getByText(/404 Not Found/)).toBeTruthy();
     expect(screen.queryByText('Starting Tamber…')).toBeNull();
+    expect(screen.queryByRole('navigation')).toBeNull();
+    expect(fake.calls).toEqual([]);
+  });
+});
+
+describe('a page that fails to draw', () => {
+  it("shows the router's own error screen with the reason, in place of the whole window", async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.resetModules();
+    vi.doMock('../pages/SettingsPage', () => ({
+      SettingsPage: () => {
+        throw new Error('The settings page broke.');
+      },
+    }));
+    try {
+      installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
+      const { appRoutes } = await import('./routes');
+      render(<RouterProvider router={createMemoryRouter(appRoutes, { initialEntries: ['/settings'] })} />);
+      expect(await screen.findByText('Unexpected Application Error!')).toBeTruthy();
+      expect(screen.getByText('The settings page broke.')).toBeTruthy();
+      expect(screen.queryByRole('navigation')).toBeNull();
+    } finally {
+      vi.doUnmock('../pages/SettingsPage');
+      vi.restoreAllMocks();
+    }
   });
 });
 
@@ -212,35 +226,5 @@ describe('Import Pack', () => {
     expect(alert.textContent).toContain('This file does not contain a manifest.json, so it is not a valid pack.');
     expect(alert.textContent).toContain('A .lumekit archive must have manifest.json at its top level.');
     expect(router.location.pathname).toBe('/create');
-  });
-});
-
-describe("a page's code fetched ahead", () => {
-  it.each([
-    ['pointed at', (link: Element) => fireEvent.pointerOver(link)],
-    ['focused', (link: Element) => fireEvent.focusIn(link)],
-  ])('fetches the code of the page whose link is %s, before it is opened', async (_name, intent) => {
-    vi.resetModules();
-    let fetched = 0;
-    vi.doMock('../pages/SettingsPage', () => {
-      fetched += 1;
-      return { SettingsPage: () => <h1>Settings drawn</h1> };
-    });
-    installFakeBridge(byCommand({ app_bootstrap: () => bootstrap }));
-    window.location.hash = '#/';
-    const { AppRoutes } = await import('./router');
-    render(
-      <HashRouter>
-        <AppRoutes />
-      </HashRouter>,
-    );
-    const settings = await screen.findByRole('link', { name: 'Settings' });
-    intent(screen.getByRole('link', { name: 'Library' }).parentElement!);
-    await act(async () => {});
-    expect(fetched).toBe(0);
-    intent(settings.firstElementChild ?? settings);
-    await waitFor(() => expect(fetched).toBe(1));
-    expect(window.location.hash).toBe('#/');
-    vi.doUnmock('../pages/SettingsPage');
   });
 });

@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { Layers, PanelLeft, PanelLeftClose } from 'lucide-react';
 import { NavLink } from 'react-router';
 import { mergeClassNames } from '../kit';

@@ -1,8 +1,9 @@
 // The one door to the backend: every page calls commands through `commandApi`,
 // which names each command and builds its argument object. Outside the desktop
-// app the same door leads to the demo backend that runs inside the page, whose
-// code (and the built-in catalogue it reads) is fetched only then.
+// app the same door leads to the demo backend that runs inside the page.
 
+import { demoListen } from '../demo/events';
+import { demoInvoke } from '../demo/demoInvoke';
 import { tamberBridge } from './bridge';
 import type {
   AppBootstrap,
@@ -40,17 +41,13 @@ export type CommandArgs = Record<string, unknown>;
 /** Adds nothing to the call: no retry, no time-out, and a rejection reaches the caller unchanged. */
 export function invokeCommand<T>(command: string, args: CommandArgs = {}): Promise<T> {
   const bridge = tamberBridge();
-  if (!bridge) return import('../demo/demoInvoke').then(({ demoInvoke }) => demoInvoke(command, args) as Promise<T>);
+  if (!bridge) return demoInvoke(command, args) as Promise<T>;
   return bridge.invoke<T>(command, args);
 }
 
 function onInstallProgress(handler: (progress: InstallProgress) => void): Promise<() => void> {
   const bridge = tamberBridge();
-  if (!bridge) {
-    return import('../demo/events').then(({ demoListen }) =>
-      demoListen('install://progress', (payload) => handler(payload as InstallProgress)),
-    );
-  }
+  if (!bridge) return Promise.resolve(demoListen('install://progress', (payload) => handler(payload as InstallProgress)));
   return bridge.listen<InstallProgress>('install://progress', (event) => handler(event.payload));
 }
 

@@ -87,11 +87,11 @@ describe('plural', () => {
   });
 });
 
-describe('prepareDateFormats', () => {
+describe('the date formatters', () => {
   const real = { DateTimeFormat: Intl.DateTimeFormat, RelativeTimeFormat: Intl.RelativeTimeFormat };
   afterEach(() => Object.assign(Intl, real));
 
-  it('makes the date formatters once, ahead, so showing dates later makes none', async () => {
+  it('are made once, however many dates are shown', async () => {
     vi.resetModules();
     const fresh = await import('./format');
     const made = { DateTimeFormat: 0, RelativeTimeFormat: 0 };
@@ -104,11 +104,10 @@ describe('prepareDateFormats', () => {
       });
       Object.assign(Intl, { [name]: counted });
     }
-    fresh.prepareDateFormats();
-    expect(made).toEqual({ DateTimeFormat: 1, RelativeTimeFormat: 1 });
-    fresh.formatDate('2025-11-04T10:00:00.000Z');
-    fresh.formatRelativeTime('2025-11-04T10:00:00.000Z');
-    fresh.prepareDateFormats();
+    for (const day of ['2025-11-04', '2025-11-05', '2025-11-06']) {
+      fresh.formatDate(`${day}T10:00:00.000Z`);
+      fresh.formatRelativeTime(`${day}T10:00:00.000Z`);
+    }
     expect(made).toEqual({ DateTimeFormat: 1, RelativeTimeFormat: 1 });
   });
 });

@@ -19,19 +19,12 @@ function parseTime(text: string | null | undefined): number | undefined {
   return Number.isNaN(time) ? undefined : time;
 }
 
-// The formatters are made once. The first date formatter a page makes loads
-// the locale's calendar data, some 30-40 ms, so it is made while the page is
-// idle after its start rather than at the first opening of a page with a date.
+// The formatters are made once, at their first use: making one loads the
+// locale's calendar data, some 30-40 ms, which a list of dates pays only once.
 let dates: Intl.DateTimeFormat | undefined;
 let relativeTimes: Intl.RelativeTimeFormat | undefined;
 const dateFormat = () => (dates ??= new Intl.DateTimeFormat(undefined, { day: 'numeric', month: 'short', year: 'numeric' }));
 const relativeTimeFormat = () => (relativeTimes ??= new Intl.RelativeTimeFormat(undefined, { numeric: 'auto' }));
-
-/** Makes the date formatters ahead of their first use. */
-export function prepareDateFormats(): void {
-  dateFormat();
-  relativeTimeFormat();
-}
 
 export function formatDate(text: string | null | undefined): string {
   const time = parseTime(text);

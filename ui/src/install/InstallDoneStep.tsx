@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { Check, ListChecks, RotateCcw, Star } from 'lucide-react';
 import { useState } from 'react';
 import type { InstallOutcome } from '../frame/types';

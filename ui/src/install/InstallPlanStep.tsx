@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { CircleAlert, Info, ShieldCheck, Sparkles } from 'lucide-react';
 import { supportLabelFor } from '../frame/labels';
 import type { CompatibilityReport, InstallPlan } from '../frame/types';

@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { RotateCcw, Sparkles } from 'lucide-react';
 import type { InstallProgress } from '../frame/types';
 import { mergeClassNames } from '../kit';

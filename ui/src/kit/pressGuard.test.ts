@@ -37,7 +37,8 @@ const keyUp = (target: Element, key: string) =>
 describe('a key held down', () => {
   const controls = [
     { what: 'a button', html: '<button data-it>Delete Amber Dusk</button>' },
-    { what: 'a link', html: '<a data-it href="#/pack/x">Ocean Glass</a>' },
+    // Space does not follow a link: see the repeats kept below.
+    { what: 'a link', html: '<a data-it href="#/pack/x">Ocean Glass</a>', key: 'Enter' },
     { what: 'a switch', html: '<button data-it role="switch" aria-checked="false">Allow system changes</button>' },
     { what: 'a chip', html: '<div role="tablist"><button data-it role="tab">Favourites</button></div>' },
     { what: 'a heart inside a card', html: '<div data-focus-item="a"><button data-it aria-label="Remove from favourites"><svg></svg></button></div>' },
@@ -76,6 +77,8 @@ describe('a key held down', () => {
     { what: 'arrows in a list', html: '<div data-it role="listbox" tabindex="0"></div>', keys: ['ArrowDown'] },
     { what: 'a list box', html: '<select data-it><option>A</option></select>', keys: ['ArrowDown', ' '] },
     { what: 'Space on the page, which scrolls it', html: '<main data-it tabindex="-1"><p>Text</p></main>', keys: [' '] },
+    { what: 'Space on a link, which scrolls the page', html: '<a data-it href="#/pack/x">Ocean Glass</a>', keys: [' '] },
+    { what: 'Space on a link by role', html: '<span data-it role="link" tabindex="0">Ocean Glass</span>', keys: [' '] },
   ];
   for (const { what, html, keys } of repeating) {
     it(`keeps the repeat of ${what}`, () => {

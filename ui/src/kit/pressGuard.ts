@@ -4,8 +4,8 @@
 //   press has moved focus on (the next item's Delete after a delete), the
 //   repeats press that too. A repeated Enter or Space is no new press, so it
 //   is dropped before anything sees it, wherever focus is on a control. Keys
-//   that type (in a text field) or move (arrows in lists and sliders) repeat
-//   as ever.
+//   that type (in a text field), move (arrows in lists and sliders) or scroll
+//   (Space on a link, which does not follow it) repeat as ever.
 // - A double-click. Its second press lands on whatever is under the pointer
 //   by then: another control that moved in as the list reloaded, or the
 //   backdrop of the dialog the first press opened. A press that follows the
@@ -41,6 +41,9 @@ const controlSelector = [
   `[${backdropAttribute}]`,
 ].join(',');
 
+/** A link, which Enter follows and Space does not. */
+const linkSelector = 'a[href]:not([role]), [role="link"]';
+
 // Input types in which Space types (Enter still submits the form).
 const textInputTypes = new Set(['text', 'search', 'email', 'url', 'tel', 'password', 'number', 'date', 'time', 'datetime-local', 'month', 'week']);
 
@@ -54,6 +57,8 @@ export function keyPresses(target: EventTarget | null, key: string): boolean {
   if (target instanceof HTMLInputElement) return key === 'Enter' || !textInputTypes.has(target.type);
   // A list box opens on either key; its own keys are left alone.
   if (target instanceof HTMLSelectElement) return false;
+  // Space does not follow a link: it scrolls the page, and held down keeps scrolling.
+  if (key === ' ' && target.matches(linkSelector)) return false;
   return target.matches(controlSelector);
 }
 

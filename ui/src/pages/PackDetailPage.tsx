@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { ArrowLeft, Check, Download, Heart, Monitor, Play, Sparkles, Star } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate, useParams } from 'react-router';
@@ -20,12 +20,29 @@ import { platformLabelFor } from '../frame/labels';
 import { favoriteWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { PackDetail, PackPreview, RestoreOutcome } from '../frame/types';
-import { PackDetailLoading } from '../frame/PageLoading';
-import { InstallDialog, PreviewDialog } from '../frame/dialogsOnDemand';
-import { Badge, Button, mergeClassNames, Modal } from '../kit';
+import { InstallDialog } from '../install/InstallDialog';
+import { Badge, Button, mergeClassNames, Modal, Skeleton } from '../kit';
+import { PreviewDialog } from '../preview/PreviewDialog';
 
 // Zero minimums, stacked too: a column never widens past its share for a long unbroken word.
 const twoColumns = 'grid grid-cols-[minmax(0,1fr)] gap-6 lg:grid-cols-[minmax(0,1.4fr)_minmax(0,1fr)]';
+
+function PackDetailSkeleton() {
+  return (
+    <div className="space-y-6">
+      <Skeleton className="h-5 w-20" />
+      <div className={twoColumns}>
+        <Skeleton className="aspect-[16/10] rounded-2xl" />
+        <div className="space-y-4">
+          <Skeleton className="h-8 w-2/3" />
+          <Skeleton className="h-4 w-1/3" />
+          <Skeleton className="h-24" />
+          <Skeleton className="h-12" />
+        </div>
+      </div>
+    </div>
+  );
+}
 
 /** The id of the applied pack's restore point when `packId` is the applied pack; none when it has none or the question fails. */
 async function restorePointOf(packId: string): Promise<string | undefined> {
@@ -143,7 +160,7 @@ export function PackDetailPage() {
   const { busy: favoriting, run: runFavorite } = useSharedWork(favoriteWork(packId));
   const toggleFavorite = () => void runFavorite(() => commandApi.catalog.toggleFavorite(packId).then(load, () => {}));
 
-  if (loading || !detail || !preview) return <PackDetailLoading />;
+  if (loading || !detail || !preview) return <PackDetailSkeleton />;
   const pack = detail.summary;
   const platforms = pack.platforms.map(platformLabelFor).join(', ');
 

@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { BatteryFull, LayoutGrid, Power, Search, Volume2, Wifi } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import type { AccentPalette, MockWindow, TaskbarStyle } from '../frame/types';

@@ -1,4 +1,4 @@
-import { m as motion, useMotionValue } from 'framer-motion';
+import { motion, useMotionValue } from 'framer-motion';
 import { FileText, Folder, X } from 'lucide-react';
 import type { AccentPalette, MockWindow } from '../frame/types';
 import { windowDragLimits, withAlpha, type Size } from './sceneGeometry';

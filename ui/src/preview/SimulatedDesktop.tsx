@@ -1,4 +1,4 @@
-import { AnimatePresence, m as motion, useMotionValue } from 'framer-motion';
+import { AnimatePresence, motion, useMotionValue } from 'framer-motion';
 import { useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { ArtworkRenderer } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';

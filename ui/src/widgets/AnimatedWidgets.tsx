@@ -1,7 +1,7 @@
 // The widgets that move: particle field, system stats, music visualizer,
 // desktop pet and the decorative object.
 
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { withAlpha } from '../preview/sceneGeometry';
 import { useFrameLoop } from './useFrameLoop';

@@ -1,4 +1,4 @@
-import { m as motion } from 'framer-motion';
+import { motion } from 'framer-motion';
 import type { ComponentType } from 'react';
 import type { WidgetConfig } from '../frame/types';
 import {
