@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "catalogue/discover_feed.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {
@@ -80,7 +82,46 @@ Result<std::set<std::int64_t>> rows_of_creators(Database& conn, const std::set<s
   return rows;
 }
 
+// Derives the index of a catalogue whose records have `keys`, one per record.
+void index_catalogue(LoadedCatalogue& catalogue, const std::vector<PackKeys>& keys) {
+  catalogue.creator_counts = count_packs_by_creator(catalogue.records);
+  auto index = std::make_shared<CatalogueIndex>();
+  const std::size_t size = keys.size();
+  index->search_texts.reserve(size);
+  index->trending_scores.reserve(size);
+  index->name_keys.reserve(size);
+  index->summaries.reserve(size);
+  for (const PackKeys& pack : keys) {
+    index->search_texts.push_back(pack.search_text);
+    index->trending_scores.push_back(pack.trending_score);
+    index->name_keys.push_back(pack.name_key);
+    index->summaries.push_back(pack.summary);
+  }
+  complete_catalogue_index(catalogue.records, *index);
+  catalogue.index = index;
+  // The feed's choice reads the finished index through the catalogue.
+  index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(catalogue));
+}
+
 }  // namespace
+
+Result<ReadCatalogue> read_whole_catalogue(Database& conn) {
+  ReadCatalogue read;
+  read.catalogue = std::make_shared<LoadedCatalogue>();
+  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
+  read.catalogue->id_sets = TRY(load_pack_id_sets(conn));
+  std::vector<PackRecord>& records = read.catalogue->records;
+  records.reserve(packs.size());
+  read.row_ids.reserve(packs.size());
+  read.keys.reserve(packs.size());
+  for (StoredPack& pack : packs) {
+    read.row_ids.push_back(pack.row_id);
+    read.keys.push_back(pack_keys(pack.record));
+    records.push_back(std::move(pack.record));
+  }
+  index_catalogue(*read.catalogue, read.keys);
+  return read;
+}
 
 Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
   std::shared_ptr<CatalogueCache> cache(new CatalogueCache());
@@ -96,7 +137,46 @@ Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
   return cache;
 }
 
+Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach_reading_beside(Database& conn, Database reader,
+                                                                              ReadingBesideHooks hooks) {
+  std::shared_ptr<CatalogueCache> cache = TRY(attach(conn));
+  // Every change `conn` makes from here on is reported, so whatever the
+  // worker's reading misses is read again when it is taken; and only another
+  // connection's commit moves this version, which the worker's reads never do.
+  cache->reading_beside_version_ = TRY(read_data_version(conn));
+  try {
+    cache->reading_beside_ =
+        std::async(std::launch::async, [reader = std::move(reader), hooks = std::move(hooks)]() mutable {
+          if (hooks.before_reading) hooks.before_reading();
+          Result<ReadCatalogue> read = [&]() -> Result<ReadCatalogue> {
+            // One read transaction: the packs and the id sets of one moment.
+            Transaction transaction = TRY(reader.begin());
+            return read_whole_catalogue(reader);
+          }();
+          if (hooks.after_reading) hooks.after_reading();
+          return read;
+        });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first command reads the catalogue itself.
+  }
+  return cache;
+}
+
+CatalogueCache::~CatalogueCache() {
+  // The worker holds nothing of this cache; it is waited for, not cut short.
+  if (reading_beside_.valid()) reading_beside_.wait();
+}
+
+void CatalogueCache::take_reading_beside() {
+  Result<ReadCatalogue> read = reading_beside_.get();
+  // A reading that failed leaves the catalogue to be read here.
+  if (!read) return;
+  keep(std::move(*read));
+  data_version_ = reading_beside_version_;
+}
+
 Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
+  if (reading_beside_.valid()) take_reading_beside();
   auto refreshed = [&]() -> Result<void> {
     const std::int64_t version = TRY(read_data_version(conn));
     // Another connection committed: what it changed is unknown here.
@@ -125,21 +205,14 @@ Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
 Result<void> CatalogueCache::read_everything(Database& conn) {
   // Changes reported before this read are in it.
   *changes_ = CatalogueChanges{};
-  auto catalogue = std::make_shared<LoadedCatalogue>();
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
-  catalogue->id_sets = TRY(load_pack_id_sets(conn));
-  row_ids_.clear();
-  keys_.clear();
-  catalogue->records.reserve(packs.size());
-  keys_.reserve(packs.size());
-  for (StoredPack& pack : packs) {
-    row_ids_.push_back(pack.row_id);
-    keys_.push_back(pack_keys(pack.record));
-    catalogue->records.push_back(std::move(pack.record));
-  }
-  catalogue_ = std::move(catalogue);
-  rebuild_index();
+  keep(TRY(read_whole_catalogue(conn)));
   return {};
+}
+
+void CatalogueCache::keep(ReadCatalogue read) {
+  catalogue_ = std::move(read.catalogue);
+  row_ids_ = std::move(read.row_ids);
+  keys_ = std::move(read.keys);
 }
 
 Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::int64_t>& rows) {
@@ -199,31 +272,25 @@ void CatalogueCache::make_catalogue_unique() {
   catalogue_ = std::make_shared<LoadedCatalogue>(*catalogue_);
 }
 
-void CatalogueCache::rebuild_index() {
-  catalogue_->creator_counts = count_packs_by_creator(catalogue_->records);
-  auto index = std::make_shared<CatalogueIndex>();
-  const std::size_t size = keys_.size();
-  index->search_texts.reserve(size);
-  index->trending_scores.reserve(size);
-  index->name_keys.reserve(size);
-  index->summaries.reserve(size);
-  for (const PackKeys& keys : keys_) {
-    index->search_texts.push_back(keys.search_text);
-    index->trending_scores.push_back(keys.trending_score);
-    index->name_keys.push_back(keys.name_key);
-    index->summaries.push_back(keys.summary);
-  }
-  complete_catalogue_index(catalogue_->records, *index);
-  catalogue_->index = index;
-  // The feed's choice reads the finished index through the catalogue.
-  index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(*catalogue_));
-}
+void CatalogueCache::rebuild_index() { index_catalogue(*catalogue_, keys_); }
 
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db) {
   auto conn = db.lock();
   std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
   if (!cache) cache = TRY(CatalogueCache::attach(*conn));
   return cache->current(*conn);
+}
+
+void begin_reading_catalogue(AppState& state, ReadingBesideHooks hooks) {
+  auto reader = Database::open_read_only(state.paths.db / kDatabaseFileName);
+  if (!reader) return;
+  auto conn = state.db.lock();
+  std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
+  if (cache) return;
+  // A failed attachment is tried again, and reported, by the first command.
+  if (auto attached = CatalogueCache::attach_reading_beside(*conn, std::move(*reader), std::move(hooks))) {
+    cache = std::move(*attached);
+  }
 }
 
 }  // namespace tamber
