@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -48,11 +49,13 @@ struct ReadCatalogue {
   std::vector<PackKeys> keys;                  // one per record
 };
 
-/// Where tests hold the worker of a reading beside back: it runs
-/// `before_reading` before its first read and `after_reading` once it has read.
-struct ReadingBesideHooks {
+/// Where tests steer a reading beside: its worker runs `before_reading` before
+/// its first read and `after_reading` once it has read, and reads the rows in
+/// parts of at least `rows_per_part`.
+struct ReadingBesideSeams {
   std::function<void()> before_reading;
   std::function<void()> after_reading;
+  std::size_t rows_per_part = 1000;
 };
 
 class CatalogueCache {
@@ -62,11 +65,12 @@ class CatalogueCache {
   static Result<std::shared_ptr<CatalogueCache>> attach(Database& conn);
 
   /// Attaches to `conn`, then reads the whole catalogue on a worker through
-  /// `reader`, another connection to the same database, for the first current()
-  /// to take. Run under `conn`'s lock. Fails with the database error of the
-  /// attachment; a worker that cannot start leaves the reading to current().
-  static Result<std::shared_ptr<CatalogueCache>> attach_reading_beside(Database& conn, Database reader,
-                                                                       ReadingBesideHooks hooks = {});
+  /// connections of its own to `file`, the database `conn` has open, for the
+  /// first current() to take (a large catalogue in parts, on several threads).
+  /// Run under `conn`'s lock. Fails with the database error of the attachment;
+  /// a reading that cannot start or fails leaves the reading to current().
+  static Result<std::shared_ptr<CatalogueCache>> attach_reading_beside(Database& conn, std::filesystem::path file,
+                                                                       ReadingBesideSeams hooks = {});
 
   CatalogueCache(const CatalogueCache&) = delete;
   CatalogueCache& operator=(const CatalogueCache&) = delete;
@@ -103,10 +107,10 @@ class CatalogueCache {
 Result<ReadCatalogue> read_whole_catalogue(Database& conn);
 
 /// Has the state's catalogue read into memory beside the first commands,
-/// through a second connection to its database (see above). Nothing happens
-/// when the catalogue is in memory already; when the second connection cannot
-/// be opened or the worker cannot start, the first command reads it as it would
-/// without this call.
-void begin_reading_catalogue(AppState& state, ReadingBesideHooks hooks = {});
+/// through connections of its own to the state's database (see above). Nothing
+/// happens when the catalogue is in memory already; when those connections
+/// cannot be opened or the worker cannot start, the first command reads it as
+/// it would without this call.
+void begin_reading_catalogue(AppState& state, ReadingBesideSeams hooks = {});
 
 }  // namespace tamber

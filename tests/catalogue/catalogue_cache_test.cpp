@@ -369,6 +369,23 @@ TEST_F(ReadingBesideTest, FirstAnswersEqualAnswersReadAtFirstUse) {
   EXPECT_EQ(search({.search = "pack 2"}), Ids{});
 }
 
+TEST_F(ReadingBesideTest, ACatalogueReadInPartsAnswersAsOneReadWhole) {
+  // Rows with gaps between their row ids, as deletions leave them.
+  run("DELETE FROM packs WHERE id IN ('pack-1', 'pack-4')");
+  for (int i = 0; i < 5; ++i) {
+    PackRecord record = testing::pack_record("later-" + std::to_string(i));
+    record.listing.download_count = static_cast<std::uint32_t>(50 * i);
+    record.listing.categories = {"retro"};
+    testing::store_pack(state(), record);
+  }
+  ReadingBesideSeams seams;
+  seams.rows_per_part = 2;
+  begin_reading_catalogue(state(), std::move(seams));
+  expect_first_answers_read_afresh();
+  run("DELETE FROM packs WHERE id = 'later-3'");
+  expect_first_answers_read_afresh();
+}
+
 // The worker reads through its own connection while commands may already
 // change the catalogue through the application's: whether a change lands
 // before the worker's read or after it, the first answers show it.
@@ -419,7 +436,8 @@ TEST_P(ReadingBesideChangeTest, ReachesTheFirstAnswers) {
   const auto& [moment, change] = GetParam();
   std::promise<void> go;
   std::promise<void> read;
-  ReadingBesideHooks hooks;
+  ReadingBesideSeams hooks;
+  hooks.rows_per_part = 2;  // read in parts, each part a moment of its own
   if (moment == Moment::BeforeTheRead) {
     hooks.before_reading = [gate = go.get_future().share()] { gate.wait(); };
   } else {
