@@ -396,6 +396,11 @@ struct ChangeWhileReading {
 
 enum class Moment { BeforeTheRead, AfterTheRead };
 
+void PrintTo(const ChangeWhileReading& change, std::ostream* out) { *out << change.name; }
+void PrintTo(Moment moment, std::ostream* out) {
+  *out << (moment == Moment::BeforeTheRead ? "before the read" : "after the read");
+}
+
 class ReadingBesideChangeTest : public ReadingBesideTest,
                                 public ::testing::WithParamInterface<std::tuple<Moment, ChangeWhileReading>> {};
 

@@ -24,7 +24,7 @@ TEST(Utf, ValidityFollowsTheStrictForm) {
       {"multi-byte between long ASCII runs", "abcdefghijklmnop\xC3\xA9qrstuvwxyz0123456", true},
       {"fault in the second eight bytes", "abcdefghijk\x80mnopqrstuvwxyz", false},
       {"fault as the last byte of a long text", "abcdefghijklmnopqrstuvwxyz\xC3", false},
-      {"fault after a valid sequence", "abcdefgh\xE2\x80\x94abcdefgh\xED\xBF\xBFabcdefgh", false},
+      {"fault after a valid sequence", "abcdefgh\xE2\x80\x94" "abcdefgh\xED\xBF\xBF" "abcdefgh", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
