@@ -58,8 +58,19 @@ double resident_mib_of(pid_t pid) {
   return 0;
 }
 
-std::string headless_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber-headless"; }
-std::string launcher_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber"; }
+namespace {
+
+// TAMBER_BENCH_PROGRAMS names another build's folder, to measure its programs
+// with this build's benchmarks (an earlier version, for figures before a change).
+std::string programs_folder() {
+  const char* folder = std::getenv("TAMBER_BENCH_PROGRAMS");
+  return folder != nullptr && *folder != '\0' ? std::string(folder) : std::string(TAMBER_BINARY_DIR);
+}
+
+}  // namespace
+
+std::string headless_program() { return programs_folder() + "/tamber-headless"; }
+std::string launcher_program() { return programs_folder() + "/tamber"; }
 std::string anchor_server_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber_bench_anchor_server"; }
 
 }  // namespace tamber::bench

@@ -26,7 +26,8 @@ void stop_program(const SpawnedProgram& started);
 /// The program's resident memory (VmRSS) in MiB; 0 when it cannot be read.
 double resident_mib_of(pid_t pid);
 
-/// The programs of this build: `tamber-headless`, and `tamber`, which users
+/// The programs of this build (or of the build folder that
+/// TAMBER_BENCH_PROGRAMS names): `tamber-headless`, and `tamber`, which users
 /// start and which runs the headless program for --headless.
 std::string headless_program();
 std::string launcher_program();

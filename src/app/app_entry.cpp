@@ -15,6 +15,7 @@
 #include "app/command_queue.h"
 #include "archive/pack_import.h"
 #include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/catalogue_cache.h"
 #include "core/create_folder.h"
 #include "core/staged_file.h"
 #include "creator/project_save.h"
@@ -145,6 +146,9 @@ Result<SetupOutcome> setup_application(const EnvironmentReader& environment, App
   }
   // Nothing from here on can stop the start: seeding logs what goes wrong.
   seed_builtin_catalog(*state, seeding);
+  // Read beside the first commands: the page's first catalogue command comes
+  // after its bootstrap, and a large catalogue takes a while to read.
+  begin_reading_catalogue(*state);
   log_info(state->logger, LogScope::Startup, describe_system_changes_mode(*state));
   return SetupOutcome{std::move(lock), std::move(sweep), std::move(paths), std::move(state)};
 }

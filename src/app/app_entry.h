@@ -50,7 +50,8 @@ struct SetupOutcome {
 /// Start-up setup, in order: resolves the app-data root, takes it for this
 /// process (failing with Conflict while another program holds it, before
 /// anything in it is touched), creates its folders,
-/// opens the AppState, logs "Tamber starting.", seeds the built-in catalogue and
+/// opens the AppState, logs "Tamber starting.", seeds the built-in catalogue,
+/// begins reading the catalogue into memory beside the first commands and
 /// logs the mode notice. Only the first four steps can fail, and their failure
 /// stops the start.
 Result<SetupOutcome> setup_application(const EnvironmentReader& environment, AppStateSeams seams = {});

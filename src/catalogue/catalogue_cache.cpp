@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <thread>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "catalogue/discover_feed.h"
+#include "state/app_state.h"
 
 namespace tamber {
 namespace {
@@ -80,7 +84,144 @@ Result<std::set<std::int64_t>> rows_of_creators(Database& conn, const std::set<s
   return rows;
 }
 
+// Derives the index of a catalogue whose records have `keys`, one per record.
+void index_catalogue(LoadedCatalogue& catalogue, const std::vector<PackKeys>& keys) {
+  catalogue.creator_counts = count_packs_by_creator(catalogue.records);
+  auto index = std::make_shared<CatalogueIndex>();
+  const std::size_t size = keys.size();
+  index->search_texts.reserve(size);
+  index->trending_scores.reserve(size);
+  index->name_keys.reserve(size);
+  index->summaries.reserve(size);
+  for (const PackKeys& pack : keys) {
+    index->search_texts.push_back(pack.search_text);
+    index->trending_scores.push_back(pack.trending_score);
+    index->name_keys.push_back(pack.name_key);
+    index->summaries.push_back(pack.summary);
+  }
+  complete_catalogue_index(catalogue.records, *index);
+  catalogue.index = index;
+  // The feed's choice reads the finished index through the catalogue.
+  index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(catalogue));
+}
+
+// A catalogue read beside is read in parts, each by a thread of its own:
+// parsing the stored texts and writing the summaries is most of the reading,
+// and the packs do not depend on one another.
+constexpr std::size_t kMostParts = 4;
+
+Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
+  auto statement = TRY(conn.prepare("SELECT rowid FROM packs ORDER BY rowid"));
+  std::vector<std::int64_t> rows;
+  while (TRY(statement.step())) rows.push_back(TRY(statement.column_int64(0)));
+  return rows;
+}
+
+// The catalogue being read: one slot per row id listed at the start, filled in
+// place by the part that reads it, so no record is moved once read.
+struct Slots {
+  const std::vector<std::int64_t>& rows;
+  std::vector<PackRecord>& records;
+  std::vector<PackKeys>& keys;
+  std::vector<char>& filled;
+};
+
+// Reads the listed rows from `first` to `last` into their slots. A row added
+// since the list was made has no slot: it was added after the triggers went in,
+// so it is read again when the catalogue is taken.
+Result<void> read_part(Database& conn, const Slots& slots, std::size_t first, std::size_t last) {
+  std::size_t slot = first;
+  return read_pack_rows_between(conn, slots.rows[first], slots.rows[last - 1], [&](StoredPack pack) {
+    while (slot < last && slots.rows[slot] < pack.row_id) ++slot;
+    if (slot == last || slots.rows[slot] != pack.row_id) return;
+    slots.keys[slot] = pack_keys(pack.record);
+    slots.records[slot] = std::move(pack.record);
+    slots.filled[slot] = 1;
+  });
+}
+
+// Every pack through `reader`, in a read transaction the caller has begun,
+// the later parts of the rows each through a connection of its own to `file`.
+// Each part is a moment of its own, all of them later than the triggers: what
+// changed in between was reported and is read again when the catalogue is taken.
+Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::filesystem::path& file,
+                                             std::size_t rows_per_part) {
+  ReadCatalogue whole;
+  whole.row_ids = TRY(all_row_ids(reader));
+  const std::size_t count = whole.row_ids.size();
+  whole.catalogue = std::make_shared<LoadedCatalogue>();
+  whole.catalogue->id_sets = TRY(load_pack_id_sets(reader));
+  std::vector<PackRecord>& records = whole.catalogue->records;
+  records.resize(count);
+  whole.keys.resize(count);
+  std::vector<char> filled(count, 0);
+  const Slots slots{whole.row_ids, records, whole.keys, filled};
+
+  const std::size_t parts = std::max<std::size_t>(
+      1, std::min({kMostParts, count / std::max<std::size_t>(rows_per_part, 1),
+                   std::size_t{std::thread::hardware_concurrency()}}));
+  const auto bound = [&](std::size_t part) { return part * count / parts; };
+  std::vector<std::future<Result<void>>> later;
+  try {
+    for (std::size_t part = 1; part < parts; ++part) {
+      later.push_back(std::async(std::launch::async, [&file, &slots, first = bound(part), last = bound(part + 1)]()
+                                     -> Result<void> {
+        Database conn = TRY(Database::open_read_only(file));
+        Transaction transaction = TRY(conn.begin());
+        return read_part(conn, slots, first, last);
+      }));
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than parts: this one reads what no thread took.
+  }
+  const std::size_t taken = 1 + later.size();
+  Result<void> read = count == 0 ? Result<void>() : read_part(reader, slots, 0, bound(1));
+  for (std::size_t part = taken; read && part < parts; ++part) read = read_part(reader, slots, bound(part), bound(part + 1));
+  for (auto& part : later) {
+    Result<void> done = part.get();
+    if (read && !done) read = std::move(done);
+  }
+  if (!read) return fail(std::move(read).error());
+
+  // Rows that could not be read, or went away meanwhile, leave empty slots.
+  if (std::find(filled.begin(), filled.end(), 0) != filled.end()) {
+    std::size_t kept = 0;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      if (!filled[slot]) continue;
+      if (kept != slot) {
+        whole.row_ids[kept] = whole.row_ids[slot];
+        records[kept] = std::move(records[slot]);
+        whole.keys[kept] = std::move(whole.keys[slot]);
+      }
+      ++kept;
+    }
+    whole.row_ids.resize(kept);
+    records.resize(kept);
+    whole.keys.resize(kept);
+  }
+  index_catalogue(*whole.catalogue, whole.keys);
+  return whole;
+}
+
 }  // namespace
+
+Result<ReadCatalogue> read_whole_catalogue(Database& conn) {
+  ReadCatalogue read;
+  read.catalogue = std::make_shared<LoadedCatalogue>();
+  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
+  read.catalogue->id_sets = TRY(load_pack_id_sets(conn));
+  std::vector<PackRecord>& records = read.catalogue->records;
+  records.reserve(packs.size());
+  read.row_ids.reserve(packs.size());
+  read.keys.reserve(packs.size());
+  for (StoredPack& pack : packs) {
+    read.row_ids.push_back(pack.row_id);
+    read.keys.push_back(pack_keys(pack.record));
+    records.push_back(std::move(pack.record));
+  }
+  index_catalogue(*read.catalogue, read.keys);
+  return read;
+}
 
 Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
   std::shared_ptr<CatalogueCache> cache(new CatalogueCache());
@@ -96,7 +237,47 @@ Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
   return cache;
 }
 
+Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach_reading_beside(Database& conn,
+                                                                              std::filesystem::path file,
+                                                                              ReadingBesideSeams hooks) {
+  std::shared_ptr<CatalogueCache> cache = TRY(attach(conn));
+  // Every change `conn` makes from here on is reported, so whatever the
+  // worker's reading misses is read again when it is taken; and only another
+  // connection's commit moves this version, which the worker's reads never do.
+  cache->reading_beside_version_ = TRY(read_data_version(conn));
+  try {
+    cache->reading_beside_ =
+        std::async(std::launch::async, [file = std::move(file), hooks = std::move(hooks)]() mutable {
+          if (hooks.before_reading) hooks.before_reading();
+          Result<ReadCatalogue> read = [&]() -> Result<ReadCatalogue> {
+            Database reader = TRY(Database::open_read_only(file));
+            Transaction transaction = TRY(reader.begin());
+            return read_catalogue_in_parts(reader, file, hooks.rows_per_part);
+          }();
+          if (hooks.after_reading) hooks.after_reading();
+          return read;
+        });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first command reads the catalogue itself.
+  }
+  return cache;
+}
+
+CatalogueCache::~CatalogueCache() {
+  // The worker holds nothing of this cache; it is waited for, not cut short.
+  if (reading_beside_.valid()) reading_beside_.wait();
+}
+
+void CatalogueCache::take_reading_beside() {
+  Result<ReadCatalogue> read = reading_beside_.get();
+  // A reading that failed leaves the catalogue to be read here.
+  if (!read) return;
+  keep(std::move(*read));
+  data_version_ = reading_beside_version_;
+}
+
 Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
+  if (reading_beside_.valid()) take_reading_beside();
   auto refreshed = [&]() -> Result<void> {
     const std::int64_t version = TRY(read_data_version(conn));
     // Another connection committed: what it changed is unknown here.
@@ -125,21 +306,14 @@ Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
 Result<void> CatalogueCache::read_everything(Database& conn) {
   // Changes reported before this read are in it.
   *changes_ = CatalogueChanges{};
-  auto catalogue = std::make_shared<LoadedCatalogue>();
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
-  catalogue->id_sets = TRY(load_pack_id_sets(conn));
-  row_ids_.clear();
-  keys_.clear();
-  catalogue->records.reserve(packs.size());
-  keys_.reserve(packs.size());
-  for (StoredPack& pack : packs) {
-    row_ids_.push_back(pack.row_id);
-    keys_.push_back(pack_keys(pack.record));
-    catalogue->records.push_back(std::move(pack.record));
-  }
-  catalogue_ = std::move(catalogue);
-  rebuild_index();
+  keep(TRY(read_whole_catalogue(conn)));
   return {};
+}
+
+void CatalogueCache::keep(ReadCatalogue read) {
+  catalogue_ = std::move(read.catalogue);
+  row_ids_ = std::move(read.row_ids);
+  keys_ = std::move(read.keys);
 }
 
 Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::int64_t>& rows) {
@@ -199,31 +373,24 @@ void CatalogueCache::make_catalogue_unique() {
   catalogue_ = std::make_shared<LoadedCatalogue>(*catalogue_);
 }
 
-void CatalogueCache::rebuild_index() {
-  catalogue_->creator_counts = count_packs_by_creator(catalogue_->records);
-  auto index = std::make_shared<CatalogueIndex>();
-  const std::size_t size = keys_.size();
-  index->search_texts.reserve(size);
-  index->trending_scores.reserve(size);
-  index->name_keys.reserve(size);
-  index->summaries.reserve(size);
-  for (const PackKeys& keys : keys_) {
-    index->search_texts.push_back(keys.search_text);
-    index->trending_scores.push_back(keys.trending_score);
-    index->name_keys.push_back(keys.name_key);
-    index->summaries.push_back(keys.summary);
-  }
-  complete_catalogue_index(catalogue_->records, *index);
-  catalogue_->index = index;
-  // The feed's choice reads the finished index through the catalogue.
-  index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(*catalogue_));
-}
+void CatalogueCache::rebuild_index() { index_catalogue(*catalogue_, keys_); }
 
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db) {
   auto conn = db.lock();
   std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
   if (!cache) cache = TRY(CatalogueCache::attach(*conn));
   return cache->current(*conn);
+}
+
+void begin_reading_catalogue(AppState& state, ReadingBesideSeams hooks) {
+  auto conn = state.db.lock();
+  std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
+  if (cache) return;
+  // A failed attachment is tried again, and reported, by the first command.
+  if (auto attached =
+          CatalogueCache::attach_reading_beside(*conn, state.paths.db / kDatabaseFileName, std::move(hooks))) {
+    cache = std::move(*attached);
+  }
 }
 
 }  // namespace tamber

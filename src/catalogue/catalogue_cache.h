@@ -12,9 +12,18 @@
 //
 // Answers are snapshots: a command keeps the one it got while it works, and a
 // later change builds the next one (in place when no command holds the old).
+//
+// Reading a large catalogue takes a while, so a start can have it read beside
+// the first commands (begin_reading_catalogue): a worker reads every pack
+// through a second connection to the same file, and the first catalogue command
+// takes what it read (waiting for the rest) and then reads again the rows that
+// the triggers reported meanwhile, exactly as it would after any change.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,11 +42,39 @@ struct CatalogueChanges {
   bool id_sets = false;                            // `favorites` or `installed_packs`
 };
 
+/// Every pack of a connection read with what the cache keeps beside it.
+struct ReadCatalogue {
+  std::shared_ptr<LoadedCatalogue> catalogue;  // indexed
+  std::vector<std::int64_t> row_ids;           // ascending, one per record
+  std::vector<PackKeys> keys;                  // one per record
+};
+
+/// Where tests steer a reading beside: its worker runs `before_reading` before
+/// its first read and `after_reading` once it has read, and reads the rows in
+/// parts of at least `rows_per_part`.
+struct ReadingBesideSeams {
+  std::function<void()> before_reading;
+  std::function<void()> after_reading;
+  std::size_t rows_per_part = 1000;
+};
+
 class CatalogueCache {
  public:
   /// Installs the reporting function and the temporary triggers on `conn`.
   /// Fails with the database error.
   static Result<std::shared_ptr<CatalogueCache>> attach(Database& conn);
+
+  /// Attaches to `conn`, then reads the whole catalogue on a worker through
+  /// connections of its own to `file`, the database `conn` has open, for the
+  /// first current() to take (a large catalogue in parts, on several threads).
+  /// Run under `conn`'s lock. Fails with the database error of the attachment;
+  /// a reading that cannot start or fails leaves the reading to current().
+  static Result<std::shared_ptr<CatalogueCache>> attach_reading_beside(Database& conn, std::filesystem::path file,
+                                                                       ReadingBesideSeams hooks = {});
+
+  CatalogueCache(const CatalogueCache&) = delete;
+  CatalogueCache& operator=(const CatalogueCache&) = delete;
+  ~CatalogueCache();
 
   /// The catalogue as `conn` holds it now; run under the connection's lock.
   /// Fails with the database error, after which the next call reads everything.
@@ -45,7 +82,9 @@ class CatalogueCache {
 
  private:
   CatalogueCache() = default;
+  void take_reading_beside();
   Result<void> read_everything(Database& conn);
+  void keep(ReadCatalogue read);
   Result<void> refresh_packs(Database& conn, const std::set<std::int64_t>& rows);
   void make_catalogue_unique();
   void rebuild_index();
@@ -53,10 +92,25 @@ class CatalogueCache {
   std::shared_ptr<CatalogueChanges> changes_;
   std::shared_ptr<LoadedCatalogue> catalogue_;  // null: read everything next time
   std::int64_t data_version_ = -1;
+  // The worker's reading, until current() takes it; its data version is the
+  // one `conn` had when the triggers went in.
+  std::future<Result<ReadCatalogue>> reading_beside_;
+  std::int64_t reading_beside_version_ = -1;
 
   // Kept beside catalogue_->records, one entry per record.
   std::vector<std::int64_t> row_ids_;  // ascending
   std::vector<PackKeys> keys_;
 };
+
+/// Reads every pack of `conn` with its keys and the index; what current() does
+/// when it must read everything. Fails with the database error.
+Result<ReadCatalogue> read_whole_catalogue(Database& conn);
+
+/// Has the state's catalogue read into memory beside the first commands,
+/// through connections of its own to the state's database (see above). Nothing
+/// happens when the catalogue is in memory already; when those connections
+/// cannot be opened or the worker cannot start, the first command reads it as
+/// it would without this call.
+void begin_reading_catalogue(AppState& state, ReadingBesideSeams hooks = {});
 
 }  // namespace tamber

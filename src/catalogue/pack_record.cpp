@@ -128,17 +128,33 @@ Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id) {
   return read_pack_row(statement);
 }
 
+namespace {
+
+Result<void> read_pack_rows(Statement& statement, const std::function<void(StoredPack pack)>& take) {
+  while (TRY(statement.step())) {
+    auto record = read_pack_row(statement);
+    // One damaged row must not take the whole catalogue with it.
+    if (record) take(StoredPack{TRY(statement.column_int64(kRowId)), std::move(*record)});
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn) {
   // Row order is the order of a plain scan of the table, stated so that a
   // catalogue kept in memory can keep the same order row by row.
   auto statement = TRY(conn.prepare(std::string(kPackQuery) + " ORDER BY p.rowid"));
   std::vector<StoredPack> packs;
-  while (TRY(statement.step())) {
-    auto record = read_pack_row(statement);
-    // One damaged row must not take the whole catalogue with it.
-    if (record) packs.push_back(StoredPack{TRY(statement.column_int64(kRowId)), std::move(*record)});
-  }
+  TRY_VOID(read_pack_rows(statement, [&packs](StoredPack pack) { packs.push_back(std::move(pack)); }));
   return packs;
+}
+
+Result<void> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
+                                    const std::function<void(StoredPack pack)>& take) {
+  auto statement = TRY(conn.prepare(std::string(kPackQuery) + " WHERE p.rowid BETWEEN ?1 AND ?2 ORDER BY p.rowid"));
+  statement.bind_all(first, last);
+  return read_pack_rows(statement, take);
 }
 
 Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::int64_t row_id) {

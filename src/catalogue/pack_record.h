@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,10 @@ struct StoredPack {
 
 /// load_all_packs with the row ids, on a connection the caller holds locked.
 Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn);
+/// The same for the rows whose row ids lie from `first` to `last`, both
+/// included, each handed to `take` in row order as it is read.
+Result<void> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
+                                    const std::function<void(StoredPack pack)>& take);
 /// The pack of one row; nothing when the row is gone, has no creator or cannot
 /// be read (as the full read leaves it out). Fails with the database error.
 Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::int64_t row_id);

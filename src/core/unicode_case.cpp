@@ -1,6 +1,5 @@
 #include "core/unicode_case.h"
 
-#include <algorithm>
 #include <climits>
 
 #include <unicode/ustring.h>
@@ -11,9 +10,7 @@
 namespace tamber {
 namespace {
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+bool is_ascii(std::string_view text) { return ascii_prefix_length(text) == text.size(); }
 
 }  // namespace
 

@@ -230,6 +230,10 @@ Result<Database> Database::open(const std::filesystem::path& file) {
   return open_with(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
 }
 
+Result<Database> Database::open_read_only(const std::filesystem::path& file) {
+  return open_with(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
 Result<Database> Database::open_in_memory() {
   return open_with(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX);
 }

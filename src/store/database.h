@@ -121,6 +121,9 @@ class Database {
   /// Opens (creating when missing) the file read-write with extended result
   /// codes and a busy timeout of 5,000 ms. Runs no pragma.
   static Result<Database> open(const std::filesystem::path& file);
+  /// Opens an existing file for reading only, for a second connection that
+  /// reads beside the application's own; otherwise as open().
+  static Result<Database> open_read_only(const std::filesystem::path& file);
   /// An in-memory database, for tests.
   static Result<Database> open_in_memory();
 

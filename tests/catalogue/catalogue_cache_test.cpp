@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+
 #include "catalogue/catalog_query.h"
 #include "catalogue/discover_feed.h"
 #include "catalogue/favorites.h"
@@ -282,6 +285,184 @@ TEST_F(CatalogueCacheTest, KeptAnswerTextFollowsEveryChange) {
   testing::write_file(test_.root() / "packs/kept-6/preview/other.png", "png");
   expect_kept_equal_afresh("the packs folder replaced");
 }
+
+
+// What the page's first answers would be from a catalogue read afresh.
+struct FirstAnswers {
+  std::vector<std::string> searches;
+  std::string feed;
+  std::vector<std::string> categories;
+};
+
+const std::vector<CatalogQuery>& first_queries() {
+  static const std::vector<CatalogQuery> queries = {
+      {},
+      {.search = "pack", .sort = "name"},
+      {.categories = {"retro"}, .sort = "mostDownloaded", .limit = 3},
+      {.only_favorites = true},
+  };
+  return queries;
+}
+
+class ReadingBesideTest : public CatalogueCacheTest {
+ public:
+  using CatalogueCacheTest::run;
+  using CatalogueCacheTest::state;
+  const AppPaths& paths() const { return test_.paths(); }
+
+ protected:
+  FirstAnswers kept() {
+    FirstAnswers answers;
+    for (const CatalogQuery& query : first_queries()) {
+      auto answer = query_catalog_json(state().db, query);
+      EXPECT_TRUE(answer) << debug_string(answer.error());
+      answers.searches.push_back(answer ? answer->text : "");
+    }
+    auto feed = build_discover_feed_json(state().db);
+    EXPECT_TRUE(feed) << debug_string(feed.error());
+    answers.feed = feed ? feed->text : "";
+    const CatalogueSnapshot snapshot = load_catalogue(state().db).value();
+    for (const PackRecord& record : snapshot->records) {
+      answers.categories.insert(answers.categories.end(), record.listing.categories.begin(),
+                                record.listing.categories.end());
+    }
+    return answers;
+  }
+
+  FirstAnswers afresh() {
+    LoadedCatalogue catalogue;
+    {
+      auto conn = state().db.lock();
+      catalogue = read_catalogue(*conn).value();
+    }
+    FirstAnswers answers;
+    for (const CatalogQuery& query : first_queries()) {
+      answers.searches.push_back(write_json_text(answer_catalog_query(catalogue, query)));
+    }
+    answers.feed = feed_json(discover_feed_of(catalogue));
+    for (const PackRecord& record : catalogue.records) {
+      answers.categories.insert(answers.categories.end(), record.listing.categories.begin(),
+                                record.listing.categories.end());
+    }
+    return answers;
+  }
+
+  void expect_first_answers_read_afresh() {
+    const FirstAnswers expected = afresh();
+    const FirstAnswers answers = kept();
+    ASSERT_EQ(answers.searches.size(), expected.searches.size());
+    for (std::size_t i = 0; i < expected.searches.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(answers.searches[i], expected.searches[i]);
+    }
+    EXPECT_EQ(answers.feed, expected.feed);
+    EXPECT_EQ(answers.categories, expected.categories);
+  }
+};
+
+TEST_F(ReadingBesideTest, FirstAnswersEqualAnswersReadAtFirstUse) {
+  begin_reading_catalogue(state());
+  expect_first_answers_read_afresh();
+  // And afterwards the kept catalogue follows changes as ever.
+  run("DELETE FROM packs WHERE id = 'pack-2'");
+  expect_first_answers_read_afresh();
+  EXPECT_EQ(search({.search = "pack 2"}), Ids{});
+}
+
+TEST_F(ReadingBesideTest, ACatalogueReadInPartsAnswersAsOneReadWhole) {
+  // Rows with gaps between their row ids, as deletions leave them.
+  run("DELETE FROM packs WHERE id IN ('pack-1', 'pack-4')");
+  for (int i = 0; i < 5; ++i) {
+    PackRecord record = testing::pack_record("later-" + std::to_string(i));
+    record.listing.download_count = static_cast<std::uint32_t>(50 * i);
+    record.listing.categories = {"retro"};
+    testing::store_pack(state(), record);
+  }
+  ReadingBesideSeams seams;
+  seams.rows_per_part = 2;
+  begin_reading_catalogue(state(), std::move(seams));
+  expect_first_answers_read_afresh();
+  run("DELETE FROM packs WHERE id = 'later-3'");
+  expect_first_answers_read_afresh();
+}
+
+// The worker reads through its own connection while commands may already
+// change the catalogue through the application's: whether a change lands
+// before the worker's read or after it, the first answers show it.
+struct ChangeWhileReading {
+  const char* name;
+  void (*make)(ReadingBesideTest& test);
+};
+
+enum class Moment { BeforeTheRead, AfterTheRead };
+
+void PrintTo(const ChangeWhileReading& change, std::ostream* out) { *out << change.name; }
+void PrintTo(Moment moment, std::ostream* out) {
+  *out << (moment == Moment::BeforeTheRead ? "before the read" : "after the read");
+}
+
+class ReadingBesideChangeTest : public ReadingBesideTest,
+                                public ::testing::WithParamInterface<std::tuple<Moment, ChangeWhileReading>> {};
+
+const ChangeWhileReading kChangesWhileReading[] = {
+    {"PackAdded",
+     [](ReadingBesideTest& test) {
+       PackRecord added = testing::pack_record("zephyr");
+       added.manifest.name = "Zephyr pack";
+       added.listing.categories = {"retro"};
+       added.listing.download_count = 900;
+       testing::store_pack(test.state(), added);
+     }},
+    {"PackStoredAgainUnderANewName",
+     [](ReadingBesideTest& test) {
+       PackRecord renamed = testing::pack_record("pack-1");
+       renamed.manifest.name = "Renamed pack";
+       renamed.listing.download_count = 5000;
+       testing::store_pack(test.state(), renamed);
+     }},
+    {"PackDeleted", [](ReadingBesideTest& test) { ASSERT_TRUE(delete_pack_rows(test.state().db, "pack-4")); }},
+    {"FavouriteToggled",
+     [](ReadingBesideTest& test) {
+       auto conn = test.state().db.lock();
+       ASSERT_TRUE(toggle_favorite(*conn, "pack-3", "2026-12-14T00:00:00.000Z"));
+     }},
+    {"CreatorRenamed", [](ReadingBesideTest& test) { test.run("UPDATE creators SET name = 'Atelier'"); }},
+    {"RowReplaced",
+     [](ReadingBesideTest& test) { test.run("INSERT OR REPLACE INTO packs SELECT * FROM packs WHERE id = 'pack-0'"); }},
+    {"CommitByAnotherConnection",
+     [](ReadingBesideTest& test) {
+       auto other = open_database(test.paths().db);
+       ASSERT_TRUE(other);
+       ASSERT_TRUE(other->execute("DELETE FROM packs WHERE id = 'pack-5'"));
+     }},
+};
+
+TEST_P(ReadingBesideChangeTest, ReachesTheFirstAnswers) {
+  const auto& [moment, change] = GetParam();
+  std::promise<void> go;
+  std::promise<void> read;
+  ReadingBesideSeams hooks;
+  hooks.rows_per_part = 2;  // read in parts, each part a moment of its own
+  if (moment == Moment::BeforeTheRead) {
+    hooks.before_reading = [gate = go.get_future().share()] { gate.wait(); };
+  } else {
+    hooks.after_reading = [&read] { read.set_value(); };
+  }
+  begin_reading_catalogue(state(), std::move(hooks));
+  if (moment == Moment::AfterTheRead) read.get_future().wait();
+  change.make(*this);
+  if (moment == Moment::BeforeTheRead) go.set_value();
+  expect_first_answers_read_afresh();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CatalogueCache, ReadingBesideChangeTest,
+    ::testing::Combine(::testing::Values(Moment::BeforeTheRead, Moment::AfterTheRead),
+                       ::testing::ValuesIn(kChangesWhileReading)),
+    [](const ::testing::TestParamInfo<ReadingBesideChangeTest::ParamType>& info) {
+      return std::string(std::get<1>(info.param).name) +
+             (std::get<0>(info.param) == Moment::BeforeTheRead ? "BeforeTheRead" : "AfterTheRead");
+    });
 
 }  // namespace
 }  // namespace tamber

@@ -21,6 +21,10 @@ TEST(Utf, ValidityFollowsTheStrictForm) {
       {"encoded surrogate", "\xED\xA0\x80", false},
       {"truncated sequence", "\xE2\x80", false},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"multi-byte between long ASCII runs", "abcdefghijklmnop\xC3\xA9qrstuvwxyz0123456", true},
+      {"fault in the second eight bytes", "abcdefghijk\x80mnopqrstuvwxyz", false},
+      {"fault as the last byte of a long text", "abcdefghijklmnopqrstuvwxyz\xC3", false},
+      {"fault after a valid sequence", "abcdefgh\xE2\x80\x94" "abcdefgh\xED\xBF\xBF" "abcdefgh", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

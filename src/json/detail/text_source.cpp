@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,18 @@ namespace tamber::json_detail {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether any of the eight bytes of `word` needs more than copying inside a
+// text: a control character, a quotation mark, a backslash or a byte of a
+// multi-byte sequence. Exact for the word as a whole (the usual tests for a
+// zero byte and for a byte below a bound).
+bool has_special_byte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; };
+  const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHighBits;
+  return (control | has_zero(word ^ (kOnes * '"')) | has_zero(word ^ (kOnes * '\\')) | (word & kHighBits)) != 0;
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -361,7 +374,14 @@ bool TextSource::parse_string(std::string_view& out) {
   const char* run = p_;
   bool escaped = false;
   for (;;) {
-    // Plain ASCII needs no work beyond the search for the next special byte.
+    // Plain ASCII needs no work beyond the search for the next special byte,
+    // made eight bytes at a time: stored manifests run to megabytes.
+    while (end_ - p_ >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p_, sizeof word);
+      if (has_special_byte(word)) break;
+      p_ += 8;
+    }
     while (p_ < end_) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
