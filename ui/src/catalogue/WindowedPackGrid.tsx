@@ -84,7 +84,12 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
     (range: Range) => rowsToDraw(range, packs.length, focusedRow),
     [packs.length, focusedRow],
   );
-  const rowHeight = estimatedRowHeight(layout, frame.width, columns, gap);
+  // Rows are mostly alike: once one is drawn, its height is the guess for the rest,
+  // so the list's length is right before the far rows are ever drawn.
+  const shape = `${layout} ${columns} ${frame.width}`;
+  const [measured, setMeasured] = useState<{ shape: string; height: number }>();
+  const rowHeight =
+    measured?.shape === shape ? measured.height : estimatedRowHeight(layout, frame.width, columns, gap);
   const virtualizer = useVirtualizer({
     count: rows,
     getScrollElement: () => scroller,
@@ -102,6 +107,16 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
   useEffect(() => {
     virtualizer.measure();
   }, [virtualizer, columns, layout, packs, rowHeight]);
+
+  const measureRow = useCallback(
+    (row: HTMLDivElement | null) => {
+      virtualizer.measureElement(row);
+      if (!row || measured?.shape === shape) return;
+      const height = row.getBoundingClientRect().height;
+      if (height > 0) setMeasured({ shape, height });
+    },
+    [virtualizer, measured, shape],
+  );
 
   // The rows around the focused card stay drawn, so Tab goes on from it.
   const onFocus = (event: FocusEvent<HTMLDivElement>) => {
@@ -139,7 +154,7 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
             key={row.index}
             role="none"
             data-index={row.index}
-            ref={virtualizer.measureElement}
+            ref={measureRow}
             className={mergeClassNames('absolute inset-x-0 top-0', layout === 'grid' && packGridClass)}
             style={{ transform: `translateY(${row.start - frame.margin}px)` }}
           >

@@ -54,11 +54,11 @@ export function gridColumns(matches: (query: string) => boolean): number {
 }
 
 /**
- * A first guess of a row's height before it is drawn and measured: a grid
- * card is its 16:10 cover over a body of about 112 px; a list row 86 px.
+ * A first guess of a row's height before one is drawn and measured: a grid
+ * card is its 16:10 cover over a body of about 128 px; a list row 86 px.
  */
 export function estimatedRowHeight(layout: 'grid' | 'list', width: number, columns: number, gap: number): number {
   if (layout === 'list') return 86;
   const column = Math.max(0, (width - gap * (columns - 1)) / columns);
-  return Math.round((column * 10) / 16 + 112);
+  return Math.round((column * 10) / 16 + 128);
 }
