@@ -1,10 +1,11 @@
 import { useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
 import { PackCard, packGridClass, type PackCardLayout } from './PackCard';
 import {
   cardsOfRow,
+  drawWholeUpTo,
   estimatedRowHeight,
   gridColumnQueries,
   gridColumns,
@@ -48,7 +49,30 @@ export interface WindowedPackGridProps {
   onToggleFavorite?: (packId: string) => Promise<unknown> | void;
 }
 
-export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
+/** A list of pack cards as a grid or a stack, drawn whole when it is short and windowed when it is long. */
+export function WindowedPackGrid(props: WindowedPackGridProps) {
+  return props.packs.length <= drawWholeUpTo ? <WholeList {...props} /> : <WindowedList {...props} />;
+}
+
+function ListItem({ pack, at, of, layout, onToggleFavorite }: { pack: PackSummary; at: number; of: number } & Omit<WindowedPackGridProps, 'packs'>) {
+  return (
+    <div role="listitem" aria-setsize={of} aria-posinset={at} className="grid">
+      <PackCard pack={pack} layout={layout} onToggleFavorite={onToggleFavorite} />
+    </div>
+  );
+}
+
+function WholeList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
+  return (
+    <div role="list" className={layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5'}>
+      {packs.map((pack, index) => (
+        <ListItem key={pack.id} pack={pack} at={index + 1} of={packs.length} layout={layout} onToggleFavorite={onToggleFavorite} />
+      ))}
+    </div>
+  );
+}
+
+function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
   const list = useRef<HTMLDivElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   // Where the list starts inside the scrolling box's content, and its width.
@@ -81,8 +105,8 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
   }, []);
 
   const rangeExtractor = useCallback(
-    (range: Range) => rowsToDraw(range, packs.length, focusedRow),
-    [packs.length, focusedRow],
+    (range: Range) => rowsToDraw(range, focusedRow),
+    [focusedRow],
   );
   // Rows are mostly alike: once one is drawn, its height is the guess for the rest,
   // so the list's length is right before the far rows are ever drawn.
@@ -103,10 +127,18 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
     initialRect: { width: window.innerWidth, height: window.innerHeight },
   });
 
-  // Cards move between rows when the columns change: rows are measured afresh.
-  useEffect(() => {
+  // A row drawn for the first time at another height than guessed moves the
+  // page under the reader only while they scroll over it (so what they look
+  // at stays put); a list drawn afresh (a reload) stays where the page was.
+  virtualizer.shouldAdjustScrollPositionOnItemSizeChange = (item, _delta, instance) =>
+    instance.isScrolling && item.end <= (instance.scrollOffset ?? 0);
+
+  // Cards move between rows when the columns change, and rows not yet drawn
+  // take the newest guess: the rows are measured afresh, before the page is
+  // drawn, so the list never shows shorter than it is.
+  useLayoutEffect(() => {
     virtualizer.measure();
-  }, [virtualizer, columns, layout, packs, rowHeight]);
+  }, [virtualizer, columns, layout, rowHeight]);
 
   const measureRow = useCallback(
     (row: HTMLDivElement | null) => {
@@ -159,15 +191,14 @@ export function WindowedPackGrid({ packs, layout = 'grid', onToggleFavorite }: W
             style={{ transform: `translateY(${row.start - frame.margin}px)` }}
           >
             {packs.slice(first, end).map((pack, offset) => (
-              <div
+              <ListItem
                 key={pack.id}
-                role="listitem"
-                aria-setsize={packs.length}
-                aria-posinset={first + offset + 1}
-                className="grid"
-              >
-                <PackCard pack={pack} layout={layout} onToggleFavorite={onToggleFavorite} />
-              </div>
+                pack={pack}
+                at={first + offset + 1}
+                of={packs.length}
+                layout={layout}
+                onToggleFavorite={onToggleFavorite}
+              />
             ))}
           </div>
         );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cardsOfRow, drawWholeUpTo, gridColumns, rowCount, rowsToDraw } from './windowedRows';
+import { cardsOfRow, gridColumns, rowCount, rowsToDraw } from './windowedRows';
 
 const range = (startIndex: number, endIndex: number, count: number, overscan = 2) => ({
   startIndex,
@@ -34,13 +34,11 @@ describe('windowed card rows', () => {
     { name: 'a focused card on the first row', range: range(100, 100, 250, 0), focused: 0, rows: [0, 1, 100, 249] },
     { name: 'a focused card on the last row', range: range(0, 0, 250, 0), focused: 249, rows: [0, 248, 249] },
   ])('draws the window, the first and last rows and the focused row with its neighbours: $name', ({ range, focused, rows }) => {
-    expect(rowsToDraw(range, range.count * 4, focused)).toEqual(rows);
+    expect(rowsToDraw(range, focused)).toEqual(rows);
   });
 
-  it('draws every row of a short list, and none of an empty one', () => {
-    expect(rowsToDraw(range(0, 0, 12, 0), drawWholeUpTo)).toEqual([...Array(12).keys()]);
-    expect(rowsToDraw(range(0, 0, 13, 0), drawWholeUpTo + 1)).toEqual([0, 12]);
-    expect(rowsToDraw(range(0, 0, 0), 0)).toEqual([]);
+  it('draws no row of an empty list', () => {
+    expect(rowsToDraw(range(0, 0, 0))).toEqual([]);
   });
 
   it.each([

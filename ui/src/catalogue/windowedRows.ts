@@ -7,7 +7,7 @@
 
 import type { Range } from '@tanstack/react-virtual';
 
-/** A list this short is drawn whole: drawing it costs no more than windowing it. */
+/** A list this short is drawn whole, in the page's flow: drawing it costs no more than windowing it. */
 export const drawWholeUpTo = 48;
 
 /** Rows drawn beyond each edge of the window. */
@@ -27,12 +27,11 @@ export function cardsOfRow(row: number, columns: number, count: number): [number
 /**
  * The rows to draw, in order: those of `range` (the window and its overscan),
  * the first and the last, and the row of the focused card (`focusedRow`) with
- * its neighbours; every row when the list holds at most `drawWholeUpTo` cards.
+ * its neighbours.
  */
-export function rowsToDraw(range: Range, cards: number, focusedRow?: number): number[] {
+export function rowsToDraw(range: Range, focusedRow?: number): number[] {
   const { count } = range;
   if (count === 0) return [];
-  if (cards <= drawWholeUpTo) return Array.from({ length: count }, (_, row) => row);
   const rows = new Set<number>([0, count - 1]);
   const from = Math.max(0, range.startIndex - range.overscan);
   const to = Math.min(count - 1, range.endIndex + range.overscan);
