@@ -34,6 +34,10 @@
 //       key clicks at that point of the screen, from the same thread
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
+//   e2e_add_packs {count: number}  adds `count` imported packs to the catalogue
+//       at once, copies of the built-in packs with their own ids, names ("<name>
+//       <n>"), listings and artwork seeds, so a test or benchmark has a large
+//       catalogue in a moment; their folders hold no files
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,9 +51,14 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/app_entry.h"
 #include "app/command_table.h"
 #include "app/commands/apply_commands.h"
+#include "catalogue/builtin_catalogue.h"
+#include "catalogue/builtin_catalogue_document.h"
+#include "catalogue/pack_record.h"
 #include "host/headless/headless_app.h"
 #include "install/apply_pack.h"
 #include "platform/win_theme/win32_api_simulated.h"
@@ -105,6 +114,34 @@ tamber::CommandTable counted_table(const std::shared_ptr<std::atomic<std::uint64
     table.add(std::move(spec));
   }
   return table;
+}
+
+constexpr std::string_view kCategories[] = {"minimal", "gaming", "developer", "sciFi", "cozy", "dark", "retro"};
+
+tamber::Result<void> add_copied_packs(tamber::AppState& state, std::uint64_t count) {
+  auto seeds = tamber::read_seed_file(tamber::builtin_catalogue_document());
+  if (!seeds) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, "The built-in catalogue did not read."));
+  auto connection = state.db.lock();
+  auto transaction = TRY(connection->begin());
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const tamber::PackSeed& seed = seeds->packs[i % seeds->packs.size()];
+    tamber::PackManifest manifest = seed.manifest;
+    manifest.id = fmt::format("{}-copy-{}", seed.manifest.id, i);
+    manifest.name = fmt::format("{} {}", seed.manifest.name, i);
+    if (manifest.artwork) {
+      manifest.artwork->seed = static_cast<std::uint32_t>(i + 1);
+      manifest.artwork->angle = static_cast<float>((i * 7) % 360);
+    }
+    tamber::PackListing listing = seed.listing;
+    listing.featured = false;
+    listing.download_count = static_cast<std::uint32_t>((i * 7919) % 100000);
+    listing.rating_average = static_cast<float>(i % 50) / 10.0f;
+    listing.published_at = fmt::format("2025-{:02}-{:02}T10:00:00.000Z", i % 12 + 1, i % 28 + 1);
+    listing.categories = {std::string(kCategories[i % 7]), std::string(kCategories[(i / 7) % 7])};
+    TRY_VOID(tamber::upsert_pack(*connection, manifest, listing, tamber::PackOrigin::Imported,
+                                 state.paths.imported / manifest.id, tamber::ValidationState::Valid));
+  }
+  return transaction.commit();
 }
 
 tamber::CommandTable table_with_test_commands() {
@@ -218,6 +255,12 @@ tamber::CommandTable table_with_test_commands() {
             [pause_ms](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms)); });
       },
       tamber::TextArg{"packId"}, tamber::Arg<std::uint64_t>{"pauseMs"}));
+  table.add(tamber::make_command(
+      "e2e_add_packs", tamber::UsesState::Yes,
+      [](tamber::CommandContext& context, std::uint64_t count) -> tamber::Result<void> {
+        return add_copied_packs(context.state(), count);
+      },
+      tamber::Arg<std::uint64_t>{"count"}));
   return table;
 }
 

@@ -81,7 +81,35 @@ function Shape({ shape }: { shape: ArtworkShape }) {
   }
 }
 
-/** Draws a generated artwork spec as one SVG that fills (and is cropped to) its container. */
+const sameStops = (a: ArtworkSpec['stops'], b: ArtworkSpec['stops']) =>
+  a.length === b.length && a.every((stop, index) => stop.color === b[index].color && stop.at === b[index].at);
+
+/** Whether two specs draw the same picture: answers arrive as fresh objects, equal in every field. */
+export function sameArtwork(a: ArtworkSpec, b: ArtworkSpec): boolean {
+  return (
+    a === b ||
+    (a.angle === b.angle &&
+      a.pattern === b.pattern &&
+      a.intensity === b.intensity &&
+      a.vignette === b.vignette &&
+      a.seed === b.seed &&
+      a.accents.length === b.accents.length &&
+      a.accents.every((accent, index) => accent === b.accents[index]) &&
+      sameStops(a.stops, b.stops))
+  );
+}
+
+const sameProps = (a: ArtworkRendererProps, b: ArtworkRendererProps) =>
+  a.width === b.width &&
+  a.height === b.height &&
+  a.className === b.className &&
+  a.rounded === b.rounded &&
+  sameArtwork(a.spec, b.spec);
+
+/**
+ * Draws a generated artwork spec as one SVG that fills (and is cropped to) its
+ * container. The same spec gives the same picture, so an equal spec draws nothing again.
+ */
 export const ArtworkRenderer = memo(function ArtworkRenderer({
   spec,
   width = 320,
@@ -92,12 +120,7 @@ export const ArtworkRenderer = memo(function ArtworkRenderer({
   const instanceId = useId();
   const gradientId = svgSafeId(instanceId, 'grad');
   const vignetteId = svgSafeId(instanceId, 'vig');
-  // Specs arrive as fresh objects on every answer; their text is the real identity.
-  const specKey = JSON.stringify(spec);
-  const shapes = useMemo(
-    () => artworkPatternShapes(JSON.parse(specKey) as ArtworkSpec, width, height),
-    [specKey, width, height],
-  );
+  const shapes = useMemo(() => artworkPatternShapes(spec, width, height), [spec, width, height]);
 
   const theta = ((((spec.angle % 360) + 360) % 360) * Math.PI) / 180;
   const dx = 50 * Math.cos(theta);
@@ -133,7 +156,7 @@ export const ArtworkRenderer = memo(function ArtworkRenderer({
       {spec.vignette > 0 && <rect width={width} height={height} fill={`url(#${vignetteId})`} />}
     </svg>
   );
-});
+}, sameProps);
 
 const placeholderPatterns: ArtworkPatternKind[] = ['grid', 'rings', 'hexes'];
 

@@ -1,5 +1,6 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
+import { memo } from 'react';
 import { Link } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
@@ -72,7 +73,8 @@ function PackLink({ pack }: { pack: PackSummary }) {
   );
 }
 
-export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
+/** A card draws again only when its pack, its layout or its handler changes, not with the list around it. */
+export const PackCard = memo(function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
   const image = assetUrl(pack.imagePath);
 
   if (layout === 'list') {
@@ -141,7 +143,7 @@ export function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardPr
       {onToggleFavorite && <FavoriteButton pack={pack} onToggle={onToggleFavorite} />}
     </motion.div>
   );
-}
+});
 
 function FavoriteButton({
   pack,

@@ -7,9 +7,13 @@ import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { useAppStore } from '../frame/store';
 import type { DiscoverFeed } from '../frame/types';
-import { Skeleton } from '../kit';
+import { mergeClassNames, Skeleton } from '../kit';
 
 const cardsPerSection = 4;
+
+// The engine skips laying out and painting the cards out of sight, keeping
+// their place at the size they last had (a card's usual height before that).
+const offscreenCardsSkipped = '*:[content-visibility:auto] *:[contain-intrinsic-size:auto_280px]';
 
 export function DiscoverPage() {
   const navigate = useNavigate();
@@ -77,7 +81,7 @@ export function DiscoverPage() {
                 See all <ArrowRight className="size-3.5" />
               </button>
             </div>
-            <div className={packGridClass}>
+            <div className={mergeClassNames(packGridClass, offscreenCardsSkipped)}>
               {section.packs.slice(0, cardsPerSection).map((pack) => (
                 <PackCard key={pack.id} pack={pack} onToggleFavorite={toggleFavorite} />
               ))}

@@ -1,7 +1,8 @@
 import { Download, Hammer, LayoutGrid, Library, List } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
-import { PackCard, PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
+import { PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
+import { WindowedPackGrid } from '../catalogue/WindowedPackGrid';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
 import { FolderButton } from '../frame/FolderButton';
@@ -77,16 +78,19 @@ export function LibraryPage() {
       }
     });
 
-  const toggleFavorite = (packId: string) => {
-    setHeld({ height: list.current?.offsetHeight ?? 0, reloaded: false });
-    return commandApi.catalog.toggleFavorite(packId).then(
-      () => {
-        setHeld((current) => current && { ...current, reloaded: true });
-        return load();
-      },
-      () => setHeld(undefined),
-    );
-  };
+  const toggleFavorite = useCallback(
+    (packId: string) => {
+      setHeld({ height: list.current?.offsetHeight ?? 0, reloaded: false });
+      return commandApi.catalog.toggleFavorite(packId).then(
+        () => {
+          setHeld((current) => current && { ...current, reloaded: true });
+          return load();
+        },
+        () => setHeld(undefined),
+      );
+    },
+    [load],
+  );
 
   useEffect(() => {
     if (loading || !held?.reloaded) return;
@@ -194,10 +198,8 @@ export function LibraryPage() {
         ) : results.length === 0 ? (
           <EmptyState {...emptyStates[tab]} />
         ) : (
-          <div ref={list} className={listClass} style={listHeight}>
-            {results.map((pack) => (
-              <PackCard key={pack.id} pack={pack} layout={layout} onToggleFavorite={toggleFavorite} />
-            ))}
+          <div ref={list} style={listHeight}>
+            <WindowedPackGrid packs={results} layout={layout} onToggleFavorite={toggleFavorite} />
           </div>
         )}
       </div>

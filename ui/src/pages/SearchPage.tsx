@@ -1,14 +1,15 @@
 import { Search, SlidersHorizontal, X } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { useLocation, useSearchParams } from 'react-router';
 import { FilterChip } from '../catalogue/FilterChip';
-import { PackCard, PackCardSkeleton, packGridClass } from '../catalogue/PackCard';
+import { PackCardSkeleton, packGridClass } from '../catalogue/PackCard';
 import {
   activeFilterCount,
   initialSearchQuery,
   searchSortOptions,
   toggleCategory,
 } from '../catalogue/searchQuery';
+import { WindowedPackGrid } from '../catalogue/WindowedPackGrid';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
 import { plural } from '../frame/format';
@@ -84,14 +85,23 @@ export function SearchPage() {
   const selected = query.categories ?? [];
   const filterCount = activeFilterCount(query);
 
-  const toggleFavorite = (packId: string) =>
-    commandApi.catalog.toggleFavorite(packId).then(
-      () =>
-        setResults((current) =>
-          current.map((pack) => (pack.id === packId ? { ...pack, favorite: !pack.favorite } : pack)),
-        ),
-      () => {},
-    );
+  // Stable, so a heart pressed draws its own card again and no other.
+  const toggleFavorite = useCallback(
+    (packId: string) =>
+      commandApi.catalog.toggleFavorite(packId).then(
+        () =>
+          setResults((current) =>
+            current.map((pack) => (pack.id === packId ? { ...pack, favorite: !pack.favorite } : pack)),
+          ),
+        () => {},
+      ),
+    [],
+  );
+
+  // Typing never waits for the cards: the field shows each key at once, and
+  // the results are drawn when there is time, a newer answer taking over from
+  // an older one still being drawn.
+  const shown = useDeferredValue(useMemo(() => ({ loading, results }), [loading, results]));
 
   return (
     <div className="space-y-5">
@@ -148,28 +158,42 @@ export function SearchPage() {
         )}
       </div>
 
-      {loading ? (
-        <div className={packGridClass}>
-          {Array.from({ length: 8 }, (_, index) => (
-            <PackCardSkeleton key={index} />
-          ))}
-        </div>
-      ) : results.length === 0 ? (
-        <EmptyState
-          icon={<Search className="size-8" />}
-          title="No packs match those filters"
-          description="Try removing a filter or searching for something broader."
-        />
-      ) : (
-        <div className="space-y-3">
-          <p className="text-[13px] text-base-300">{plural(results.length, 'pack')}</p>
-          <div className={packGridClass}>
-            {results.map((pack) => (
-              <PackCard key={pack.id} pack={pack} onToggleFavorite={toggleFavorite} />
-            ))}
-          </div>
-        </div>
-      )}
+      <SearchResults loading={shown.loading} results={shown.results} onToggleFavorite={toggleFavorite} />
     </div>
   );
 }
+
+const SearchResults = memo(function SearchResults({
+  loading,
+  results,
+  onToggleFavorite,
+}: {
+  loading: boolean;
+  results: PackSummary[];
+  onToggleFavorite: (packId: string) => Promise<unknown>;
+}) {
+  if (loading) {
+    return (
+      <div className={packGridClass}>
+        {Array.from({ length: 8 }, (_, index) => (
+          <PackCardSkeleton key={index} />
+        ))}
+      </div>
+    );
+  }
+  if (results.length === 0) {
+    return (
+      <EmptyState
+        icon={<Search className="size-8" />}
+        title="No packs match those filters"
+        description="Try removing a filter or searching for something broader."
+      />
+    );
+  }
+  return (
+    <div className="space-y-3">
+      <p className="text-[13px] text-base-300">{plural(results.length, 'pack')}</p>
+      <WindowedPackGrid packs={results} onToggleFavorite={onToggleFavorite} />
+    </div>
+  );
+});

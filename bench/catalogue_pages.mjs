@@ -1,0 +1,240 @@
+// Search, Library and Discover with a large catalogue, in Chromium over the
+// headless host and in the desktop window (GTK + WebKitGTK under Xvfb), each
+// step beside the same step with the 13 built-in packs in the same run.
+//
+//   node bench/catalogue_pages.mjs            (after scripts/build)
+//   SIZES=1000 node bench/catalogue_pages.mjs (only some of the larger catalogues)
+//
+// The catalogues: the built-in packs alone, and with 1,000 and 10,000 more
+// imported packs (copies of the built-in ones with their own names, listings
+// and artwork seeds, added by the test program's e2e_add_packs in a data
+// folder made before the measured program starts).
+//
+// Steps, each from the action to the frame that shows its outcome:
+//   Discover's heading after a start (from the page's navigation start),
+//   the first catalogue answer after a start (headless host, a plain POST),
+//   Search's first cards, a heart, a narrowing query, the query cleared,
+//   Library's first cards, Library jumped to its end;
+// and the time per frame while scrolling Search and Discover by 40 px a frame.
+// The command's whole answer for that catalogue (catalog_search of every pack,
+// fetched and parsed in the page) is measured beside the steps: the target of
+// a step is 1.5 × its 13-pack anchor (or 80 ms more, whichever is larger) plus
+// that answer's cost over the anchor's. Scrolling Search with 10,000 more packs
+// is to cost no more per frame than scrolling Discover.
+import { spawnSync } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const ui = path.join(here, '..', 'ui');
+const lib = await import(path.join(ui, 'e2e', 'lib.mjs'));
+const { runDesktop } = await import(path.join(ui, 'e2e', 'desktop-window.mjs'));
+
+const SIZES = (process.env.SIZES ?? '1000,10000').split(',').map(Number);
+const RUNS = Number(process.env.RUNS ?? 3);
+const VIEW = { width: 1440, height: 900 };
+
+/** A data folder whose catalogue holds `added` imported packs beside the built-in ones. */
+async function catalogueFolder(added) {
+  const folder = await mkdtemp(path.join(os.tmpdir(), `tamber-bench-catalogue-${added}-`));
+  const host = await lib.startHost({ program: 'tamber_e2e_host', dataDir: folder, timeoutMs: 60_000 });
+  try {
+    if (added > 0) await lib.invokeOk(host, 'e2e_add_packs', { count: added });
+  } finally {
+    await host.stop();
+  }
+  return folder;
+}
+
+// Runs in the page (Chromium's or the desktop window's) right after it has
+// loaded, and answers every figure of one start, in milliseconds.
+const pageSteps = `
+  const bridge = window.__TAMBER_BRIDGE__;
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  // When the frame after the current one has been drawn.
+  const drawn = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)));
+  const waitFor = async (what, check, ms = 120000) => {
+    const by = performance.now() + ms;
+    for (;;) {
+      const value = check();
+      if (value) return value;
+      if (performance.now() > by) throw new Error('gave up waiting for ' + what);
+      await frame();
+    }
+  };
+  const main = () => document.querySelector('main');
+  const cards = () => document.querySelectorAll('main [role="listitem"]');
+  const onPage = (heading) => [...document.querySelectorAll('main h1')].some((h1) => h1.textContent === heading);
+  const countLine = () => [...document.querySelectorAll('main p')].find((p) => /^\\d+ packs?$/.test(p.textContent));
+  /** Runs act() and answers the time to the frame where done() first holds. */
+  const step = async (what, act, done) => {
+    await drawn();
+    const start = performance.now();
+    act();
+    await waitFor(what, done);
+    return (await drawn()) - start;
+  };
+  const typeInto = (input, text) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const scrollCost = async (frames) => {
+    main().scrollTop = 0;
+    await drawn();
+    const start = performance.now();
+    for (let index = 0; index < frames; index += 1) {
+      main().scrollTop += 40;
+      await frame();
+    }
+    return (performance.now() - start) / frames;
+  };
+
+  const figures = {};
+  figures.discoverHeading = await waitFor('Discover\\'s heading', () => document.querySelector('main h1') && performance.now());
+  await pause(500);
+
+  const answers = [];
+  for (let run = 0; run < 3; run += 1) {
+    const start = performance.now();
+    await bridge.invoke('catalog_search', { query: { search: '', sort: 'trending' } });
+    answers.push(performance.now() - start);
+  }
+  figures.wholeAnswer = answers.sort((a, b) => a - b)[1];
+  figures.scrollDiscover = await scrollCost(60);
+
+  figures.searchFirstCards = await step('Search\\'s cards', () => (location.hash = '#/search'), () => onPage('Search') && cards().length > 0 && countLine());
+  const total = countLine().textContent;
+  const heart = () => document.querySelector('main [role="listitem"] button[aria-label$="favourites"]');
+  const label = heart().getAttribute('aria-label');
+  figures.heart = await step('the heart', () => heart().click(), () => heart().getAttribute('aria-label') !== label);
+  const input = document.querySelector('main input[aria-label="Search"]');
+  figures.narrowing = await step('a narrowing query', () => typeInto(input, 'ocean'), () => countLine() && countLine().textContent !== total && cards().length > 0);
+  figures.cleared = await step('the query cleared', () => typeInto(input, ''), () => countLine() && countLine().textContent === total && cards().length > 0);
+  figures.scrollSearch = await scrollCost(60);
+
+  figures.libraryFirstCards = await step('Library\\'s cards', () => (location.hash = '#/library'), () => onPage('Your library') && cards().length > 0);
+  figures.libraryEnd = await step(
+    'the end of the Library',
+    () => (main().scrollTop = main().scrollHeight),
+    () => [...cards()].some((item) => item.getAttribute('aria-posinset') === item.getAttribute('aria-setsize') && item.getBoundingClientRect().top < innerHeight),
+  );
+  figures.total = total;
+  return figures;
+`;
+
+/** The first catalogue answer after a start of the headless host, timed by a plain POST. */
+async function firstAnswerAfterStart(folder) {
+  const host = await lib.startHost({ dataDir: folder, timeoutMs: 60_000 });
+  try {
+    const start = performance.now();
+    await lib.invokeOk(host, 'catalog_discover');
+    const first = performance.now() - start;
+    const again = performance.now();
+    await lib.invokeOk(host, 'catalog_discover');
+    return { first, next: performance.now() - again };
+  } finally {
+    await host.stop();
+  }
+}
+
+async function chromiumRun(folder, browser) {
+  const host = await lib.startHost({ dataDir: folder, timeoutMs: 60_000 });
+  try {
+    return await lib.withBrowser(
+      async (page) => {
+        await page.setViewportSize(VIEW);
+        await page.goto(host.url);
+        return page.evaluate(`(async () => { ${pageSteps} })()`);
+      },
+      {},
+      browser,
+    );
+  } finally {
+    await host.stop();
+  }
+}
+
+async function desktopRun(folder) {
+  const { result } = await runDesktop({ pageScript: pageSteps, dataDir: folder, timeoutMs: 600_000, screen: '1600x1000x24' });
+  return result;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const medians = (runs) =>
+  Object.fromEntries(Object.keys(runs[0]).map((key) => [key, typeof runs[0][key] === 'number' ? median(runs.map((run) => run[key])) : runs[0][key]]));
+
+const steps = [
+  ['discoverHeading', "Discover's heading after a start"],
+  ['searchFirstCards', "Search's first cards"],
+  ['heart', 'a heart'],
+  ['narrowing', 'a narrowing query'],
+  ['cleared', 'the query cleared'],
+  ['libraryFirstCards', "Library's first cards"],
+  ['libraryEnd', 'Library jumped to its end'],
+];
+
+function report(engine, anchor, figures, added, missed) {
+  const answerExtra = Math.max(0, figures.wholeAnswer - anchor.wholeAnswer);
+  console.log(`\n${engine}, ${added} more packs (${figures.total}); the whole answer ${figures.wholeAnswer.toFixed(0)} ms against ${anchor.wholeAnswer.toFixed(0)} ms with the built-in packs`);
+  for (const [key, name] of steps) {
+    const target = Math.max(anchor[key] * 1.5, anchor[key] + 80) + answerExtra;
+    const ok = figures[key] <= target;
+    if (!ok) missed.push(`${engine} ${added}: ${name}`);
+    console.log(
+      `  ${name.padEnd(34)} ${figures[key].toFixed(0).padStart(6)} ms   anchor ${anchor[key].toFixed(0).padStart(5)} ms   ` +
+        `ratio ${(figures[key] / anchor[key]).toFixed(2).padStart(5)}   target ≤ ${target.toFixed(0)} ms ${ok ? 'met' : 'MISSED'}`,
+    );
+  }
+  const scrollOk = added < 10000 || figures.scrollSearch <= figures.scrollDiscover * 1.05;
+  if (!scrollOk) missed.push(`${engine} ${added}: scrolling Search`);
+  console.log(
+    `  ${'scrolling Search, per frame'.padEnd(34)} ${figures.scrollSearch.toFixed(1).padStart(6)} ms   Discover ${figures.scrollDiscover.toFixed(1).padStart(5)} ms   ` +
+      `ratio ${(figures.scrollSearch / figures.scrollDiscover).toFixed(2).padStart(5)}` +
+      (added >= 10000 ? `   target ≤ Discover's ${scrollOk ? 'met' : 'MISSED'}` : ''),
+  );
+}
+
+const hasDesktop = spawnSync('sh', ['-c', 'command -v xvfb-run']).status === 0;
+const folders = { 0: await catalogueFolder(0) };
+for (const added of SIZES) folders[added] = await catalogueFolder(added);
+const missed = [];
+const browser = await lib.launchBrowser();
+try {
+  console.log(`Catalogue pages at ${VIEW.width}x${VIEW.height} (desktop: Xvfb 1600x1000), median of ${RUNS} starts each`);
+  const firstAnswers = {};
+  for (const added of [0, ...SIZES]) {
+    const runs = [];
+    for (let run = 0; run < RUNS; run += 1) runs.push(await firstAnswerAfterStart(folders[added]));
+    firstAnswers[added] = { first: median(runs.map((r) => r.first)), next: median(runs.map((r) => r.next)) };
+  }
+  console.log('\nThe first catalogue answer after a start (catalog_discover over the headless host)');
+  for (const added of SIZES) {
+    const [figure, anchor] = [firstAnswers[added].first, firstAnswers[0].first];
+    const target = Math.max(anchor * 1.5, anchor + 80);
+    console.log(
+      `  ${String(added).padStart(5)} more packs ${figure.toFixed(0).padStart(6)} ms (the next ${firstAnswers[added].next.toFixed(0)} ms)   anchor ${anchor.toFixed(0)} ms   ` +
+        `ratio ${(figure / anchor).toFixed(2)}   target ≤ ${target.toFixed(0)} ms ${figure <= target ? 'met' : 'MISSED'}`,
+    );
+    if (figure > target) missed.push(`first answer ${added}`);
+  }
+
+  const engines = [['Chromium', (folder) => chromiumRun(folder, browser)]];
+  if (hasDesktop) engines.push(['Desktop window', desktopRun]);
+  for (const [engine, run] of engines) {
+    const figures = {};
+    for (const added of [0, ...SIZES]) {
+      const runs = [];
+      for (let index = 0; index < RUNS; index += 1) runs.push(await run(folders[added]));
+      figures[added] = medians(runs);
+    }
+    for (const added of SIZES) report(engine, figures[0], figures[added], added, missed);
+  }
+} finally {
+  await browser.close();
+  for (const folder of Object.values(folders)) await rm(folder, { recursive: true, force: true });
+}
+console.log(missed.length ? `\nMissed: ${missed.join('; ')}` : '\nEvery target met.');
+process.exitCode = missed.length ? 1 : 0;
