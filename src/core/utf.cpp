@@ -6,52 +6,14 @@
 
 #include <unicode/ustring.h>
 
+#include "core/utf8_text.h"
+
 namespace tamber {
 namespace {
 
 constexpr UChar32 kReplacement = 0xFFFD;
 
 int32_t length_for_icu(std::size_t size) { return size > INT32_MAX ? -2 : static_cast<int32_t>(size); }
-
-// The length of the well-formed sequence that starts with the non-ASCII byte
-// at `at`, or 0 when it is ill-formed (the ranges of the Unicode standard's
-// table of well-formed byte sequences: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF).
-std::size_t sequence_length(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t continuation = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuation = 1;
-  } else if (lead == 0xE0) {
-    continuation = 2;
-    low = 0xA0;
-  } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-    continuation = 2;
-  } else if (lead == 0xED) {
-    continuation = 2;
-    high = 0x9F;
-  } else if (lead == 0xF0) {
-    continuation = 3;
-    low = 0x90;
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    continuation = 3;
-  } else if (lead == 0xF4) {
-    continuation = 3;
-    high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at - 1 < continuation) return 0;
-  for (std::size_t k = 1; k <= continuation; ++k) {
-    const auto c = static_cast<unsigned char>(text[at + k]);
-    if (c < low || c > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return continuation + 1;
-}
 
 }  // namespace
 
@@ -73,9 +35,9 @@ bool is_valid_utf8(std::string_view text) {
   while (at < text.size()) {
     at += ascii_prefix_length(text.substr(at));
     if (at == text.size()) return true;
-    const std::size_t length = sequence_length(text, at);
-    if (length == 0) return false;
-    at += length;
+    const DecodedCodePoint decoded = decode_utf8_at(text, at);
+    if (!decoded.valid) return false;
+    at += decoded.length;
   }
   return true;
 }
