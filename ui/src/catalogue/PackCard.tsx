@@ -15,6 +15,9 @@ export type PackCardLayout = 'grid' | 'list';
 /** The card grid of every catalogue page: 2, 3 or 4 columns with 16 px gaps. */
 export const packGridClass = 'grid grid-cols-2 gap-4 sm:grid-cols-3 lg:grid-cols-4';
 
+/** The cards of the list layout, one under another. */
+export const packListClass = 'flex flex-col gap-2.5';
+
 export const packPath = (packId: string) => `/pack/${encodeURIComponent(packId)}`;
 
 /** The pack's picture: its image file, else its generated artwork, else a placeholder. */

@@ -2,7 +2,7 @@ import { useVirtualizer, type Range } from '@tanstack/react-virtual';
 import { useCallback, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
-import { PackCard, packGridClass, type PackCardLayout } from './PackCard';
+import { PackCard, packGridClass, packListClass, type PackCardLayout } from './PackCard';
 import {
   cardsOfRow,
   drawWholeUpTo,
@@ -64,7 +64,7 @@ function ListItem({ pack, at, of, layout, onToggleFavorite }: { pack: PackSummar
 
 function WholeList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
   return (
-    <div role="list" className={layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5'}>
+    <div role="list" className={layout === 'grid' ? packGridClass : packListClass}>
       {packs.map((pack, index) => (
         <ListItem key={pack.id} pack={pack} at={index + 1} of={packs.length} layout={layout} onToggleFavorite={onToggleFavorite} />
       ))}

@@ -1,7 +1,7 @@
 import { Download, Hammer, LayoutGrid, Library, List } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
-import { PackCardSkeleton, packGridClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
+import { PackCardSkeleton, packGridClass, packListClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
 import { WindowedPackGrid } from '../catalogue/WindowedPackGrid';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
@@ -134,7 +134,7 @@ export function LibraryPage() {
   };
 
   const listClass = mergeClassNames(
-    layout === 'grid' ? packGridClass : 'flex flex-col gap-2.5',
+    layout === 'grid' ? packGridClass : packListClass,
     held && '[overflow-anchor:none]',
   );
   const listHeight = { minHeight: held?.height };
