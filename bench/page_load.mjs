@@ -236,12 +236,18 @@ async function measureOpenings() {
   return openings;
 }
 
-async function chromiumHeading(context, url) {
+/** A fresh page at the main window's size, with the browser's cache switched off. */
+async function uncachedPage(context) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await page.setViewportSize({ width: 1440, height: 900 });
+  return page;
+}
+
+async function chromiumHeading(context, url) {
+  const page = await uncachedPage(context);
   await page.addInitScript(`window.__discoverHeading = (${discoverHeadingTimes.toString()})();`);
   await page.goto(url);
   const times = await page.evaluate(() => window.__discoverHeading);
@@ -250,11 +256,7 @@ async function chromiumHeading(context, url) {
 }
 
 async function chromiumOpenings(context, url) {
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-  await page.setViewportSize({ width: 1440, height: 900 });
+  const page = await uncachedPage(context);
   await page.goto(url, { waitUntil: 'load' });
   const openings = await page.evaluate(measureOpenings);
   await page.close();
