@@ -204,10 +204,16 @@ const missed = [];
 const browser = await lib.launchBrowser();
 try {
   console.log(`Catalogue pages at ${VIEW.width}x${VIEW.height} (desktop: Xvfb 1600x1000), median of ${RUNS} starts each`);
+  // The starts of the catalogues alternate, so a busy moment weighs on all alike.
+  const alternating = async (measure) => {
+    const runs = Object.fromEntries([0, ...SIZES].map((added) => [added, []]));
+    for (let run = 0; run < RUNS; run += 1) {
+      for (const added of [0, ...SIZES]) runs[added].push(await measure(folders[added]));
+    }
+    return runs;
+  };
   const firstAnswers = {};
-  for (const added of [0, ...SIZES]) {
-    const runs = [];
-    for (let run = 0; run < RUNS; run += 1) runs.push(await firstAnswerAfterStart(folders[added]));
+  for (const [added, runs] of Object.entries(await alternating(firstAnswerAfterStart))) {
     firstAnswers[added] = { first: median(runs.map((r) => r.first)), next: median(runs.map((r) => r.next)) };
   }
   console.log('\nThe first catalogue answer after a start (catalog_discover over the headless host)');
@@ -225,11 +231,7 @@ try {
   if (hasDesktop) engines.push(['Desktop window', desktopRun]);
   for (const [engine, run] of engines) {
     const figures = {};
-    for (const added of [0, ...SIZES]) {
-      const runs = [];
-      for (let index = 0; index < RUNS; index += 1) runs.push(await run(folders[added]));
-      figures[added] = medians(runs);
-    }
+    for (const [added, runs] of Object.entries(await alternating(run))) figures[added] = medians(runs);
     for (const added of SIZES) report(engine, figures[0], figures[added], added, missed);
   }
 } finally {

@@ -1,5 +1,5 @@
 import { useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
 import { PackCard, packGridClass, packListClass, type PackCardLayout } from './PackCard';
@@ -78,6 +78,20 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   // Where the list starts inside the scrolling box's content, and its width.
   const [frame, setFrame] = useState({ margin: 0, width: 0 });
   const [focusedRow, setFocusedRow] = useState<number>();
+  // The first drawing holds the rows in sight alone, so the cards show as soon
+  // as a short list's would; the rows beyond the window's edges follow a frame
+  // later, before any scrolling reaches them.
+  const [shown, setShown] = useState(false);
+  useEffect(() => {
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => setShown(true));
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, []);
   const gridColumnCount = useGridColumns();
   const columns = layout === 'grid' ? gridColumnCount : 1;
   const gap = layout === 'grid' ? 16 : 10;
@@ -119,7 +133,7 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     getScrollElement: () => scroller,
     estimateSize: () => rowHeight,
     gap,
-    overscan: overscanRows,
+    overscan: shown ? overscanRows : 0,
     scrollMargin: frame.margin,
     rangeExtractor,
     initialOffset: () => scroller?.scrollTop ?? 0,
