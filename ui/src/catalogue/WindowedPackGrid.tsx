@@ -173,9 +173,12 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     if (!(event.relatedTarget instanceof Node) || !event.currentTarget.contains(event.relatedTarget)) setFocusedRow(undefined);
   };
 
-  let drawn: { index: number; start: number }[] = virtualizer.getVirtualItems();
-  // A scrolling box with no height yet (or a DOM that lays nothing out) has no
-  // window: the rows at the top stand for it, at their estimated places.
+  // Until the list has been laid out once, its width and so its rows' height
+  // are unknown, and a window reckoned from a guess would draw rows only to
+  // take them away again. Then, and in a scrolling box with no height yet (or
+  // a DOM that lays nothing out), the rows at the top stand for the window, at
+  // their estimated places.
+  let drawn: { index: number; start: number }[] = scroller ? virtualizer.getVirtualItems() : [];
   if (drawn.length === 0 && rows > 0) {
     drawn = rangeExtractor({ startIndex: 0, endIndex: 0, overscan: overscanRows, count: rows }).map((index) => ({
       index,
