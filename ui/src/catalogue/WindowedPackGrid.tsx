@@ -79,18 +79,15 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   const [frame, setFrame] = useState({ margin: 0, width: 0 });
   const [focusedRow, setFocusedRow] = useState<number>();
   // The first drawing holds the rows in sight alone, so the cards show as soon
-  // as a short list's would; the rows beyond the window's edges follow a frame
-  // later, before any scrolling reaches them.
+  // as a short list's would; the rows beyond the window's edges are drawn once
+  // those cards have been on screen for a frame, out of the way of their
+  // showing. (WebKitGTK has no idle callback to wait for instead.)
   const [shown, setShown] = useState(false);
   useEffect(() => {
-    let timer = 0;
-    const frame = requestAnimationFrame(() => {
-      timer = window.setTimeout(() => setShown(true));
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => setShown(true));
     });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return () => cancelAnimationFrame(frame);
   }, []);
   const gridColumnCount = useGridColumns();
   const columns = layout === 'grid' ? gridColumnCount : 1;
