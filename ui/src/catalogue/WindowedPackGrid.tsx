@@ -1,5 +1,5 @@
 import { useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
 import { PackCard, packGridClass, packListClass, type PackCardLayout } from './PackCard';
@@ -78,17 +78,19 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   // Where the list starts inside the scrolling box's content, and its width.
   const [frame, setFrame] = useState({ margin: 0, width: 0 });
   const [focusedRow, setFocusedRow] = useState<number>();
-  // The first drawing holds the rows in sight alone, so the cards show as soon
-  // as a short list's would; the rows beyond the window's edges are drawn once
-  // those cards have been on screen for a frame, out of the way of their
-  // showing. (WebKitGTK has no idle callback to wait for instead.)
-  const [shown, setShown] = useState(false);
+  // The first drawing of a list holds the rows in sight alone, so the cards
+  // show as soon as a short list's would; the rows beyond the window's edges
+  // are drawn once those cards have been on screen for a frame, out of the way
+  // of their showing. (WebKitGTK has no idle callback to wait for instead.)
+  // Other packs make another list; the same packs with a heart changed do not.
+  const packIds = useMemo(() => packs.map((pack) => pack.id).join('\n'), [packs]);
+  const [widenedFor, setWidenedFor] = useState<string>();
   useEffect(() => {
     let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => setShown(true));
+      frame = requestAnimationFrame(() => setWidenedFor(packIds));
     });
     return () => cancelAnimationFrame(frame);
-  }, []);
+  }, [packIds]);
   const gridColumnCount = useGridColumns();
   const columns = layout === 'grid' ? gridColumnCount : 1;
   const gap = layout === 'grid' ? 16 : 10;
@@ -130,7 +132,7 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     getScrollElement: () => scroller,
     estimateSize: () => rowHeight,
     gap,
-    overscan: shown ? overscanRows : 0,
+    overscan: widenedFor === packIds ? overscanRows : 0,
     scrollMargin: frame.margin,
     rangeExtractor,
     initialOffset: () => scroller?.scrollTop ?? 0,
