@@ -85,20 +85,10 @@ Result<std::set<std::int64_t>> rows_of_creators(Database& conn, const std::set<s
 }
 
 // Derives the index of a catalogue whose records have `keys`, one per record.
-void index_catalogue(LoadedCatalogue& catalogue, const std::vector<PackKeys>& keys) {
+void index_catalogue(LoadedCatalogue& catalogue, const std::vector<std::shared_ptr<const PackKeys>>& keys) {
   catalogue.creator_counts = count_packs_by_creator(catalogue.records);
   auto index = std::make_shared<CatalogueIndex>();
-  const std::size_t size = keys.size();
-  index->search_texts.reserve(size);
-  index->trending_scores.reserve(size);
-  index->name_keys.reserve(size);
-  index->summaries.reserve(size);
-  for (const PackKeys& pack : keys) {
-    index->search_texts.push_back(pack.search_text);
-    index->trending_scores.push_back(pack.trending_score);
-    index->name_keys.push_back(pack.name_key);
-    index->summaries.push_back(pack.summary);
-  }
+  index->keys = keys;
   complete_catalogue_index(catalogue.records, *index);
   catalogue.index = index;
   // The feed's choice reads the finished index through the catalogue.
@@ -106,8 +96,8 @@ void index_catalogue(LoadedCatalogue& catalogue, const std::vector<PackKeys>& ke
 }
 
 // A catalogue read beside is read in parts, each by a thread of its own:
-// parsing the stored texts and writing the summaries is most of the reading,
-// and the packs do not depend on one another.
+// parsing the stored texts is most of the reading, and the packs do not depend
+// on one another.
 constexpr std::size_t kMostParts = 4;
 
 Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
@@ -122,7 +112,7 @@ Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
 struct Slots {
   const std::vector<std::int64_t>& rows;
   std::vector<PackRecord>& records;
-  std::vector<PackKeys>& keys;
+  std::vector<std::shared_ptr<const PackKeys>>& keys;
   std::vector<char>& filled;
 };
 
@@ -331,7 +321,7 @@ Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::i
       keys_.erase(keys_.begin() + offset);
       continue;
     }
-    PackKeys keys = pack_keys(*record);
+    std::shared_ptr<const PackKeys> keys = pack_keys(*record);
     if (cached) {
       records[position] = std::move(*record);
       keys_[position] = std::move(keys);
