@@ -95,15 +95,16 @@ void index_catalogue(LoadedCatalogue& catalogue, const std::vector<std::shared_p
   index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(catalogue));
 }
 
-// A catalogue read beside is read in parts, each by a thread of its own:
-// parsing the stored texts is most of the reading, and the packs do not depend
-// on one another.
 constexpr std::size_t kMostParts = 4;
 
 Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
-  auto statement = TRY(conn.prepare("SELECT rowid FROM packs ORDER BY rowid"));
+  // Sorted here rather than by the query: without an order SQLite may take
+  // the row ids from an index of a few pages instead of walking the whole
+  // table, every manifest with it.
+  auto statement = TRY(conn.prepare("SELECT rowid FROM packs"));
   std::vector<std::int64_t> rows;
   while (TRY(statement.step())) rows.push_back(TRY(statement.column_int64(0)));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -147,6 +148,9 @@ Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::files
   std::vector<char> filled(count, 0);
   const Slots slots{whole.row_ids, records, whole.keys, filled};
 
+  // Parsing the stored texts is most of the reading, and the packs do not
+  // depend on one another. More than four parts read no faster: their threads
+  // wait on one another for fresh memory.
   const std::size_t parts = std::max<std::size_t>(
       1, std::min({kMostParts, count / std::max<std::size_t>(rows_per_part, 1),
                    std::size_t{std::thread::hardware_concurrency()}}));

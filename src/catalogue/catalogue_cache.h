@@ -54,7 +54,7 @@ struct ReadCatalogue {
 struct ReadingBesideSeams {
   std::function<void()> before_reading;
   std::function<void()> after_reading;
-  std::size_t rows_per_part = 1000;
+  std::size_t rows_per_part = 250;
 };
 
 class CatalogueCache {
