@@ -1,6 +1,9 @@
 #include "catalogue/loaded_catalogue.h"
 
+#include <algorithm>
+#include <future>
 #include <numeric>
+#include <system_error>
 
 #include "catalogue/catalog_search.h"
 #include "core/unicode_case.h"
@@ -15,6 +18,30 @@ std::vector<std::size_t> reorder(const LoadedCatalogue& catalogue, std::vector<s
   for (std::size_t position : positions) facts.push_back(sort_facts(catalogue, position));
   apply_order(positions, stable_order(facts, key));
   return positions;
+}
+
+// Summaries not yet written are written on up to four threads when an answer
+// holds thousands of them (a search of everything), each thread a part.
+constexpr std::size_t kSummariesPerThread = 1000;
+constexpr std::size_t kMostSummaryThreads = 4;
+
+void write_summaries(const LoadedCatalogue& catalogue, std::span<const std::size_t> positions) {
+  const std::size_t parts = std::min(kMostSummaryThreads, positions.size() / kSummariesPerThread);
+  if (parts < 2) return;  // written on the way
+  const auto write = [&catalogue, positions](std::size_t part, std::size_t parts) {
+    for (std::size_t i = part * positions.size() / parts; i < (part + 1) * positions.size() / parts; ++i) {
+      catalogue.index->keys[positions[i]]->summary.get(catalogue.records[positions[i]]);
+    }
+  };
+  std::vector<std::future<void>> later;
+  try {
+    for (std::size_t part = 1; part < parts; ++part) later.push_back(std::async(std::launch::async, write, part, parts));
+  } catch (const std::system_error&) {
+    // Fewer threads than parts: this one writes what no thread took.
+  }
+  write(0, parts);
+  for (std::size_t part = 1 + later.size(); part < parts; ++part) write(part, parts);
+  for (auto& part : later) part.get();
 }
 
 constexpr CatalogSortKey kCatalogSortKeys[] = {CatalogSortKey::Trending, CatalogSortKey::Newest,
@@ -119,6 +146,7 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
   // Sized once: a whole-catalogue answer runs to megabytes.
   std::size_t size = 2;
   if (index) {
+    write_summaries(*this, positions);
     for (std::size_t position : positions) {
       const PackSummaryJson& summary = index->keys[position]->summary.get(records[position]);
       size += summary.text.size() + summary.image_json.size() + 24;

@@ -325,6 +325,24 @@ TEST_F(CatalogueCacheTest, SummariesWrittenWhenFirstNeededFollowTheirPacks) {
   EXPECT_NE(after, before);
 }
 
+// An answer of thousands of summaries writes the missing ones on several
+// threads; the answer is the same, in its order, with those written before.
+TEST(KeptSummaries, AnAnswerOfThousandsReadsAsOneWrittenWhole) {
+  auto catalogue = std::make_shared<LoadedCatalogue>();
+  for (int i = 0; i < 2600; ++i) {
+    PackRecord record = testing::pack_record("many-" + std::to_string(i));
+    record.manifest.name = "Many " + std::to_string(i);
+    record.listing.download_count = static_cast<std::uint32_t>((i * 7919) % 1000);
+    catalogue->records.push_back(std::move(record));
+  }
+  catalogue->creator_counts = count_packs_by_creator(catalogue->records);
+  catalogue->index = std::make_shared<CatalogueIndex>(build_catalogue_index(catalogue->records));
+  std::vector<std::size_t> positions = ordered_positions(*catalogue, CatalogSortKey::MostDownloaded);
+  // Some written before, by a smaller answer.
+  (void)catalogue->summaries_json(std::span(positions).subspan(0, 40));
+  EXPECT_EQ(catalogue->summaries_json(positions).text, write_json_text(catalogue->summarize(positions)));
+}
+
 // What the page's first answers would be from a catalogue read afresh.
 struct FirstAnswers {
   std::vector<std::string> searches;
