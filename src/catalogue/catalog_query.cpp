@@ -45,7 +45,7 @@ bool passes(const LoadedCatalogue& catalogue, std::size_t position, const Catalo
   if (!query.tags.empty() && !shares_any(query.tags, manifest.tags)) return false;
   if (!query.platforms.empty() && !shares_any(query.platforms, manifest.supported_platforms)) return false;
   if (!words.empty()) {
-    if (catalogue.index) return search_text_matches(catalogue.index->search_texts[position], words);
+    if (catalogue.index) return search_text_matches(catalogue.index->keys[position]->search_text, words);
     return search_text_matches(catalogue.search_text(position), words);
   }
   return true;

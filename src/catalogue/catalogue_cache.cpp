@@ -85,35 +85,26 @@ Result<std::set<std::int64_t>> rows_of_creators(Database& conn, const std::set<s
 }
 
 // Derives the index of a catalogue whose records have `keys`, one per record.
-void index_catalogue(LoadedCatalogue& catalogue, const std::vector<PackKeys>& keys) {
+void index_catalogue(LoadedCatalogue& catalogue, const std::vector<std::shared_ptr<const PackKeys>>& keys) {
   catalogue.creator_counts = count_packs_by_creator(catalogue.records);
   auto index = std::make_shared<CatalogueIndex>();
-  const std::size_t size = keys.size();
-  index->search_texts.reserve(size);
-  index->trending_scores.reserve(size);
-  index->name_keys.reserve(size);
-  index->summaries.reserve(size);
-  for (const PackKeys& pack : keys) {
-    index->search_texts.push_back(pack.search_text);
-    index->trending_scores.push_back(pack.trending_score);
-    index->name_keys.push_back(pack.name_key);
-    index->summaries.push_back(pack.summary);
-  }
+  index->keys = keys;
   complete_catalogue_index(catalogue.records, *index);
   catalogue.index = index;
   // The feed's choice reads the finished index through the catalogue.
   index->discover = std::make_shared<const DiscoverChoice>(choose_discover_packs(catalogue));
 }
 
-// A catalogue read beside is read in parts, each by a thread of its own:
-// parsing the stored texts and writing the summaries is most of the reading,
-// and the packs do not depend on one another.
 constexpr std::size_t kMostParts = 4;
 
 Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
-  auto statement = TRY(conn.prepare("SELECT rowid FROM packs ORDER BY rowid"));
+  // Sorted here rather than by the query: without an order SQLite may take
+  // the row ids from an index of a few pages instead of walking the whole
+  // table, every manifest with it.
+  auto statement = TRY(conn.prepare("SELECT rowid FROM packs"));
   std::vector<std::int64_t> rows;
   while (TRY(statement.step())) rows.push_back(TRY(statement.column_int64(0)));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -122,7 +113,7 @@ Result<std::vector<std::int64_t>> all_row_ids(Database& conn) {
 struct Slots {
   const std::vector<std::int64_t>& rows;
   std::vector<PackRecord>& records;
-  std::vector<PackKeys>& keys;
+  std::vector<std::shared_ptr<const PackKeys>>& keys;
   std::vector<char>& filled;
 };
 
@@ -157,6 +148,9 @@ Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::files
   std::vector<char> filled(count, 0);
   const Slots slots{whole.row_ids, records, whole.keys, filled};
 
+  // Parsing the stored texts is most of the reading, and the packs do not
+  // depend on one another. More than four parts read no faster: their threads
+  // wait on one another for fresh memory.
   const std::size_t parts = std::max<std::size_t>(
       1, std::min({kMostParts, count / std::max<std::size_t>(rows_per_part, 1),
                    std::size_t{std::thread::hardware_concurrency()}}));
@@ -331,7 +325,7 @@ Result<void> CatalogueCache::refresh_packs(Database& conn, const std::set<std::i
       keys_.erase(keys_.begin() + offset);
       continue;
     }
-    PackKeys keys = pack_keys(*record);
+    std::shared_ptr<const PackKeys> keys = pack_keys(*record);
     if (cached) {
       records[position] = std::move(*record);
       keys_[position] = std::move(keys);

@@ -5,10 +5,9 @@
 // and `installed_packs` (on this connection only; the stored schema is not
 // touched) that report every inserted, updated and deleted row through an SQL
 // function of the connection, whichever module wrote it. Before answering it
-// reads again exactly the rows reported since (and writes their summaries
-// ahead again), and reads everything again when
-// another connection has committed (PRAGMA data_version) or when a refresh
-// failed half-way.
+// reads again exactly the rows reported since (whose summaries are written
+// afresh when next needed), and reads everything again when another connection
+// has committed (PRAGMA data_version) or when a refresh failed half-way.
 //
 // Answers are snapshots: a command keeps the one it got while it works, and a
 // later change builds the next one (in place when no command holds the old).
@@ -46,7 +45,7 @@ struct CatalogueChanges {
 struct ReadCatalogue {
   std::shared_ptr<LoadedCatalogue> catalogue;  // indexed
   std::vector<std::int64_t> row_ids;           // ascending, one per record
-  std::vector<PackKeys> keys;                  // one per record
+  std::vector<std::shared_ptr<const PackKeys>> keys;  // one per record
 };
 
 /// Where tests steer a reading beside: its worker runs `before_reading` before
@@ -55,7 +54,7 @@ struct ReadCatalogue {
 struct ReadingBesideSeams {
   std::function<void()> before_reading;
   std::function<void()> after_reading;
-  std::size_t rows_per_part = 1000;
+  std::size_t rows_per_part = 250;
 };
 
 class CatalogueCache {
@@ -99,7 +98,7 @@ class CatalogueCache {
 
   // Kept beside catalogue_->records, one entry per record.
   std::vector<std::int64_t> row_ids_;  // ascending
-  std::vector<PackKeys> keys_;
+  std::vector<std::shared_ptr<const PackKeys>> keys_;
 };
 
 /// Reads every pack of `conn` with its keys and the index; what current() does

@@ -1,6 +1,9 @@
 #include "catalogue/loaded_catalogue.h"
 
+#include <algorithm>
+#include <future>
 #include <numeric>
+#include <system_error>
 
 #include "catalogue/catalog_search.h"
 #include "core/unicode_case.h"
@@ -17,6 +20,30 @@ std::vector<std::size_t> reorder(const LoadedCatalogue& catalogue, std::vector<s
   return positions;
 }
 
+// Summaries not yet written are written on up to four threads when an answer
+// holds thousands of them (a search of everything), each thread a part.
+constexpr std::size_t kSummariesPerThread = 1000;
+constexpr std::size_t kMostSummaryThreads = 4;
+
+void write_summaries(const LoadedCatalogue& catalogue, std::span<const std::size_t> positions) {
+  const std::size_t parts = std::min(kMostSummaryThreads, positions.size() / kSummariesPerThread);
+  if (parts < 2) return;  // written on the way
+  const auto write = [&catalogue, positions](std::size_t part, std::size_t parts) {
+    for (std::size_t i = part * positions.size() / parts; i < (part + 1) * positions.size() / parts; ++i) {
+      catalogue.index->keys[positions[i]]->summary.get(catalogue.records[positions[i]]);
+    }
+  };
+  std::vector<std::future<void>> later;
+  try {
+    for (std::size_t part = 1; part < parts; ++part) later.push_back(std::async(std::launch::async, write, part, parts));
+  } catch (const std::system_error&) {
+    // Fewer threads than parts: this one writes what no thread took.
+  }
+  write(0, parts);
+  for (std::size_t part = 1 + later.size(); part < parts; ++part) write(part, parts);
+  for (auto& part : later) part.get();
+}
+
 constexpr CatalogSortKey kCatalogSortKeys[] = {CatalogSortKey::Trending, CatalogSortKey::Newest,
                                                CatalogSortKey::MostDownloaded, CatalogSortKey::HighestRated,
                                                CatalogSortKey::Name};
@@ -29,31 +56,21 @@ CreatorPackCounts count_packs_by_creator(std::span<const PackRecord> records) {
   return counts;
 }
 
-PackKeys pack_keys(const PackRecord& record) {
+std::shared_ptr<const PackKeys> pack_keys(const PackRecord& record) {
   const PackManifest& manifest = record.manifest;
-  return PackKeys{
-      .search_text = pack_search_text(manifest.name, manifest.description, record.creator.name, manifest.tags,
-                                      record.listing.categories),
-      .trending_score = trending_score(record.listing.download_count, record.listing.rating_average,
-                                       record.listing.featured, record.listing.staff_pick),
-      .name_key = unicode_lowercase(manifest.name),
-      .summary = std::make_shared<const PackSummaryJson>(write_pack_summary_ahead(record)),
-  };
+  auto keys = std::make_shared<PackKeys>();
+  keys->search_text = pack_search_text(manifest.name, manifest.description, record.creator.name, manifest.tags,
+                                       record.listing.categories);
+  keys->trending_score = trending_score(record.listing.download_count, record.listing.rating_average,
+                                        record.listing.featured, record.listing.staff_pick);
+  keys->name_key = unicode_lowercase(manifest.name);
+  return keys;
 }
 
 CatalogueIndex build_catalogue_index(std::span<const PackRecord> records) {
   CatalogueIndex index;
-  index.search_texts.reserve(records.size());
-  index.trending_scores.reserve(records.size());
-  index.name_keys.reserve(records.size());
-  index.summaries.reserve(records.size());
-  for (const PackRecord& record : records) {
-    PackKeys keys = pack_keys(record);
-    index.search_texts.push_back(std::move(keys.search_text));
-    index.trending_scores.push_back(keys.trending_score);
-    index.name_keys.push_back(std::move(keys.name_key));
-    index.summaries.push_back(std::move(keys.summary));
-  }
+  index.keys.reserve(records.size());
+  for (const PackRecord& record : records) index.keys.push_back(pack_keys(record));
   complete_catalogue_index(records, index);
   return index;
 }
@@ -71,8 +88,8 @@ void complete_catalogue_index(std::span<const PackRecord> records, CatalogueInde
   for (std::size_t position = 0; position < size; ++position) {
     index.positions_by_id.emplace(records[position].id, position);
     SortFacts fact = sort_facts(records[position]);
-    fact.trending = index.trending_scores[position];
-    fact.name_key = index.name_keys[position];
+    fact.trending = index.keys[position]->trending_score;
+    fact.name_key = index.keys[position]->name_key;
     facts.push_back(fact);
   }
   for (CatalogSortKey key : kCatalogSortKeys) index.orders[static_cast<std::size_t>(key)] = stable_order(facts, key);
@@ -91,7 +108,7 @@ std::optional<std::size_t> LoadedCatalogue::position_of(std::string_view id) con
 }
 
 std::string LoadedCatalogue::search_text(std::size_t position) const {
-  if (index) return index->search_texts[position];
+  if (index) return index->keys[position]->search_text;
   const PackRecord& record = records[position];
   return pack_search_text(record.manifest.name, record.manifest.description, record.creator.name,
                           record.manifest.tags, record.listing.categories);
@@ -116,9 +133,12 @@ std::vector<PackSummary> LoadedCatalogue::summarize(std::span<const std::size_t>
 
 void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position,
                                           PackFolderHandles& folders) const {
-  // Only the kept summary is read: the record, far away in memory, is not.
+  // Once the summary is written, only it is read: the record, far away in
+  // memory, is not.
   const std::uint32_t count = creator_pack_count(position);
-  if (index) return append_pack_summary(out, *index->summaries[position], id_sets, count, folders);
+  if (index) {
+    return append_pack_summary(out, index->keys[position]->summary.get(records[position]), id_sets, count, folders);
+  }
   append_pack_summary(out, write_pack_summary_ahead(records[position]), id_sets, count, folders);
 }
 
@@ -126,8 +146,9 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
   // Sized once: a whole-catalogue answer runs to megabytes.
   std::size_t size = 2;
   if (index) {
+    write_summaries(*this, positions);
     for (std::size_t position : positions) {
-      const PackSummaryJson& summary = *index->summaries[position];
+      const PackSummaryJson& summary = index->keys[position]->summary.get(records[position]);
       size += summary.text.size() + summary.image_json.size() + 24;
     }
   }
@@ -189,8 +210,8 @@ SortFacts sort_facts(const PackRecord& record) {
 SortFacts sort_facts(const LoadedCatalogue& catalogue, std::size_t position) {
   SortFacts facts = sort_facts(catalogue.records[position]);
   if (catalogue.index) {
-    facts.trending = catalogue.index->trending_scores[position];
-    facts.name_key = catalogue.index->name_keys[position];
+    facts.trending = catalogue.index->keys[position]->trending_score;
+    facts.name_key = catalogue.index->keys[position]->name_key;
   }
   return facts;
 }

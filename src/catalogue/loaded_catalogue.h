@@ -3,9 +3,10 @@
 // favourite and applied-pack id sets). The catalogue is kept in memory between
 // commands (catalogue_cache.h) with an index of what every answer would
 // otherwise derive again: each pack's search text and sort keys, and the order
-// of all packs by every sort key, every pack's summary written ahead as JSON and
-// the Discover feed's choice of packs. A catalogue without an index (as tests
-// build them) is answered the same, computing those on the way.
+// of all packs by every sort key, each pack's summary written ahead as JSON
+// (when an answer first needs it) and the Discover feed's choice of packs. A
+// catalogue without an index (as tests build them) is answered the same,
+// computing those on the way.
 //
 // Commands filter and order positions into `records` and build summaries only
 // for the packs they answer, so a pack that is filtered out or cut by a limit
@@ -41,27 +42,27 @@ CreatorPackCounts count_packs_by_creator(std::span<const PackRecord> records);
 
 struct DiscoverChoice;  // discover_feed.h
 
+/// The keys of one pack that the index holds, derived from its record and kept
+/// (shared by every index that holds the record unchanged).
+struct PackKeys {
+  std::string search_text;  // pack_search_text
+  float trending_score = 0;
+  std::string name_key;  // the name, lower-cased
+  /// Written when an answer first needs it: the Discover feed or a pack's
+  /// detail shows a few dozen packs of thousands.
+  SummaryWrittenOnDemand summary;
+};
+std::shared_ptr<const PackKeys> pack_keys(const PackRecord& record);
+
 /// What is derived from the records alone, made once per change of the packs.
 struct CatalogueIndex {
-  std::vector<std::string> search_texts;  // pack_search_text of each record
-  std::vector<float> trending_scores;
-  std::vector<std::string> name_keys;     // lower-cased names
-  std::vector<std::shared_ptr<const PackSummaryJson>> summaries;
-  std::vector<std::uint32_t> creator_pack_counts;  // of each record's creator
+  std::vector<std::shared_ptr<const PackKeys>> keys;  // of each record
+  std::vector<std::uint32_t> creator_pack_counts;     // of each record's creator
   /// Every position in the stable order of each CatalogSortKey (by its value).
   std::array<std::vector<std::size_t>, 5> orders;
   std::unordered_map<std::string, std::size_t> positions_by_id;
   std::shared_ptr<const DiscoverChoice> discover{};  // absent: chosen on the way
 };
-
-/// The keys of one pack that the index holds.
-struct PackKeys {
-  std::string search_text;
-  float trending_score = 0;
-  std::string name_key;
-  std::shared_ptr<const PackSummaryJson> summary;
-};
-PackKeys pack_keys(const PackRecord& record);
 
 /// Derives the index of `records`.
 CatalogueIndex build_catalogue_index(std::span<const PackRecord> records);

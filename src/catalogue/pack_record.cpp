@@ -51,8 +51,9 @@ ValidationState validation_state_from_text(std::string_view text) {
 }
 
 Result<PackRecord> read_pack_row(const Statement& row) {
-  const std::string manifest_json = TRY(row.column_text(kManifestJson));
-  const std::string listing_json = TRY(row.column_text(kListingJson));
+  // Read in place: the texts are parsed at once, before the row moves on.
+  const std::string_view manifest_json = TRY(row.column_text_view(kManifestJson));
+  const std::string_view listing_json = TRY(row.column_text_view(kListingJson));
   const std::string origin = TRY(row.column_text(kOrigin));
   auto install_dir = TRY(row.column_optional_text(kInstallDir));
   const std::string validation_state = TRY(row.column_text(kValidationState));

@@ -207,6 +207,11 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
   return ahead;
 }
 
+const PackSummaryJson& SummaryWrittenOnDemand::get(const PackRecord& record) const {
+  std::call_once(written_, [&] { summary_ = write_pack_summary_ahead(record); });
+  return summary_;
+}
+
 PackFolderHandles::~PackFolderHandles() {
   for (const Folder& folder : folders_) {
     if (folder.handle >= 0) ::close(folder.handle);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,18 @@ struct PackSummaryJson {
 };
 
 PackSummaryJson write_pack_summary_ahead(const PackRecord& record);
+
+/// A pack's summary written ahead the first time it is asked for, always from
+/// the same record (or an equal copy), and kept from then on. Any number of
+/// threads may ask at once: one writes it, the others wait for it.
+class SummaryWrittenOnDemand {
+ public:
+  const PackSummaryJson& get(const PackRecord& record) const;
+
+ private:
+  mutable std::once_flag written_;
+  mutable PackSummaryJson summary_;
+};
 
 /// The folders that hold the packs' folders, opened as the summaries of one
 /// answer need them, so that each thumbnail is looked up from there rather

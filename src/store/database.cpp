@@ -155,10 +155,12 @@ AppError Statement::column_error(int column, std::string_view wanted) const {
                                            name ? name : "?", type_name(column_type(column)), wanted));
 }
 
-Result<std::string> Statement::column_text(int column) const {
+Result<std::string> Statement::column_text(int column) const { return std::string(TRY(column_text_view(column))); }
+
+Result<std::string_view> Statement::column_text_view(int column) const {
   if (column_type(column) != ColumnType::Text) return fail(column_error(column, "Text"));
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  std::string text(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  const std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   if (!is_valid_utf8(text)) {
     return fail(app_error_from_sqlite(fmt::format("column {} holds text that is not valid UTF-8", column)));
   }

@@ -79,6 +79,9 @@ class Statement {
   /// error when the query has no such column.
   Result<int> column_index(std::string_view name) const;
   Result<std::string> column_text(int column) const;
+  /// The text in place, without a copy: valid until the statement steps,
+  /// resets or reads this column in another way.
+  Result<std::string_view> column_text_view(int column) const;
   Result<std::optional<std::string>> column_optional_text(int column) const;
   Result<std::int64_t> column_int64(int column) const;
   Result<std::optional<std::int64_t>> column_optional_int64(int column) const;

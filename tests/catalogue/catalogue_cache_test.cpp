@@ -286,6 +286,62 @@ TEST_F(CatalogueCacheTest, KeptAnswerTextFollowsEveryChange) {
   expect_kept_equal_afresh("the packs folder replaced");
 }
 
+// A summary is written when an answer first needs it and kept with its pack:
+// whether it was written before a change, after it, or from a snapshot held
+// since, and whichever thread asks first, it reads as one written afresh from
+// the pack as that snapshot holds it.
+TEST_F(CatalogueCacheTest, SummariesWrittenWhenFirstNeededFollowTheirPacks) {
+  const auto all_summaries = [](const LoadedCatalogue& catalogue) {
+    return catalogue.summaries_json(all_positions(catalogue)).text;
+  };
+  const auto afresh = [&] {
+    auto conn = state().db.lock();
+    const LoadedCatalogue catalogue = read_catalogue(*conn).value();
+    return write_json_text(catalogue.summarize(all_positions(catalogue)));
+  };
+  const std::string before = afresh();
+  // One summary written, by the first answer.
+  ASSERT_TRUE(query_catalog_json(state().db, {.sort = "name", .limit = 1}));
+  const CatalogueSnapshot held = load_catalogue(state().db).value();
+
+  // pack-0 was summarized before it changed, pack-3 was not; the rest did not change.
+  for (const char* id : {"pack-0", "pack-3"}) {
+    PackRecord changed = testing::pack_record(id);
+    changed.manifest.name = std::string("Changed ") + id;
+    changed.listing.download_count = 7;
+    testing::store_pack(state(), changed);
+  }
+  const CatalogueSnapshot now = load_catalogue(state().db).value();
+  ASSERT_NE(now, held);
+  std::vector<std::future<std::string>> readers;
+  for (int i = 0; i < 4; ++i) {
+    readers.push_back(std::async(std::launch::async, [&, i] { return all_summaries(i % 2 == 0 ? *now : *held); }));
+  }
+  const std::string after = afresh();
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(readers[static_cast<std::size_t>(i)].get(), i % 2 == 0 ? after : before);
+  }
+  EXPECT_NE(after, before);
+}
+
+// An answer of thousands of summaries writes the missing ones on several
+// threads; the answer is the same, in its order, with those written before.
+TEST(KeptSummaries, AnAnswerOfThousandsReadsAsOneWrittenWhole) {
+  auto catalogue = std::make_shared<LoadedCatalogue>();
+  for (int i = 0; i < 2600; ++i) {
+    PackRecord record = testing::pack_record("many-" + std::to_string(i));
+    record.manifest.name = "Many " + std::to_string(i);
+    record.listing.download_count = static_cast<std::uint32_t>((i * 7919) % 1000);
+    catalogue->records.push_back(std::move(record));
+  }
+  catalogue->creator_counts = count_packs_by_creator(catalogue->records);
+  catalogue->index = std::make_shared<CatalogueIndex>(build_catalogue_index(catalogue->records));
+  std::vector<std::size_t> positions = ordered_positions(*catalogue, CatalogSortKey::MostDownloaded);
+  // Some written before, by a smaller answer.
+  (void)catalogue->summaries_json(std::span(positions).subspan(0, 40));
+  EXPECT_EQ(catalogue->summaries_json(positions).text, write_json_text(catalogue->summarize(positions)));
+}
 
 // What the page's first answers would be from a catalogue read afresh.
 struct FirstAnswers {
