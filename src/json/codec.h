@@ -10,7 +10,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -141,65 +140,17 @@ struct JsonCodec<std::optional<T>> {
   }
 };
 
-namespace json_detail {
-
-/// A list of T that the thread keeps for gathering the elements of one array
-/// at a time, so that its capacity serves every later array; empty when the
-/// thread's list is already gathering (an element that holds a list of T).
-template <class T>
-class GatheringList {
- public:
-  GatheringList() {
-    if (!busy()) {
-      busy() = true;
-      list_ = &kept();
-    }
-  }
-  GatheringList(const GatheringList&) = delete;
-  GatheringList& operator=(const GatheringList&) = delete;
-  ~GatheringList() {
-    if (!list_) return;
-    list_->clear();
-    busy() = false;
-  }
-  std::vector<T>* get() const { return list_; }
-
- private:
-  static bool& busy() {
-    thread_local bool in_use = false;
-    return in_use;
-  }
-  static std::vector<T>& kept() {
-    thread_local std::vector<T> list;
-    return list;
-  }
-  std::vector<T>* list_ = nullptr;
-};
-
-}  // namespace json_detail
-
 template <class T>
 struct JsonCodec<std::vector<T>> {
   static bool read(JsonSource& source, std::vector<T>& out) {
     out.clear();
     if (!source.begin_array("a sequence")) return false;
-    // The elements are gathered first and then moved into `out` at their
-    // exact count: a list grown element by element allocates and moves its
-    // elements at every doubling, and keeps up to twice the memory it needs
-    // (a stored catalogue holds many thousands of these lists).
-    const json_detail::GatheringList<T> gathering;
-    std::vector<T>& into = gathering.get() ? *gathering.get() : out;
     for (;;) {
       bool present = false;
       if (!source.next_element(present)) return false;
-      if (!present) break;
-      if (!JsonCodec<T>::read(source, into.emplace_back())) return false;
+      if (!present) return true;
+      if (!JsonCodec<T>::read(source, out.emplace_back())) return false;
     }
-    if (&into != &out) {
-      out.reserve(into.size());
-      out.insert(out.end(), std::make_move_iterator(into.begin()), std::make_move_iterator(into.end()));
-    }
-    return true;
   }
   static void write(JsonWriter& writer, const std::vector<T>& value) {
     writer.begin_array();

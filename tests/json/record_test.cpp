@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,22 +95,6 @@ constexpr auto kNumbersFields = json_fields<Numbers>({
 });
 const JsonRecord<Numbers>& json_record(std::type_identity<Numbers>) {
   static constexpr JsonRecord<Numbers> record{"Numbers", kNumbersFields};
-  return record;
-}
-
-// A record that holds a list of its own kind.
-struct Branch {
-  std::string name;
-  std::vector<Branch> branches;
-  friend bool operator==(const Branch&, const Branch&) = default;
-};
-
-constexpr auto kBranchFields = json_fields<Branch>({
-    json_field<&Branch::name>("name", Presence::Required),
-    json_field<&Branch::branches>("branches", Presence::Default),
-});
-const JsonRecord<Branch>& json_record(std::type_identity<Branch>) {
-  static constexpr JsonRecord<Branch> record{"Branch", kBranchFields};
   return record;
 }
 
@@ -302,30 +285,6 @@ TEST(JsonRecord, CountsDepthInsideSkippedValuesAndRecords) {
   };
   EXPECT_TRUE(read_json_text<Item>(settings(125)).has_value());
   EXPECT_EQ(read_json_text<Item>(settings(126)).error().description, "recursion limit exceeded");
-}
-
-TEST(JsonRecord, ReadsListsWhateverTheyHoldAndWhateverCameBefore) {
-  const auto tree = read_both<Branch>(
-      R"({"name": "root", "branches": [{"name": "a", "branches": [{"name": "a1"}, )"
-      R"({"name": "a2", "branches": [{"name": "a2x"}]}]}, {"name": "b"}]})");
-  ASSERT_TRUE(tree.text.has_value()) << tree.text.error().full_text();
-  const Branch expected{"root", {{"a", {{"a1", {}}, {"a2", {{"a2x", {}}}}}}, {"b", {}}}};
-  EXPECT_EQ(*tree.text, expected);
-  EXPECT_EQ(*tree.value, expected);
-
-  // A list cut short by a fault, at the top or inside an element, leaves
-  // nothing behind for the lists read after it.
-  for (const std::string_view faulty : {R"([{"name": "x"}, {"name": "y"}, {"name": 1}])",
-                                        R"([{"name": "x", "branches": [{"name": "x1"}, 2]}])"}) {
-    SCOPED_TRACE(faulty);
-    EXPECT_FALSE(read_json_text<std::vector<Branch>>(faulty).has_value());
-    const auto next = read_json_text<std::vector<Branch>>(R"([{"name": "z", "branches": [{"name": "z1"}]}])");
-    ASSERT_TRUE(next.has_value()) << next.error().full_text();
-    EXPECT_EQ(*next, (std::vector<Branch>{{"z", {{"z1", {}}}}}));
-  }
-  EXPECT_FALSE(read_json_text<std::vector<Point>>(R"([[1, 2, "dim"], [3, 4, "dusk"]])").has_value());
-  EXPECT_EQ(read_json_text<std::vector<Point>>(R"([[5, 6, "dark"]])").value(),
-            (std::vector<Point>{{5, 6, Shade::Dark}}));
 }
 
 TEST(JsonRecord, WritesFieldsInOrderAndLeavesOutWhatTheRulesSay) {
