@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "catalogue/discover_feed.h"
+#include "core/parts_on_threads.h"
 #include "state/app_state.h"
 
 namespace tamber {
@@ -155,25 +156,24 @@ Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::files
       1, std::min({kMostParts, count / std::max<std::size_t>(rows_per_part, 1),
                    std::size_t{std::thread::hardware_concurrency()}}));
   const auto bound = [&](std::size_t part) { return part * count / parts; };
-  std::vector<std::future<Result<void>>> later;
-  try {
-    for (std::size_t part = 1; part < parts; ++part) {
-      later.push_back(std::async(std::launch::async, [&file, &slots, first = bound(part), last = bound(part + 1)]()
-                                     -> Result<void> {
-        Database conn = TRY(Database::open_read_only(file));
-        Transaction transaction = TRY(conn.begin());
-        return read_part(conn, slots, first, last);
-      }));
+  std::vector<Result<void>> reads(parts);
+  run_parts_on_threads(parts, [&](std::size_t part, bool here) {
+    const std::size_t first = bound(part);
+    const std::size_t last = bound(part + 1);
+    if (first == last) return;
+    if (here) {
+      reads[part] = read_part(reader, slots, first, last);
+      return;
     }
-  } catch (const std::system_error&) {
-    // Fewer threads than parts: this one reads what no thread took.
-  }
-  const std::size_t taken = 1 + later.size();
-  Result<void> read = count == 0 ? Result<void>() : read_part(reader, slots, 0, bound(1));
-  for (std::size_t part = taken; read && part < parts; ++part) read = read_part(reader, slots, bound(part), bound(part + 1));
-  for (auto& part : later) {
-    Result<void> done = part.get();
-    if (read && !done) read = std::move(done);
+    reads[part] = [&]() -> Result<void> {
+      Database conn = TRY(Database::open_read_only(file));
+      Transaction transaction = TRY(conn.begin());
+      return read_part(conn, slots, first, last);
+    }();
+  });
+  Result<void> read;
+  for (Result<void>& part : reads) {
+    if (read && !part) read = std::move(part);
   }
   if (!read) return fail(std::move(read).error());
 

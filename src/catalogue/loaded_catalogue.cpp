@@ -1,11 +1,10 @@
 #include "catalogue/loaded_catalogue.h"
 
 #include <algorithm>
-#include <future>
 #include <numeric>
-#include <system_error>
 
 #include "catalogue/catalog_search.h"
+#include "core/parts_on_threads.h"
 #include "core/unicode_case.h"
 
 namespace tamber {
@@ -28,20 +27,11 @@ constexpr std::size_t kMostSummaryThreads = 4;
 void write_summaries(const LoadedCatalogue& catalogue, std::span<const std::size_t> positions) {
   const std::size_t parts = std::min(kMostSummaryThreads, positions.size() / kSummariesPerThread);
   if (parts < 2) return;  // written on the way
-  const auto write = [&catalogue, positions](std::size_t part, std::size_t parts) {
+  run_parts_on_threads(parts, [&catalogue, positions, parts](std::size_t part, bool) {
     for (std::size_t i = part * positions.size() / parts; i < (part + 1) * positions.size() / parts; ++i) {
       catalogue.index->keys[positions[i]]->summary.get(catalogue.records[positions[i]]);
     }
-  };
-  std::vector<std::future<void>> later;
-  try {
-    for (std::size_t part = 1; part < parts; ++part) later.push_back(std::async(std::launch::async, write, part, parts));
-  } catch (const std::system_error&) {
-    // Fewer threads than parts: this one writes what no thread took.
-  }
-  write(0, parts);
-  for (std::size_t part = 1 + later.size(); part < parts; ++part) write(part, parts);
-  for (auto& part : later) part.get();
+  });
 }
 
 constexpr CatalogSortKey kCatalogSortKeys[] = {CatalogSortKey::Trending, CatalogSortKey::Newest,
