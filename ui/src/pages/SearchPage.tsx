@@ -16,7 +16,7 @@ import { plural } from '../frame/format';
 import { categoryLabelFor } from '../frame/labels';
 import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
-import { Button, EmptyState, Input, Select } from '../kit';
+import { Button, EmptyState, Input, mergeClassNames, Select } from '../kit';
 
 // Marks the address changes the page makes itself, so that only a search
 // started elsewhere (the header) replaces the text typed here.
@@ -102,6 +102,11 @@ export function SearchPage() {
   // the results are drawn when there is time, a newer answer taking over from
   // an older one still being drawn.
   const shown = useDeferredValue(useMemo(() => ({ loading, results }), [loading, results]));
+  // Once the answer has come, the placeholders still showing stand still until
+  // its cards replace them: a shimmer would have the window painted again
+  // between every slice of that drawing. (The `!` outweighs the skeleton's
+  // own animation, which is declared outside Tailwind's layers.)
+  const answered = shown.loading && !loading;
 
   return (
     <div className="space-y-5">
@@ -158,23 +163,25 @@ export function SearchPage() {
         )}
       </div>
 
-      <SearchResults loading={shown.loading} results={shown.results} onToggleFavorite={toggleFavorite} />
+      <SearchResults loading={shown.loading} answered={answered} results={shown.results} onToggleFavorite={toggleFavorite} />
     </div>
   );
 }
 
 const SearchResults = memo(function SearchResults({
   loading,
+  answered,
   results,
   onToggleFavorite,
 }: {
   loading: boolean;
+  answered: boolean;
   results: PackSummary[];
   onToggleFavorite: (packId: string) => Promise<unknown>;
 }) {
   if (loading) {
     return (
-      <div className={packGridClass}>
+      <div className={mergeClassNames(packGridClass, answered && '[&_.lmk-skeleton]:[animation-play-state:paused]!')}>
         {Array.from({ length: 8 }, (_, index) => (
           <PackCardSkeleton key={index} />
         ))}
