@@ -106,6 +106,10 @@ const pageSteps = `
   figures.scrollDiscover = await scrollCost(60);
 
   figures.searchFirstCards = await step('Search\\'s cards', () => (location.hash = '#/search'), () => onPage('Search') && cards().length > 0 && countLine());
+  // The first cards' artwork, shown beside the step: the same step draws about
+  // as many shapes at every size, or it is not the same step.
+  const artwork = () => document.querySelectorAll('main [role="listitem"] svg *').length;
+  figures.searchArtwork = artwork();
   const total = countLine().textContent;
   const heart = () => document.querySelector('main [role="listitem"] button[aria-label$="favourites"]');
   const label = heart().getAttribute('aria-label');
@@ -116,6 +120,7 @@ const pageSteps = `
   figures.scrollSearch = await scrollCost(60);
 
   figures.libraryFirstCards = await step('Library\\'s cards', () => (location.hash = '#/library'), () => onPage('Your library') && cards().length > 0);
+  figures.libraryArtwork = artwork();
   figures.libraryEnd = await step(
     'the end of the Library',
     () => (main().scrollTop = main().scrollHeight),
@@ -188,6 +193,10 @@ function report(engine, anchor, figures, added, missed) {
         `ratio ${(figures[key] / anchor[key]).toFixed(2).padStart(5)}   target ≤ ${target.toFixed(0)} ms ${ok ? 'met' : 'MISSED'}`,
     );
   }
+  console.log(
+    `  ${'artwork of the first cards drawn'.padEnd(34)} Search ${figures.searchArtwork} shapes (anchor ${anchor.searchArtwork}), ` +
+      `Library ${figures.libraryArtwork} (anchor ${anchor.libraryArtwork})`,
+  );
   const scrollOk = added < 10000 || figures.scrollSearch <= figures.scrollDiscover * 1.05;
   if (!scrollOk) missed.push(`${engine} ${added}: scrolling Search`);
   console.log(

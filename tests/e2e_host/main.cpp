@@ -35,9 +35,12 @@
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
 //   e2e_add_packs {count: number}  adds `count` imported packs to the catalogue
-//       at once, copies of the built-in packs with their own ids, names ("<name>
-//       <n>"), listings and artwork seeds, so a test or benchmark has a large
-//       catalogue in a moment; their folders hold no files
+//       at once, copies of the built-in packs with their own ids, names ("<n>
+//       <name>", n of five digits), listings and artwork seeds, so a test or
+//       benchmark has a large catalogue in a moment; their folders hold no
+//       files. Sorted by name, the copies come in the built-in packs' order,
+//       so the first screen of a large library shows the same mix of covers
+//       as the built-in catalogue, not a dozen copies of one pack
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +130,7 @@ tamber::Result<void> add_copied_packs(tamber::AppState& state, std::uint64_t cou
     const tamber::PackSeed& seed = seeds->packs[i % seeds->packs.size()];
     tamber::PackManifest manifest = seed.manifest;
     manifest.id = fmt::format("{}-copy-{}", seed.manifest.id, i);
-    manifest.name = fmt::format("{} {}", seed.manifest.name, i);
+    manifest.name = fmt::format("{:05} {}", i, seed.manifest.name);
     if (manifest.artwork) {
       manifest.artwork->seed = static_cast<std::uint32_t>(i + 1);
       manifest.artwork->angle = static_cast<float>((i * 7) % 360);
