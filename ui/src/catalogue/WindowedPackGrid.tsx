@@ -1,5 +1,5 @@
 import { useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
 import { PackCard, packGridClass, packListClass, type PackCardLayout } from './PackCard';
@@ -78,19 +78,16 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   // Where the list starts inside the scrolling box's content, and its width.
   const [frame, setFrame] = useState({ margin: 0, width: 0 });
   const [focusedRow, setFocusedRow] = useState<number>();
-  // The first drawing of a list holds the rows in sight alone, so the cards
-  // show as soon as a short list's would; the rows beyond the window's edges
-  // are drawn once those cards have been on screen for a frame, out of the way
-  // of their showing. (WebKitGTK has no idle callback to wait for instead.)
-  // Other packs make another list; the same packs with a heart changed do not.
+  // A window that lands on rows not yet shown (a list's first drawing, a jump
+  // to its end, a fast scroll) draws the rows in sight alone, so their cards
+  // show as soon as a short list's would; the rows beyond its edges follow
+  // once those cards have been on screen for a frame, out of the way of their
+  // showing. (WebKitGTK has no idle callback to wait for instead.) Other packs
+  // make another list; the same packs with a heart changed do not.
   const packIds = useMemo(() => packs.map((pack) => pack.id).join('\n'), [packs]);
-  const [widenedFor, setWidenedFor] = useState<string>();
-  useEffect(() => {
-    let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => setWidenedFor(packIds));
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [packIds]);
+  const shown = useRef<{ packIds: string; rows: ReadonlySet<number> }>({ packIds: '', rows: new Set() });
+  const narrowed = useRef(false);
+  const [shownRows, rowsShown] = useReducer((count: number) => count + 1, 0);
   const gridColumnCount = useGridColumns();
   const columns = layout === 'grid' ? gridColumnCount : 1;
   const gap = layout === 'grid' ? 16 : 10;
@@ -118,8 +115,15 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   }, []);
 
   const rangeExtractor = useCallback(
-    (range: Range) => rowsToDraw(range, focusedRow),
-    [focusedRow],
+    (range: Range) => {
+      const seen = shown.current;
+      let landed = seen.packIds !== packIds;
+      for (let row = range.startIndex; !landed && row <= range.endIndex; row += 1) landed = !seen.rows.has(row);
+      narrowed.current = landed;
+      return rowsToDraw(landed ? { ...range, overscan: 0 } : range, focusedRow);
+    },
+    // The rows shown are read anew each time more of them are.
+    [focusedRow, packIds, shownRows],
   );
   // Rows are mostly alike: once one is drawn, its height is the guess for the rest,
   // so the list's length is right before the far rows are ever drawn.
@@ -132,7 +136,7 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     getScrollElement: () => scroller,
     estimateSize: () => rowHeight,
     gap,
-    overscan: widenedFor === packIds ? overscanRows : 0,
+    overscan: overscanRows,
     scrollMargin: frame.margin,
     rangeExtractor,
     initialOffset: () => scroller?.scrollTop ?? 0,
@@ -179,11 +183,24 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   // their estimated places.
   let drawn: { index: number; start: number }[] = scroller ? virtualizer.getVirtualItems() : [];
   if (drawn.length === 0 && rows > 0) {
-    drawn = rangeExtractor({ startIndex: 0, endIndex: 0, overscan: overscanRows, count: rows }).map((index) => ({
+    drawn = rowsToDraw({ startIndex: 0, endIndex: overscanRows, overscan: 0, count: rows }, focusedRow).map((index) => ({
       index,
       start: frame.margin + index * (rowHeight + gap),
     }));
   }
+
+  // Rows count as shown once they have been on screen for a frame; a window
+  // drawn narrow then widens.
+  const drawnRows = drawn.map((row) => row.index).join(' ');
+  useEffect(() => {
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        shown.current = { packIds, rows: new Set(drawnRows.split(' ').filter(Boolean).map(Number)) };
+        if (narrowed.current) rowsShown();
+      });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [packIds, drawnRows]);
 
   return (
     <div
