@@ -17,9 +17,9 @@
 //   Library's first cards, Library jumped to its end;
 // and the time per frame while scrolling Search and Discover by 40 px a frame.
 // The command's whole answer for that catalogue (catalog_search of every pack,
-// fetched and parsed in the page) is measured beside the steps: the target of
-// a step is 1.5 × its 13-pack anchor (or 80 ms more, whichever is larger) plus
-// that answer's cost over the anchor's. Scrolling Search with 10,000 more packs
+// fetched and parsed in the page, each after a pause) is measured beside the
+// steps: the target of a step is 1.5 × its 13-pack anchor (or 80 ms more,
+// whichever is larger) plus that answer's cost over the anchor's. Scrolling Search with 10,000 more packs
 // is to cost no more per frame than scrolling Discover.
 import { spawnSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -96,8 +96,12 @@ const pageSteps = `
   figures.discoverHeading = await waitFor('Discover\\'s heading', () => document.querySelector('main h1') && performance.now());
   await pause(500);
 
+  // Each answer is fetched after a pause, as a step meets it: fetched back to
+  // back, the engine's heap is still warm from the one before and the second
+  // and third answers parse two to three times faster than any step's does.
   const answers = [];
   for (let run = 0; run < 3; run += 1) {
+    await pause(1000);
     const start = performance.now();
     await bridge.invoke('catalog_search', { query: { search: '', sort: 'trending' } });
     answers.push(performance.now() - start);
