@@ -19,8 +19,9 @@
 // The command's whole answer for that catalogue (catalog_search of every pack,
 // fetched and parsed in the page, each after a pause) is measured beside the
 // steps: the target of a step is 1.5 × its 13-pack anchor (or 80 ms more,
-// whichever is larger) plus that answer's cost over the anchor's. Scrolling Search with 10,000 more packs
-// is to cost no more per frame than scrolling Discover.
+// whichever is larger) plus that answer's cost over the anchor's. Scrolling
+// Search with 10,000 more packs is to cost no more per frame than scrolling
+// Discover.
 import { spawnSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
