@@ -191,16 +191,19 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
 
   // Rows count as shown once they have been on screen for a frame; a window
   // drawn narrow then widens.
-  const drawnRows = drawn.map((row) => row.index).join(' ');
+  const drawnRows = drawn.map((row) => row.index);
+  const drawnKey = drawnRows.join(' ');
   useEffect(() => {
+    const rows = new Set(drawnRows);
     let frame = requestAnimationFrame(() => {
       frame = requestAnimationFrame(() => {
-        shown.current = { packIds, rows: new Set(drawnRows.split(' ').filter(Boolean).map(Number)) };
+        shown.current = { packIds, rows };
         if (narrowed.current) rowsShown();
       });
     });
     return () => cancelAnimationFrame(frame);
-  }, [packIds, drawnRows]);
+    // Keyed on which rows are drawn, not on the array drawn anew each render.
+  }, [packIds, drawnKey]);
 
   return (
     <div
