@@ -4,6 +4,8 @@
 //
 //   node bench/catalogue_pages.mjs            (after scripts/build)
 //   SIZES=1000 node bench/catalogue_pages.mjs (only some of the larger catalogues)
+//   BUSY=8 node bench/catalogue_pages.mjs     (beside 8 busy processes, as on a
+//                                              machine that builds meanwhile)
 //
 // The catalogues: the built-in packs alone, and with 1,000 and 10,000 more
 // imported packs (copies of the built-in ones with their own names, listings
@@ -18,10 +20,12 @@
 // and the time per frame while scrolling Search and Discover by 40 px a frame.
 // The command's whole answer for that catalogue (catalog_search of every pack,
 // fetched and parsed in the page, each after a pause) is measured beside the
-// steps: the target of a step is 1.5 × its 13-pack anchor (or 80 ms more,
-// whichever is larger) plus that answer's cost over the anchor's. Scrolling
-// Search with 10,000 more packs is to cost no more per frame than scrolling
-// Discover.
+// steps, and inside each step the time the page spent on the answers the step
+// itself asked for (from each request to the end of its parse). A step's
+// target is 1.5 × its 13-pack anchor (or 80 ms more, whichever is larger) plus
+// what its own answers cost over the anchor's; it is shown beside the same
+// with the whole answer's cost over the anchor's instead. Scrolling Search
+// with 10,000 more packs is to cost no more per frame than scrolling Discover.
 import { spawnSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
@@ -32,9 +36,11 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const ui = path.join(here, '..', 'ui');
 const lib = await import(path.join(ui, 'e2e', 'lib.mjs'));
 const { runDesktop } = await import(path.join(ui, 'e2e', 'desktop-window.mjs'));
+const { besideBusyProcesses } = await import(path.join(ui, 'e2e', 'desktop-typing.mjs'));
 
 const SIZES = (process.env.SIZES ?? '1000,10000').split(',').map(Number);
 const RUNS = Number(process.env.RUNS ?? 3);
+const BUSY = Number(process.env.BUSY ?? 0);
 const VIEW = { width: 1440, height: 900 };
 
 /** A data folder whose catalogue holds `added` imported packs beside the built-in ones. */
@@ -70,13 +76,56 @@ const pageSteps = `
   const cards = () => document.querySelectorAll('main [role="listitem"]');
   const onPage = (heading) => [...document.querySelectorAll('main h1')].some((h1) => h1.textContent === heading);
   const countLine = () => [...document.querySelectorAll('main p')].find((p) => /^\\d+ packs?$/.test(p.textContent));
-  /** Runs act() and answers the time to the frame where done() first holds. */
-  const step = async (what, act, done) => {
+  // Each command's answer as the page meets it, from its request to the end
+  // of its parse: both hosts' transports fetch, and the bridge parses the body
+  // it read. The desktop window's event poll is no answer.
+  const answers = [];
+  const bodies = [];
+  const realFetch = window.fetch;
+  const realParse = JSON.parse;
+  window.fetch = async (...args) => {
+    const start = performance.now();
+    const response = await realFetch(...args);
+    if (!new RegExp('ipc(://localhost)?/(?!-/)').test(String(args[0]))) return response;
+    const read = response.text.bind(response);
+    response.text = async () => {
+      const body = await read();
+      bodies.push({ body, start });
+      return body;
+    };
+    return response;
+  };
+  JSON.parse = (text, ...rest) => {
+    const at = bodies.findIndex((pending) => pending.body === text);
+    const value = realParse(text, ...rest);
+    if (at >= 0) answers.push([bodies.splice(at, 1)[0].start, performance.now()]);
+    return value;
+  };
+  /** How long, between from and to, the page was waiting on one answer or more. */
+  const answering = (from, to) => {
+    let total = 0;
+    let reached = from;
+    for (const [start, end] of [...answers].sort((a, b) => a[0] - b[0])) {
+      const [a, b] = [Math.max(start, reached), Math.min(end, to)];
+      if (b > a) total += b - a;
+      reached = Math.max(reached, end);
+    }
+    return total;
+  };
+
+  const figures = {};
+  /**
+   * Runs act() and keeps, as figures[key], the time to the frame where done()
+   * first holds; as figures[key + 'Answer'], how much of it went to answers.
+   */
+  const step = async (key, what, act, done) => {
     await drawn();
     const start = performance.now();
     act();
     await waitFor(what, done);
-    return (await drawn()) - start;
+    const end = await drawn();
+    figures[key] = end - start;
+    figures[key + 'Answer'] = answering(start, end);
   };
   const typeInto = (input, text) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
@@ -93,24 +142,23 @@ const pageSteps = `
     return (performance.now() - start) / frames;
   };
 
-  const figures = {};
   figures.discoverHeading = await waitFor('Discover\\'s heading', () => document.querySelector('main h1') && performance.now());
   await pause(500);
 
   // Each answer is fetched after a pause, as a step meets it: fetched back to
   // back, the engine's heap is still warm from the one before and the second
   // and third answers parse two to three times faster than any step's does.
-  const answers = [];
+  const wholeAnswers = [];
   for (let run = 0; run < 3; run += 1) {
     await pause(1000);
     const start = performance.now();
     await bridge.invoke('catalog_search', { query: { search: '', sort: 'trending' } });
-    answers.push(performance.now() - start);
+    wholeAnswers.push(performance.now() - start);
   }
-  figures.wholeAnswer = answers.sort((a, b) => a - b)[1];
+  figures.wholeAnswer = wholeAnswers.sort((a, b) => a - b)[1];
   figures.scrollDiscover = await scrollCost(60);
 
-  figures.searchFirstCards = await step('Search\\'s cards', () => (location.hash = '#/search'), () => onPage('Search') && cards().length > 0 && countLine());
+  await step('searchFirstCards', 'Search\\'s cards', () => (location.hash = '#/search'), () => onPage('Search') && cards().length > 0 && countLine());
   // The first cards' artwork, shown beside the step: the same step draws about
   // as many shapes at every size, or it is not the same step.
   const artwork = () => document.querySelectorAll('main [role="listitem"] svg *').length;
@@ -118,15 +166,16 @@ const pageSteps = `
   const total = countLine().textContent;
   const heart = () => document.querySelector('main [role="listitem"] button[aria-label$="favourites"]');
   const label = heart().getAttribute('aria-label');
-  figures.heart = await step('the heart', () => heart().click(), () => heart().getAttribute('aria-label') !== label);
+  await step('heart', 'the heart', () => heart().click(), () => heart().getAttribute('aria-label') !== label);
   const input = document.querySelector('main input[aria-label="Search"]');
-  figures.narrowing = await step('a narrowing query', () => typeInto(input, 'ocean'), () => countLine() && countLine().textContent !== total && cards().length > 0);
-  figures.cleared = await step('the query cleared', () => typeInto(input, ''), () => countLine() && countLine().textContent === total && cards().length > 0);
+  await step('narrowing', 'a narrowing query', () => typeInto(input, 'ocean'), () => countLine() && countLine().textContent !== total && cards().length > 0);
+  await step('cleared', 'the query cleared', () => typeInto(input, ''), () => countLine() && countLine().textContent === total && cards().length > 0);
   figures.scrollSearch = await scrollCost(60);
 
-  figures.libraryFirstCards = await step('Library\\'s cards', () => (location.hash = '#/library'), () => onPage('Your library') && cards().length > 0);
+  await step('libraryFirstCards', 'Library\\'s cards', () => (location.hash = '#/library'), () => onPage('Your library') && cards().length > 0);
   figures.libraryArtwork = artwork();
-  figures.libraryEnd = await step(
+  await step(
+    'libraryEnd',
     'the end of the Library',
     () => (main().scrollTop = main().scrollHeight),
     () => [...cards()].some((item) => item.getAttribute('aria-posinset') === item.getAttribute('aria-setsize') && item.getBoundingClientRect().top < innerHeight),
@@ -187,15 +236,27 @@ const steps = [
 ];
 
 function report(engine, anchor, figures, added, missed) {
-  const answerExtra = Math.max(0, figures.wholeAnswer - anchor.wholeAnswer);
   console.log(`\n${engine}, ${added} more packs (${figures.total}); the whole answer ${figures.wholeAnswer.toFixed(0)} ms against ${anchor.wholeAnswer.toFixed(0)} ms with the built-in packs`);
   for (const [key, name] of steps) {
-    const target = Math.max(anchor[key] * 1.5, anchor[key] + 80) + answerExtra;
-    const ok = figures[key] <= target;
-    if (!ok) missed.push(`${engine} ${added}: ${name}`);
+    // Each step is allowed what its own answers took beyond the anchor's (none
+    // for the heading, whose answer comes before the page can watch it), and,
+    // shown beside, what the whole answer takes beyond the anchor's.
+    const answer = figures[key + 'Answer'] ?? 0;
+    const anchorAnswer = anchor[key + 'Answer'] ?? 0;
+    const within = Math.max(anchor[key] * 1.5, anchor[key] + 80);
+    const targets = [
+      ['its answers', within + Math.max(0, answer - anchorAnswer)],
+      ['the whole answer', within + Math.max(0, figures.wholeAnswer - anchor.wholeAnswer)],
+    ];
+    const verdicts = targets.map(([allowance, target]) => {
+      const ok = figures[key] <= target;
+      if (!ok) missed.push(`${engine} ${added}: ${name} (beyond ${allowance})`);
+      return `≤ ${target.toFixed(0)} ms ${ok ? 'met' : 'MISSED'}`;
+    });
     console.log(
       `  ${name.padEnd(34)} ${figures[key].toFixed(0).padStart(6)} ms   anchor ${anchor[key].toFixed(0).padStart(5)} ms   ` +
-        `ratio ${(figures[key] / anchor[key]).toFixed(2).padStart(5)}   target ≤ ${target.toFixed(0)} ms ${ok ? 'met' : 'MISSED'}`,
+        `ratio ${(figures[key] / anchor[key]).toFixed(2).padStart(5)}   its answers ${answer.toFixed(0).padStart(4)} ms (anchor ${anchorAnswer.toFixed(0)})   ` +
+        `target beyond its answers ${verdicts[0]}, beyond the whole answer ${verdicts[1]}`,
     );
   }
   console.log(
@@ -216,8 +277,11 @@ const folders = { 0: await catalogueFolder(0) };
 for (const added of SIZES) folders[added] = await catalogueFolder(added);
 const missed = [];
 const browser = await lib.launchBrowser();
-try {
-  console.log(`Catalogue pages at ${VIEW.width}x${VIEW.height} (desktop: Xvfb 1600x1000), median of ${RUNS} starts each`);
+const measureAll = async () => {
+  console.log(
+    `Catalogue pages at ${VIEW.width}x${VIEW.height} (desktop: Xvfb 1600x1000), median of ${RUNS} starts each` +
+      (BUSY ? `, beside ${BUSY} busy processes on ${os.availableParallelism()} cores` : ''),
+  );
   // The starts of the catalogues alternate, so a busy moment weighs on all alike.
   const alternating = async (measure) => {
     const runs = Object.fromEntries([0, ...SIZES].map((added) => [added, []]));
@@ -248,6 +312,9 @@ try {
     for (const [added, runs] of Object.entries(await alternating(run))) figures[added] = medians(runs);
     for (const added of SIZES) report(engine, figures[0], figures[added], added, missed);
   }
+};
+try {
+  await (BUSY ? besideBusyProcesses(measureAll, BUSY) : measureAll());
 } finally {
   await browser.close();
   for (const folder of Object.values(folders)) await rm(folder, { recursive: true, force: true });
