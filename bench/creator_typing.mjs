@@ -14,10 +14,11 @@
 //
 // click: beside two busy processes per processor, 40 keys into Name and then,
 // at once, a click on Tags: three runs at 60 ms a key and three at 30 ms,
-// beside the header's search at 30 ms (then a click on Tags too). A key the
-// page has not taken when the click arrives goes to Tags. Targets: at 60 ms
-// every key stays in Name in every run; at 30 ms Name loses no more keys than
-// the search. The program fails when a target is missed.
+// beside the header's search at 30 ms (then a click on Tags too). The window
+// holds the click until the page has taken every key before it; a key that
+// still went to Tags would be one the page took after the click. Targets: at
+// 60 ms every key stays in Name in every run; at 30 ms Name loses no more keys
+// than the search. The program fails when a target is missed.
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';

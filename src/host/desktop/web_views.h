@@ -3,10 +3,12 @@
 // (ipc://localhost/) and files below the data root (asset://localhost/<path>),
 // all secure and CORS-enabled; web storage kept between runs; the bridge
 // script injected at document start on our own origin only; navigation held
-// to that origin and no new windows.
+// to that origin and no new windows; input that reaches each page in the order
+// it was made.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,10 @@ class WebViews {
   PageBridge& bridge_;
   PageChannels& channels_;
   GObjectPtr<WebKitWebContext> context_;
-  GObjectPtr<WebKitUserContentManager> content_;
+  struct UserScriptUnref {
+    void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+  };
+  std::unique_ptr<WebKitUserScript, UserScriptUnref> bridge_script_;
   GObjectPtr<WebKitSettings> settings_;
 };
 
