@@ -29,9 +29,11 @@
 //   e2e_x_type {text: text, intervalMs: number}  (desktop host only) starts
 //       typing the text (a-z, 0-9, spaces) through the X server, one key every
 //       intervalMs from the start, on a thread of its own; answers at once
-//   e2e_x_type_then_click {text: text, intervalMs: number, x: number, y: number}
-//       (desktop host only) as e2e_x_type, then one interval after the last
-//       key clicks at that point of the screen, from the same thread
+//   e2e_x_type_then_click {text: text, intervalMs: number, x: number, y: number,
+//       clicks: number, after: text} (desktop host only) as e2e_x_type, then
+//       one interval after the last key clicks `clicks` times in quick
+//       succession at that point of the screen and types `after` at the same
+//       pace, from the same thread
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
 //   e2e_add_packs {count: number}  adds `count` imported packs to the catalogue
@@ -45,6 +47,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -175,15 +178,17 @@ tamber::CommandTable table_with_test_commands() {
       tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}));
   table.add(tamber::make_command(
       "e2e_x_type_then_click", tamber::UsesState::No,
-      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms, std::uint64_t x,
-         std::uint64_t y) -> tamber::Result<void> {
-        auto started = tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms),
-                                                std::pair{static_cast<int>(x), static_cast<int>(y)});
+      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms, std::uint64_t x, std::uint64_t y,
+         std::uint64_t clicks, std::string after) -> tamber::Result<void> {
+        auto started =
+            tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms),
+                                     std::pair{static_cast<int>(x), static_cast<int>(y)}, after,
+                                     static_cast<unsigned>(std::min<std::uint64_t>(clicks, 3)));
         if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
         return {};
       },
       tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}, tamber::Arg<std::uint64_t>{"x"},
-      tamber::Arg<std::uint64_t>{"y"}));
+      tamber::Arg<std::uint64_t>{"y"}, tamber::Arg<std::uint64_t>{"clicks"}, tamber::TextArg{"after"}));
   table.add(tamber::make_command(
       "e2e_x_pointer", tamber::UsesState::No,
       [](tamber::CommandContext&, std::uint64_t x, std::uint64_t y, bool click) -> tamber::Result<void> {

@@ -39,34 +39,55 @@ std::expected<OwnedDisplay, std::string> open_test_display() {
   return display;
 }
 
-}  // namespace
-
-std::expected<void, std::string> type_x_text(const std::string& text, unsigned interval_ms,
-                                             std::optional<std::pair<int, int>> click_at) {
-  auto display = open_test_display();
-  if (!display) return std::unexpected(display.error());
+std::expected<std::vector<KeyCode>, std::string> key_codes(Display* display, const std::string& text) {
   std::vector<KeyCode> codes;
   for (const char letter : text) {
     const std::string name = letter == ' ' ? std::string("space") : std::string(1, letter);
     const KeySym symbol = XStringToKeysym(name.c_str());
-    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display->get(), symbol);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
     if (code == 0) return std::unexpected("no key on this keyboard gives " + name);
     codes.push_back(code);
   }
-  std::thread([display = std::move(*display), codes = std::move(codes), interval_ms, click_at] {
+  return codes;
+}
+
+}  // namespace
+
+std::expected<void, std::string> type_x_text(const std::string& text, unsigned interval_ms,
+                                             std::optional<std::pair<int, int>> click_at, const std::string& after,
+                                             unsigned clicks) {
+  auto display = open_test_display();
+  if (!display) return std::unexpected(display.error());
+  auto before_click = key_codes(display->get(), text);
+  if (!before_click) return std::unexpected(before_click.error());
+  auto after_click = key_codes(display->get(), click_at ? after : std::string());
+  if (!after_click) return std::unexpected(after_click.error());
+  std::thread([display = std::move(*display), codes = std::move(*before_click), later = std::move(*after_click),
+               interval_ms, click_at, clicks] {
     const auto start = std::chrono::steady_clock::now();
-    for (std::size_t at = 0; at < codes.size(); ++at) {
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * at);
-      XTestFakeKeyEvent(display.get(), codes[at], True, CurrentTime);
-      XTestFakeKeyEvent(display.get(), codes[at], False, CurrentTime);
+    const auto at_step = [&](std::size_t step) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * step);
+    };
+    const auto press = [&](KeyCode code) {
+      XTestFakeKeyEvent(display.get(), code, True, CurrentTime);
+      XTestFakeKeyEvent(display.get(), code, False, CurrentTime);
       XSync(display.get(), False);
+    };
+    for (std::size_t at = 0; at < codes.size(); ++at) {
+      at_step(at);
+      press(codes[at]);
     }
-    if (click_at) {
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(interval_ms) * codes.size());
-      XTestFakeMotionEvent(display.get(), -1, click_at->first, click_at->second, CurrentTime);
+    if (!click_at) return;
+    at_step(codes.size());
+    XTestFakeMotionEvent(display.get(), -1, click_at->first, click_at->second, CurrentTime);
+    for (unsigned click = 0; click < clicks; ++click) {
       XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
       XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
       XSync(display.get(), False);
+    }
+    for (std::size_t at = 0; at < later.size(); ++at) {
+      at_step(codes.size() + 1 + at);
+      press(later[at]);
     }
   }).detach();
   return {};

@@ -21,9 +21,12 @@ std::expected<std::string, std::string> press_x_key(const std::string& keysym);
 /// as an even-paced typist does whatever the program is busy with; answers at
 /// once, or with the reason it cannot type a character.
 /// With `click_at`, one interval after the last key the pointer moves there
-/// and clicks, as a user who goes straight on to another field.
+/// and clicks `clicks` times in quick succession (2 is a double-click), as a
+/// user who goes straight on to another field, and then types `after` at the
+/// same pace.
 std::expected<void, std::string> type_x_text(const std::string& text, unsigned interval_ms,
-                                             std::optional<std::pair<int, int>> click_at = std::nullopt);
+                                             std::optional<std::pair<int, int>> click_at = std::nullopt,
+                                             const std::string& after = {}, unsigned clicks = 1);
 
 /// Moves the pointer to (`x`, `y`) on the screen and, when `click`, presses
 /// and releases the first button there.

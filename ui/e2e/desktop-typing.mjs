@@ -43,7 +43,7 @@ export async function runDesktopScript(pageScript, { env = {} } = {}) {
  * named `name` and opens its editor. Defines `bridge`, `call`, `pause`,
  * `waitFor`, `field(label)`, `afterFrame()`, `typeReal(element, text,
  * intervalMs)`, `pointAt(element)` and `typeThenClick(typed, clicked, text,
- * intervalMs)`.
+ * intervalMs, after)`.
  */
 export function inCreatorEditor(name, body) {
   return `
@@ -117,19 +117,25 @@ export function inCreatorEditor(name, body) {
 
     /**
      * Types text with real keys at an even pace at the end of the field labelled
-     * typed, then at once clicks the field labelled clicked; answers what each
-     * field gained once everything the window held has reached the page, and
-     * leaves both fields as they were, neither focused.
+     * typed, then at once clicks the field labelled clicked and types after at
+     * the same pace; answers what each field gained once everything the window
+     * held has reached the page, and leaves both fields as they were, neither
+     * focused.
      */
-    const typeThenClick = async (typed, clicked, text, intervalMs) => {
+    const typeThenClick = async (typed, clicked, text, intervalMs, after = '') => {
       const target = field(typed);
       target.focus();
       target.setSelectionRange(target.value.length, target.value.length);
       await afterFrame();
       const before = { typed: target.value, clicked: field(clicked).value };
       const at = await pointAt(field(clicked));
-      await call('e2e_x_type_then_click', { text, intervalMs, x: at.x, y: at.y });
+      await call('e2e_x_type_then_click', { text, intervalMs, x: at.x, y: at.y, clicks: 1, after });
       await waitFor('the click', () => document.activeElement === field(clicked), 30000);
+      if (after) {
+        // The keys after the click have come (the checks say where they went).
+        const full = () => field(clicked).value.length >= before.clicked.length + after.length;
+        await waitFor('the keys after the click', full, 10000).catch(() => {});
+      }
       // Whatever the window still held has reached the page.
       await pause(1500);
       const outcome = {
