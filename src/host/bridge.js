@@ -1,7 +1,10 @@
 // The page's door to Tamber's native side: window.__TAMBER_BRIDGE__ with
-//   invoke(command, args)   -> Promise of the command's JSON result; rejects with
+//   invoke(command, args, options)
+//                           -> Promise of the command's JSON result; rejects with
 //                              the AppError object {code, message, hint} or with
-//                              the bridge's refusal text
+//                              the bridge's refusal text. With options.signal
+//                              aborted it rejects with the signal's reason, and an
+//                              answer still on its way is neither read nor parsed
 //   listen(event, handler)  -> Promise of an unlisten function; the handler gets
 //                              {event, payload} for every event of that name
 //   convertFileSrc(path)    -> a URL the page can load for a file in the data folder
@@ -11,9 +14,11 @@
 // /__tamber/bridge.js, before the page's own module, and the bridge speaks HTTP
 // to it with the token from the page's address. Another host sets
 // window.__TAMBER_HOST__ first, with the same operations over its own transport:
-//   invoke(command, body)  -> Promise<{status, text, events}>: 200 with the result,
+//   invoke(command, body, signal)
+//                          -> Promise<{status, text, events}>: 200 with the result,
 //                             400 with the rejection; `events` (optional) is the
-//                             number of the last event emitted before the answer
+//                             number of the last event emitted before the answer;
+//                             `signal` (optional) stops the transfer when aborted
 //   openEvents(deliver)    -> Promise<{watch(name), reached(number)}> once events
 //                             flow; deliver(name, jsonText) hands one to the page,
 //                             watch(name) says a name has listeners, reached(n)
@@ -51,12 +56,13 @@
     window.addEventListener('pagehide', currentToken);
 
     return {
-      async invoke(command, body) {
+      async invoke(command, body, signal) {
         const response = await fetch(`${origin}/ipc/${encodeURIComponent(command)}`, {
           method: 'POST',
           headers: { 'Content-Type': 'application/json', 'X-Tamber-Token': currentToken() },
           body,
           cache: 'no-store',
+          signal,
         });
         const events = Number(response.headers.get('X-Tamber-Events') ?? NaN);
         return { status: response.status, text: await response.text(), events };
@@ -147,16 +153,23 @@
     }
   }
 
-  async function invoke(command, args) {
+  async function invoke(command, args, options) {
+    // A caller that stops wanting the answer (a search overtaken by a newer
+    // one) costs the page nothing more: the transfer stops, and a large answer
+    // already read is not parsed.
+    const signal = options && options.signal ? options.signal : undefined;
+    if (signal && signal.aborted) throw signal.reason;
     let answer;
     try {
-      answer = await host.invoke(String(command), JSON.stringify(args ?? {}));
+      answer = await host.invoke(String(command), JSON.stringify(args ?? {}), signal);
     } catch (error) {
+      if (signal && signal.aborted) throw signal.reason;
       throw `The Tamber host could not be reached: ${error && error.message ? error.message : error}`;
     }
     if (transport && typeof transport.reached === 'function' && Number.isFinite(answer.events)) {
       await transport.reached(answer.events);
     }
+    if (signal && signal.aborted) throw signal.reason;
     if (answer.status === 200) return parseAnswer(answer.text);
     if (answer.status === 400) throw parseAnswer(answer.text);
     throw `The Tamber host refused the call (HTTP ${answer.status}).`;

@@ -12,12 +12,13 @@ constexpr std::string_view kTransport = R"js(
 (() => {
   'use strict';
   const ipc = 'ipc://localhost/';
-  const post = (path, body) =>
+  const post = (path, body, signal) =>
     fetch(ipc + path, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Tamber-Token': KEY },
       body,
       cache: 'no-store',
+      signal,
     });
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -38,8 +39,8 @@ constexpr std::string_view kTransport = R"js(
   }
 
   window.__TAMBER_HOST__ = {
-    async invoke(command, body) {
-      const response = await post(encodeURIComponent(command), body);
+    async invoke(command, body, signal) {
+      const response = await post(encodeURIComponent(command), body, signal);
       return { status: response.status, text: await response.text() };
     },
     async openEvents(deliver) {

@@ -8,12 +8,21 @@ export interface BridgeEvent<T = unknown> {
   payload: T;
 }
 
+/** What a caller may add to a command call. */
+export interface InvokeOptions {
+  /**
+   * Once aborted, the caller no longer wants the answer: the call rejects with
+   * the signal's reason, and an answer on its way is neither read nor parsed.
+   */
+  signal?: AbortSignal;
+}
+
 export interface TamberBridge {
   /**
    * Resolves with the command's JSON result; rejects with the AppError object
    * `{code, message, hint}` or with the bridge's refusal text.
    */
-  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<T>;
   /** Resolves once the page receives the event, with the function that stops listening. */
   listen<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): Promise<() => void>;
   /** A URL the page can load for a file inside the application's data folder. */

@@ -99,6 +99,13 @@ describe('commandApi', () => {
     await expect(commandApi.catalog.pack('x')).rejects.toBe(failure);
   });
 
+  it("hands a search's signal to the bridge, so the caller can call the search off", async () => {
+    const fake = installFakeBridge();
+    const { signal } = new AbortController();
+    await commandApi.catalog.search({ search: 'x' }, { signal });
+    expect(fake.calls).toEqual([{ command: 'catalog_search', args: { query: { search: 'x' } }, options: { signal } }]);
+  });
+
   it('sends an empty object when invokeCommand is given no arguments', async () => {
     const fake = installFakeBridge();
     await invokeCommand('settings_get');

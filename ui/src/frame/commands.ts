@@ -4,7 +4,7 @@
 
 import { demoListen } from '../demo/events';
 import { demoInvoke } from '../demo/demoInvoke';
-import { tamberBridge } from './bridge';
+import { tamberBridge, type InvokeOptions } from './bridge';
 import type {
   AppBootstrap,
   AppDirectory,
@@ -38,11 +38,15 @@ import type {
 
 export type CommandArgs = Record<string, unknown>;
 
-/** Adds nothing to the call: no retry, no time-out, and a rejection reaches the caller unchanged. */
-export function invokeCommand<T>(command: string, args: CommandArgs = {}): Promise<T> {
+/**
+ * Adds nothing to the call: no retry, no time-out, and a rejection reaches the
+ * caller unchanged. A caller that may stop wanting the answer passes a signal
+ * (the demo answers at once, so it has nothing to stop).
+ */
+export function invokeCommand<T>(command: string, args: CommandArgs = {}, options?: InvokeOptions): Promise<T> {
   const bridge = tamberBridge();
   if (!bridge) return demoInvoke(command, args) as Promise<T>;
-  return bridge.invoke<T>(command, args);
+  return options ? bridge.invoke<T>(command, args, options) : bridge.invoke<T>(command, args);
 }
 
 function onInstallProgress(handler: (progress: InstallProgress) => void): Promise<() => void> {
@@ -59,7 +63,8 @@ export const commandApi = {
   },
   catalog: {
     discover: () => invokeCommand<DiscoverFeed>('catalog_discover', {}),
-    search: (query: CatalogQuery) => invokeCommand<PackSummary[]>('catalog_search', { query }),
+    search: (query: CatalogQuery, options?: InvokeOptions) =>
+      invokeCommand<PackSummary[]>('catalog_search', { query }, options),
     pack: (packId: string) => invokeCommand<PackDetail>('catalog_pack', { packId }),
     toggleFavorite: (packId: string) => invokeCommand<boolean>('catalog_toggle_favorite', { packId }),
     categories: () => invokeCommand<string[]>('catalog_categories', {}),

@@ -1,22 +1,23 @@
-import type { BridgeEvent, TamberBridge } from '../frame/bridge';
+import type { BridgeEvent, InvokeOptions, TamberBridge } from '../frame/bridge';
 
 export interface FakeBridge {
-  calls: { command: string; args: Record<string, unknown> }[];
+  /** Each call; `options` only when the caller passed some. */
+  calls: { command: string; args: Record<string, unknown>; options?: InvokeOptions }[];
   emit: (event: string, payload: unknown) => void;
   listenerCount: (event: string) => number;
   bridge: TamberBridge;
 }
 
-type Answer = (command: string, args: Record<string, unknown>) => unknown;
+type Answer = (command: string, args: Record<string, unknown>, options?: InvokeOptions) => unknown;
 
 /** Installs a recording bridge global; the answer function may throw to reject a call. */
 export function installFakeBridge(answer: Answer = () => null): FakeBridge {
   const calls: FakeBridge['calls'] = [];
   const listeners = new Map<string, Set<(event: BridgeEvent<unknown>) => void>>();
   const bridge: TamberBridge = {
-    invoke: async <T>(command: string, args: Record<string, unknown> = {}) => {
-      calls.push({ command, args });
-      return (await answer(command, args)) as T;
+    invoke: async <T>(command: string, args: Record<string, unknown> = {}, options?: InvokeOptions) => {
+      calls.push(options ? { command, args, options } : { command, args });
+      return (await answer(command, args, options)) as T;
     },
     listen: async <T>(event: string, handler: (event: BridgeEvent<T>) => void) => {
       const set = listeners.get(event) ?? new Set();
@@ -37,10 +38,12 @@ export function installFakeBridge(answer: Answer = () => null): FakeBridge {
 }
 
 /** Answers from a table by command name; any other command is refused as the bridge would. */
-export function byCommand(table: Record<string, (args: Record<string, unknown>) => unknown>): Answer {
-  return (command, args) => {
+export function byCommand(
+  table: Record<string, (args: Record<string, unknown>, options?: InvokeOptions) => unknown>,
+): Answer {
+  return (command, args, options) => {
     const answer = table[command];
     if (!answer) throw `Command ${command} not found`;
-    return answer(args);
+    return answer(args, options);
   };
 }
