@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { createMemoryRouter, Outlet, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { HeaderSearch } from '../frame/HeaderSearch';
+import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
 import { byCommand, installFakeBridge } from '../test/fakeBridge';
 import { packSummary, testBootstrap } from '../test/packSummary';
@@ -19,7 +20,10 @@ async function renderApp(path: string) {
             <Outlet />
           </>
         ),
-        children: [{ path: 'search', element: <SearchPage /> }],
+        children: [
+          { index: true, element: <p>Discover</p> },
+          { path: 'search', element: <SearchPage /> },
+        ],
       },
     ],
     { initialEntries: [path] },
@@ -28,15 +32,22 @@ async function renderApp(path: string) {
   return router;
 }
 
-/** A bridge whose searches wait until the test answers them, newest last in `pending`. */
+/**
+ * A bridge whose searches wait until the test answers them, newest last in
+ * `pending`; a search called off rejects as the bridge does.
+ */
 function deferredSearches() {
-  const pending: { query: CatalogQuery; answer: (packs: PackSummary[]) => void }[] = [];
+  const pending: { query: CatalogQuery; signal?: AbortSignal; answer: (packs: PackSummary[]) => void }[] = [];
   const fake = installFakeBridge(
     byCommand({
       app_bootstrap: () => testBootstrap,
       catalog_categories: () => ['dark', 'retro'],
-      catalog_search: (args) =>
-        new Promise<PackSummary[]>((answer) => pending.push({ query: args.query as CatalogQuery, answer })),
+      catalog_search: (args, options) =>
+        new Promise<PackSummary[]>((answer, refuse) => {
+          const signal = options?.signal;
+          signal?.addEventListener('abort', () => refuse(signal.reason));
+          pending.push({ query: args.query as CatalogQuery, signal, answer });
+        }),
     }),
   );
   return { pending, fake };
@@ -68,6 +79,21 @@ describe('SearchPage', () => {
     expect(screen.getByText('1 pack')).toBeTruthy();
   });
 
+  it('calls off each search a newer one overtakes, and on leaving the page the one running, reporting neither', async () => {
+    const { pending } = deferredSearches();
+    const router = await renderApp('/search');
+    const field = await screen.findByRole('textbox', { name: 'Search' });
+    await waitFor(() => expect(pending).toHaveLength(1));
+    for (const text of ['a', 'ab']) fireEvent.change(field, { target: { value: text } });
+    await waitFor(() => expect(pending).toHaveLength(3));
+    expect(pending.map((call) => call.signal?.aborted)).toEqual([true, true, false]);
+
+    await act(async () => router.navigate('/'));
+    expect(pending[2].signal?.aborted).toBe(true);
+    await act(async () => {});
+    expect(useAppStore.getState().toasts).toEqual([]);
+  });
+
   it('keeps q in the address, drops it for empty text, and keeps the other parameters', async () => {
     const { pending } = deferredSearches();
     const router = await renderApp('/search?section=dark&q=moss');
@@ -95,6 +121,27 @@ describe('SearchPage', () => {
     await waitFor(() => expect(field.value).toBe('neon'));
     await waitFor(() => expect(pending.at(-1)!.query.search).toBe('neon'));
     expect(router.state.location.search).toBe('?q=neon');
+  });
+
+  it('follows the address on Back and Forward: the text and the search', async () => {
+    const { pending } = deferredSearches();
+    const router = await renderApp('/search');
+    const field = (await screen.findByRole('textbox', { name: 'Search' })) as HTMLInputElement;
+    fireEvent.change(field, { target: { value: 'zzz' } });
+    await waitFor(() => expect(router.state.location.search).toBe('?q=zzz'));
+    const header = screen.getByRole('textbox', { name: 'Search packs' });
+    fireEvent.change(header, { target: { value: 'neon' } });
+    fireEvent.submit(screen.getByRole('search'));
+    await waitFor(() => expect(field.value).toBe('neon'));
+
+    await act(async () => router.navigate(-1));
+    await waitFor(() => expect(field.value).toBe('zzz'));
+    expect(router.state.location.search).toBe('?q=zzz');
+    await waitFor(() => expect(pending.at(-1)!.query.search).toBe('zzz'));
+
+    await act(async () => router.navigate(1));
+    await waitFor(() => expect(field.value).toBe('neon'));
+    await waitFor(() => expect(pending.at(-1)!.query.search).toBe('neon'));
   });
 
   it('clears the category and interactive filters but keeps the text and the sort', async () => {

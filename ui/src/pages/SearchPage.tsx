@@ -1,6 +1,6 @@
 import { Search, SlidersHorizontal, X } from 'lucide-react';
-import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
-import { useLocation, useSearchParams } from 'react-router';
+import { memo, useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { useLocation, useNavigationType, useSearchParams } from 'react-router';
 import { FilterChip } from '../catalogue/FilterChip';
 import { PackCardSkeleton, packGridClass } from '../catalogue/PackCard';
 import {
@@ -30,29 +30,31 @@ export function SearchPage() {
   const [results, setResults] = useState<PackSummary[]>([]);
   const [categories, setCategories] = useState<string[]>([]);
   const [loading, setLoading] = useState(true);
-  const newestSearch = useRef(0);
-
   useEffect(() => {
     commandApi.catalog.categories().then(setCategories, () => {});
   }, []);
 
   const queryText = JSON.stringify(query);
   useEffect(() => {
-    newestSearch.current += 1;
-    const ticket = newestSearch.current;
+    // Only the newest search counts. The one before it is called off as this
+    // one starts (and any on leaving the page): its answer, with a large
+    // catalogue megabytes of text, is then neither read nor parsed, and its
+    // refusal is no failure to report.
+    const search = new AbortController();
     setLoading(true);
-    commandApi.catalog.search(JSON.parse(queryText) as CatalogQuery).then(
+    commandApi.catalog.search(JSON.parse(queryText) as CatalogQuery, { signal: search.signal }).then(
       (answer) => {
-        if (ticket !== newestSearch.current) return;
+        if (search.signal.aborted) return;
         setResults(answer);
         setLoading(false);
       },
       (error: unknown) => {
-        if (ticket !== newestSearch.current) return;
+        if (search.signal.aborted) return;
         toast({ tone: 'danger', title: 'Search failed', description: errorMessage(error) });
         setLoading(false);
       },
     );
+    return () => search.abort();
   }, [queryText, toast]);
 
   const search = query.search ?? '';
@@ -73,8 +75,10 @@ export function SearchPage() {
     // Only a change of the text writes the address.
   }, [search]);
 
-  // A search from the header while the page is open arrives as a new address.
-  const fromOutside = (location.state as typeof ownWrite | null)?.searchPage !== true;
+  // A search from the header while the page is open arrives as a new address,
+  // and so does Back or Forward to an entry of this page: the text follows it.
+  const navigationType = useNavigationType();
+  const fromOutside = navigationType === 'POP' || (location.state as typeof ownWrite | null)?.searchPage !== true;
   useEffect(() => {
     if (!fromOutside) return;
     setQuery((current) => (current.search === addressText ? current : { ...current, search: addressText }));
