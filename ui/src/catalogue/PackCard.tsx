@@ -1,6 +1,6 @@
 import { motion } from 'framer-motion';
 import { Check, Download, Heart, Monitor, Sparkles, Star } from 'lucide-react';
-import { memo } from 'react';
+import { memo, type MouseEvent } from 'react';
 import { Link } from 'react-router';
 import { ArtworkRenderer, PlaceholderArtwork } from '../artwork/ArtworkRenderer';
 import { assetUrl } from '../frame/commands';
@@ -9,6 +9,7 @@ import { platformLabelFor } from '../frame/labels';
 import { favoriteWork, useSharedWork } from '../frame/sharedWork';
 import type { PackSummary } from '../frame/types';
 import { Badge, mergeClassNames, Skeleton } from '../kit';
+import { keepWholeInView } from '../kit/wholeInView';
 
 export type PackCardLayout = 'grid' | 'list';
 
@@ -76,13 +77,18 @@ function PackLink({ pack }: { pack: PackSummary }) {
   );
 }
 
+/** A click on a part of the card drawn above its link's click area opens the pack as the link does. */
+function openThroughLink(event: MouseEvent<HTMLElement>) {
+  event.currentTarget.closest('[data-focus-item]')?.querySelector<HTMLAnchorElement>('a[href]')?.click();
+}
+
 /** A card draws again only when its pack, its layout or its handler changes, not with the list around it. */
 export const PackCard = memo(function PackCard({ pack, onToggleFavorite, layout = 'grid' }: PackCardProps) {
   const image = assetUrl(pack.imagePath);
 
   if (layout === 'list') {
     return (
-      <div data-focus-item={pack.id} className="group relative flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700">
+      <div data-focus-item={pack.id} onFocus={keepWholeInView} className="group relative flex items-center gap-4 rounded-[var(--radius-card)] border border-base-800 bg-base-850 p-2.5 pr-4 shadow-[var(--shadow-card)] transition-colors hover:border-base-700">
         <div className="h-16 w-28 shrink-0 overflow-hidden rounded-lg bg-base-900">
           <PackCover pack={pack} image={image} />
         </div>
@@ -106,6 +112,8 @@ export const PackCard = memo(function PackCard({ pack, onToggleFavorite, layout 
   return (
     <motion.div
       data-focus-item={pack.id}
+      // Its focus ring is drawn around the whole card, so Tab shows the whole card.
+      onFocus={keepWholeInView}
       whileHover={{ y: -3 }}
       transition={{ type: 'spring', stiffness: 400, damping: 25 }}
       className="group relative flex flex-col overflow-hidden rounded-[var(--radius-card)] border border-base-800 bg-base-850 shadow-[var(--shadow-card)] transition-colors hover:border-base-700"
@@ -137,7 +145,12 @@ export const PackCard = memo(function PackCard({ pack, onToggleFavorite, layout 
         {pack.tagline && <p className="mt-1 line-clamp-1 text-[13px] text-base-300">{pack.tagline}</p>}
         <div className="mt-auto flex items-center gap-3 pt-3 text-xs text-base-300">
           <Stats pack={pack} />
-          <span className="ml-auto inline-flex min-w-0 items-center gap-1" title={platformsText(pack)}>
+          {/* Above the link's click area, or its tooltip would never show; a click on it still opens the pack. */}
+          <span
+            className="relative ml-auto inline-flex min-w-0 cursor-pointer items-center gap-1"
+            title={platformsText(pack)}
+            onClick={openThroughLink}
+          >
             <Monitor className="size-3.5 shrink-0" />
             <span className="truncate">{platformsText(pack)}</span>
           </span>
