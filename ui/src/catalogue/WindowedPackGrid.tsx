@@ -1,8 +1,21 @@
-import { useVirtualizer, type Range } from '@tanstack/react-virtual';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, useSyncExternalStore, type FocusEvent } from 'react';
+import { observeElementOffset, useVirtualizer, type Range } from '@tanstack/react-virtual';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useReducer,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type FocusEvent,
+  type MouseEvent,
+} from 'react';
 import type { PackSummary } from '../frame/types';
 import { mergeClassNames } from '../kit';
+import { scrollParentOf } from '../kit/scrollParent';
 import { PackCard, packGridClass, packListClass, type PackCardLayout } from './PackCard';
+import { returnOffset, type OpenedCard } from './returnToCard';
 import {
   cardsOfRow,
   drawWholeUpTo,
@@ -36,18 +49,28 @@ function useGridColumns() {
   return useSyncExternalStore(subscribeToColumns, () => gridColumns(matches));
 }
 
-function scrollParentOf(element: HTMLElement): HTMLElement {
-  for (let parent = element.parentElement; parent; parent = parent.parentElement) {
-    if (/(auto|scroll)/.test(getComputedStyle(parent).overflowY)) return parent;
-  }
-  return (document.scrollingElement as HTMLElement | null) ?? document.documentElement;
-}
-
 export interface WindowedPackGridProps {
   packs: PackSummary[];
   layout?: PackCardLayout;
   onToggleFavorite?: (packId: string) => Promise<unknown> | void;
+  /** Told of each card opened from the list (see returnToCard). */
+  onOpen?: (card: OpenedCard) => void;
+  /** Asked once, when the list is first drawn, for a card to show again with focus on it. */
+  takeReturn?: () => OpenedCard | undefined;
 }
+
+/** The card (its pack's item) whose link a click, or Enter on it, opens; and where it stands in `scroller`. */
+function openedCard(event: MouseEvent, scroller: HTMLElement): OpenedCard | undefined {
+  const card = (event.target as Element).closest('a[href]')?.closest<HTMLElement>('[data-focus-item]');
+  if (!card?.dataset.focusItem) return undefined;
+  return { packId: card.dataset.focusItem, offset: card.getBoundingClientRect().top - scroller.getBoundingClientRect().top };
+}
+
+const cardNamed = (list: HTMLElement, packId: string) =>
+  [...list.querySelectorAll<HTMLElement>('[data-focus-item]')].find((card) => card.dataset.focusItem === packId);
+
+/** Focuses the card's link where it stands: the list has put it in view. */
+const focusCard = (card: HTMLElement) => card.querySelector<HTMLElement>('a[href]')?.focus({ preventScroll: true });
 
 /** A list of pack cards as a grid or a stack, drawn whole when it is short and windowed when it is long. */
 export function WindowedPackGrid(props: WindowedPackGridProps) {
@@ -62,9 +85,30 @@ function ListItem({ pack, at, of, layout, onToggleFavorite }: { pack: PackSummar
   );
 }
 
-function WholeList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
+function WholeList({ packs, layout = 'grid', onToggleFavorite, onOpen, takeReturn }: WindowedPackGridProps) {
+  const list = useRef<HTMLDivElement>(null);
+
+  // A card to show again is scrolled to where it stood, before the list is first seen.
+  useLayoutEffect(() => {
+    const element = list.current;
+    const returning = element ? takeReturn?.() : undefined;
+    const card = returning && cardNamed(element!, returning.packId);
+    if (!returning || !card) return;
+    const scroller = scrollParentOf(card);
+    const box = card.getBoundingClientRect();
+    const offset = returnOffset(returning, box.height, scroller.clientHeight);
+    scroller.scrollTop += box.top - scroller.getBoundingClientRect().top - offset;
+    focusCard(card);
+    // Only on the list's first drawing.
+  }, []);
+
+  const onClickCapture = (event: MouseEvent<HTMLDivElement>) => {
+    const card = onOpen && openedCard(event, scrollParentOf(event.currentTarget));
+    if (card) onOpen(card);
+  };
+
   return (
-    <div role="list" className={layout === 'grid' ? packGridClass : packListClass}>
+    <div ref={list} role="list" onClickCapture={onClickCapture} className={layout === 'grid' ? packGridClass : packListClass}>
       {packs.map((pack, index) => (
         <ListItem key={pack.id} pack={pack} at={index + 1} of={packs.length} layout={layout} onToggleFavorite={onToggleFavorite} />
       ))}
@@ -72,7 +116,29 @@ function WholeList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGri
   );
 }
 
-function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPackGridProps) {
+// The height a row of cards was last drawn at, by the rows' shape (layout,
+// columns, width). Every list of cards looks alike, so a list drawn again (a
+// reload after a heart) places its rows where the last one did from its first
+// drawing, rather than at a guess that would move the page once measured.
+const drawnRowHeights = new Map<string, number>();
+
+/**
+ * Where the top of the scrolling area stands in the list: in the row of card
+ * `card`, `within` row heights below that row's top (below zero above it),
+ * with the rows as laid out in `layout`. While the rows change their shape
+ * under it (the window resized across the grid's breakpoints, the other
+ * layout chosen, cards measured), the list keeps the area there, so the cards
+ * the reader was looking at stay in view; the reader's own scrolling moves it.
+ */
+interface Anchor {
+  card: number;
+  within: number;
+  layout: string;
+}
+
+type OffsetCallback = (offset: number, isScrolling: boolean) => void;
+
+function WindowedList({ packs, layout = 'grid', onToggleFavorite, onOpen, takeReturn }: WindowedPackGridProps) {
   const list = useRef<HTMLDivElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   // Where the list starts inside the scrolling box's content, and its width.
@@ -92,6 +158,9 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   const columns = layout === 'grid' ? gridColumnCount : 1;
   const gap = layout === 'grid' ? 16 : 10;
   const rows = rowCount(packs.length, columns);
+  const anchor = useRef<Anchor>(undefined);
+  // The card to show again with focus on it, until it has been.
+  const returning = useRef<OpenedCard>(undefined);
 
   useLayoutEffect(() => {
     const element = list.current;
@@ -104,14 +173,29 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
       setFrame((current) => (current.margin === margin && current.width === box.width ? current : { margin, width: box.width }));
     };
     update();
-    // Test DOMs lay nothing out and have no ResizeObserver.
-    if (typeof ResizeObserver === 'undefined') return;
+    const card = takeReturn?.();
+    const index = card ? packs.findIndex((pack) => pack.id === card.packId) : -1;
+    if (card && index >= 0) {
+      returning.current = card;
+      // Placed once the rows' height is known (see the anchor below).
+      anchor.current = { card: index, within: 0, layout: '' };
+    }
+    // The list keeps the reader's place itself (see the anchor below); the
+    // browser's scroll anchoring, holding on to whatever stands around the
+    // list, would move the page a second time.
+    const anchoring = outer.style.overflowAnchor;
+    outer.style.overflowAnchor = 'none';
     // What stands above the list (filters that wrap, chips that arrive) moves it.
-    const observer = new ResizeObserver(update);
-    observer.observe(outer);
-    if (outer.firstElementChild) observer.observe(outer.firstElementChild);
-    observer.observe(element);
-    return () => observer.disconnect();
+    // (Test DOMs lay nothing out and have no ResizeObserver.)
+    const observer = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(update);
+    observer?.observe(outer);
+    if (outer.firstElementChild) observer?.observe(outer.firstElementChild);
+    observer?.observe(element);
+    return () => {
+      observer?.disconnect();
+      outer.style.overflowAnchor = anchoring;
+    };
+    // Only on the list's first drawing.
   }, []);
 
   const rangeExtractor = useCallback(
@@ -129,10 +213,18 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   // so the list's length is right before the far rows are ever drawn.
   const shape = `${layout} ${columns} ${frame.width}`;
   const [measured, setMeasured] = useState<{ shape: string; height: number }>();
+  const drawnBefore = drawnRowHeights.get(shape);
   const rowHeight =
-    measured?.shape === shape ? measured.height : estimatedRowHeight(layout, frame.width, columns, gap);
+    measured?.shape === shape ? measured.height : (drawnBefore ?? estimatedRowHeight(layout, frame.width, columns, gap));
+  // The virtualizer's own reading of the scrolling box, so the list can tell
+  // it at once where it has placed the box (see `placeAt`).
+  const offsetSeen = useRef<OffsetCallback>(undefined);
   const virtualizer = useVirtualizer({
     count: rows,
+    // Nothing is read of the scrolling box before the box is known: a place
+    // read then (the top) is where the list would scroll it to once it is,
+    // throwing away the page of a list drawn again far down.
+    enabled: scroller !== null,
     getScrollElement: () => scroller,
     estimateSize: () => rowHeight,
     gap,
@@ -142,6 +234,14 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     initialOffset: () => scroller?.scrollTop ?? 0,
     // Before the box is known, the window's height stands for it.
     initialRect: { width: window.innerWidth, height: window.innerHeight },
+    observeElementOffset: (instance, seen: OffsetCallback) => {
+      offsetSeen.current = seen;
+      const stop = observeElementOffset(instance, seen);
+      return () => {
+        if (offsetSeen.current === seen) offsetSeen.current = undefined;
+        stop?.();
+      };
+    },
   });
 
   // A row drawn for the first time at another height than guessed moves the
@@ -157,14 +257,82 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
     virtualizer.measure();
   }, [virtualizer, columns, layout, rowHeight]);
 
+  // The box's places the list scrolled to itself, which are no move of the reader's.
+  const placed = useRef<number>(undefined);
+  const geometry = `${shape} ${frame.margin} ${rowHeight}`;
+  const current = useRef({ columns, geometry });
+  current.current = { columns, geometry };
+
+  /** Scrolls the box to `offset`, and draws the rows there before the page is drawn. */
+  const placeAt = (offset: number) => {
+    if (!scroller) return;
+    scroller.scrollTop = offset;
+    placed.current = scroller.scrollTop;
+    offsetSeen.current?.(scroller.scrollTop, false);
+  };
+
+  // The reader's scrolling sets the anchor; the list's own placing does not.
+  useEffect(() => {
+    if (!scroller) return;
+    const onScroll = () => {
+      const top = scroller.scrollTop;
+      if (placed.current !== undefined && Math.abs(top - placed.current) < 1) return;
+      placed.current = undefined;
+      // The reader has moved on from the card that was to be shown again.
+      returning.current = undefined;
+      const { columns, geometry } = current.current;
+      // With the list's start in view there is nothing above it to keep in place.
+      const row = top > virtualizer.options.scrollMargin ? virtualizer.getVirtualItemForOffset(top) : undefined;
+      anchor.current =
+        row && row.size > 0 ? { card: row.index * columns, within: (top - row.start) / row.size, layout: geometry } : undefined;
+    };
+    // Where the list was first drawn, unless it placed itself.
+    if (!anchor.current) onScroll();
+    scroller.addEventListener('scroll', onScroll, { passive: true });
+    return () => scroller.removeEventListener('scroll', onScroll);
+  }, [scroller, virtualizer]);
+
+  // Once the rows have changed shape under the anchor, the box goes back to it.
+  useLayoutEffect(() => {
+    const place = anchor.current;
+    if (!scroller || frame.width === 0 || !place || place.layout === geometry) return;
+    place.layout = geometry;
+    const row = Math.floor(place.card / columns);
+    // Brings the rows' places up to date with their new shape.
+    virtualizer.getTotalSize();
+    const item = virtualizer.measurementsCache[row];
+    if (!item) return;
+    const returnTo = returning.current;
+    if (returnTo) {
+      // A card shown again stands where it stood, wholly in view.
+      place.within = -returnOffset(returnTo, item.size, scroller.clientHeight) / item.size;
+    }
+    placeAt(Math.max(0, Math.round(item.start + place.within * item.size)));
+  });
+
+  // The card shown again takes focus once it is placed and drawn.
+  useLayoutEffect(() => {
+    const returnTo = returning.current;
+    if (!returnTo || anchor.current?.layout !== geometry) return;
+    const card = list.current && cardNamed(list.current, returnTo.packId);
+    if (!card) return;
+    returning.current = undefined;
+    focusCard(card);
+  });
+
   const measureRow = useCallback(
     (row: HTMLDivElement | null) => {
       virtualizer.measureElement(row);
-      if (!row || measured?.shape === shape) return;
-      const height = row.getBoundingClientRect().height;
-      if (height > 0) setMeasured({ shape, height });
+      if (!row || measured?.shape === shape || drawnBefore !== undefined) return;
+      // Whole pixels, as the virtualizer measures rows: rows placed at the
+      // guess then stand exactly where they stand once measured.
+      const height = Math.round(row.getBoundingClientRect().height);
+      if (height > 0) {
+        drawnRowHeights.set(shape, height);
+        setMeasured({ shape, height });
+      }
     },
-    [virtualizer, measured, shape],
+    [virtualizer, measured, shape, drawnBefore],
   );
 
   // The rows around the focused card stay drawn, so Tab goes on from it.
@@ -174,6 +342,10 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
   };
   const onBlur = (event: FocusEvent<HTMLDivElement>) => {
     if (!(event.relatedTarget instanceof Node) || !event.currentTarget.contains(event.relatedTarget)) setFocusedRow(undefined);
+  };
+  const onClickCapture = (event: MouseEvent<HTMLDivElement>) => {
+    const card = onOpen && scroller && openedCard(event, scroller);
+    if (card) onOpen(card);
   };
 
   // Until the list has been laid out once, its width and so its rows' height
@@ -211,8 +383,8 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite }: WindowedPack
       role="list"
       onFocus={onFocus}
       onBlur={onBlur}
-      // The list places its rows itself; the browser's scroll anchoring would move them twice.
-      className="relative [overflow-anchor:none]"
+      onClickCapture={onClickCapture}
+      className="relative"
       style={{ height: virtualizer.getTotalSize() }}
     >
       {drawn.map((row) => {

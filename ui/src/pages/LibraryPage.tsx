@@ -2,6 +2,7 @@ import { Download, Hammer, LayoutGrid, Library, List } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
 import { PackCardSkeleton, packGridClass, packListClass, packPath, type PackCardLayout } from '../catalogue/PackCard';
+import { useReturnToCard } from '../catalogue/returnToCard';
 import { WindowedPackGrid } from '../catalogue/WindowedPackGrid';
 import { commandApi } from '../frame/commands';
 import { errorHint, errorMessage } from '../frame/errors';
@@ -10,6 +11,7 @@ import { packImportWork, useSharedWork } from '../frame/sharedWork';
 import { useAppStore } from '../frame/store';
 import type { CatalogQuery, PackSummary } from '../frame/types';
 import { Button, mergeClassNames, EmptyState, SegmentedControl, Select } from '../kit';
+import { scrollParentOf } from '../kit/scrollParent';
 
 type LibraryTab = 'all' | 'favorites' | 'imported' | 'created';
 type LibrarySort = 'name' | 'newest' | 'highestRated';
@@ -42,12 +44,15 @@ export function LibraryPage() {
   const [sort, setSort] = useState<LibrarySort>('name');
   // A favourite toggled reloads the list with its placeholders. From the press
   // until the reload is drawn the list keeps its height, so the page is never
-  // cut short under the reader (focus then goes on along the list, see the
-  // frame's listFocus). Meanwhile the list also opts out of scroll anchoring:
-  // anchored to the focused button, the browser throws the page to the top
-  // when the placeholders replace it.
-  const [held, setHeld] = useState<{ height: number; reloaded: boolean }>();
+  // cut short under the reader, and the placeholders stand where the reader
+  // is looking, at `top` below the list's start; the list is then drawn again
+  // where it was (focus goes on along it, see the frame's listFocus).
+  // Meanwhile the list also opts out of scroll anchoring: anchored to the
+  // focused button, the browser throws the page to the top when the
+  // placeholders replace it.
+  const [held, setHeld] = useState<{ height: number; top: number; reloaded: boolean }>();
   const list = useRef<HTMLDivElement>(null);
+  const { onOpen, takeReturn } = useReturnToCard();
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -80,7 +85,9 @@ export function LibraryPage() {
 
   const toggleFavorite = useCallback(
     (packId: string) => {
-      setHeld({ height: list.current?.offsetHeight ?? 0, reloaded: false });
+      const shown = list.current;
+      const hidden = shown ? scrollParentOf(shown).getBoundingClientRect().top - shown.getBoundingClientRect().top : 0;
+      setHeld({ height: shown?.offsetHeight ?? 0, top: Math.max(0, hidden), reloaded: false });
       return commandApi.catalog.toggleFavorite(packId).then(
         () => {
           setHeld((current) => current && { ...current, reloaded: true });
@@ -138,6 +145,7 @@ export function LibraryPage() {
     held && '[overflow-anchor:none]',
   );
   const listHeight = { minHeight: held?.height };
+  const placeholdersPlace = { ...listHeight, paddingTop: held?.top };
 
   return (
     <div className="space-y-6">
@@ -190,7 +198,7 @@ export function LibraryPage() {
 
       <div data-focus-list="library">
         {loading ? (
-          <div className={listClass} style={listHeight}>
+          <div className={listClass} style={placeholdersPlace}>
             {Array.from({ length: 6 }, (_, index) => (
               <PackCardSkeleton key={index} layout={layout} />
             ))}
@@ -199,7 +207,13 @@ export function LibraryPage() {
           <EmptyState {...emptyStates[tab]} />
         ) : (
           <div ref={list} style={listHeight}>
-            <WindowedPackGrid packs={results} layout={layout} onToggleFavorite={toggleFavorite} />
+            <WindowedPackGrid
+              packs={results}
+              layout={layout}
+              onToggleFavorite={toggleFavorite}
+              onOpen={onOpen}
+              takeReturn={takeReturn}
+            />
           </div>
         )}
       </div>

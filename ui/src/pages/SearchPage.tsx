@@ -9,6 +9,7 @@ import {
   searchSortOptions,
   toggleCategory,
 } from '../catalogue/searchQuery';
+import { useReturnToCard, type ReturnToCard } from '../catalogue/returnToCard';
 import { WindowedPackGrid } from '../catalogue/WindowedPackGrid';
 import { commandApi } from '../frame/commands';
 import { errorMessage } from '../frame/errors';
@@ -30,6 +31,7 @@ export function SearchPage() {
   const [results, setResults] = useState<PackSummary[]>([]);
   const [categories, setCategories] = useState<string[]>([]);
   const [loading, setLoading] = useState(true);
+
   useEffect(() => {
     commandApi.catalog.categories().then(setCategories, () => {});
   }, []);
@@ -84,6 +86,10 @@ export function SearchPage() {
     setQuery((current) => (current.search === addressText ? current : { ...current, search: addressText }));
     // Keyed on the navigation: each outside search is taken once.
   }, [location.key]);
+
+  // Stable, so the results are not drawn again for it.
+  const { onOpen, takeReturn } = useReturnToCard();
+  const returnToCard = useMemo(() => ({ onOpen, takeReturn }), [onOpen, takeReturn]);
 
   const update = (change: Partial<CatalogQuery>) => setQuery((current) => ({ ...current, ...change }));
   const selected = query.categories ?? [];
@@ -167,7 +173,13 @@ export function SearchPage() {
         )}
       </div>
 
-      <SearchResults loading={shown.loading} answered={answered} results={shown.results} onToggleFavorite={toggleFavorite} />
+      <SearchResults
+        loading={shown.loading}
+        answered={answered}
+        results={shown.results}
+        onToggleFavorite={toggleFavorite}
+        returnToCard={returnToCard}
+      />
     </div>
   );
 }
@@ -177,11 +189,13 @@ const SearchResults = memo(function SearchResults({
   answered,
   results,
   onToggleFavorite,
+  returnToCard,
 }: {
   loading: boolean;
   answered: boolean;
   results: PackSummary[];
   onToggleFavorite: (packId: string) => Promise<unknown>;
+  returnToCard: ReturnToCard;
 }) {
   if (loading) {
     return (
@@ -204,7 +218,12 @@ const SearchResults = memo(function SearchResults({
   return (
     <div className="space-y-3">
       <p className="text-[13px] text-base-300">{plural(results.length, 'pack')}</p>
-      <WindowedPackGrid packs={results} onToggleFavorite={onToggleFavorite} />
+      <WindowedPackGrid
+        packs={results}
+        onToggleFavorite={onToggleFavorite}
+        onOpen={returnToCard.onOpen}
+        takeReturn={returnToCard.takeReturn}
+      />
     </div>
   );
 });
