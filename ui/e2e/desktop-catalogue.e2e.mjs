@@ -1,0 +1,104 @@
+// Library with a large catalogue in the real desktop window (GTK and
+// WebKitGTK under Xvfb), with a click and a key made by the X server: a heart
+// pressed far down the grid leaves the page where it was, and focus on that
+// heart, as in Chromium. The window's screenshot is left in ui/e2e/artifacts.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { runDesktop } from './desktop-window.mjs';
+import { test } from './lib.mjs';
+
+const artifacts = fileURLToPath(new URL('artifacts', import.meta.url));
+
+test('a heart pressed far down the Library, by a click and by Enter, leaves the page where it was and focus on it', async () => {
+  mkdirSync(artifacts, { recursive: true });
+  const { result } = await runDesktop({
+    program: 'tamber_e2e_host',
+    timeoutMs: 300_000,
+    screenshot: path.join(artifacts, 'desktop-library-heart.png'),
+    pageScript: `
+      const bridge = window.__TAMBER_BRIDGE__;
+      const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+      const frames = async (count) => {
+        for (let left = count; left > 0; left -= 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+      };
+      const waitFor = async (what, check, ms = 60000) => {
+        const by = Date.now() + ms;
+        for (;;) {
+          const value = check();
+          if (value) return value;
+          if (Date.now() > by) throw new Error('gave up waiting for ' + what);
+          await pause(20);
+        }
+      };
+      await waitFor('the navigation', () => [...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Discover'));
+      await bridge.invoke('e2e_add_packs', { count: 1000 });
+      location.hash = '#/library';
+      const main = document.querySelector('main');
+      const drawn = () => document.querySelector('main [role="listitem"]') && !document.querySelector('main .lmk-skeleton');
+      await waitFor('the cards', drawn);
+      main.scrollTop = 40000;
+      const middle = main.getBoundingClientRect().top + main.clientHeight / 2;
+      // The card at the middle of the window, or the first below it.
+      const card = await waitFor('a card in the middle of the window', () =>
+        [...document.querySelectorAll('main [data-focus-item]')]
+          .filter((element) => element.getBoundingClientRect().bottom >= middle && element.getBoundingClientRect().top < innerHeight)
+          .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)[0],
+      );
+      await frames(6);
+      await pause(300);
+      const packId = card.dataset.focusItem;
+      const cardOf = () => [...document.querySelectorAll('main [data-focus-item]')].find((element) => element.dataset.focusItem === packId);
+      const heart = () => cardOf()?.querySelector('button[aria-label$="favourites"]');
+      const state = () => ({
+        scrollTop: main.scrollTop,
+        cardTop: cardOf()?.getBoundingClientRect().top ?? null,
+        focused: document.activeElement?.closest('[data-focus-item]')?.dataset.focusItem ?? null,
+        focusedLabel: document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName ?? null,
+        label: heart()?.getAttribute('aria-label') ?? null,
+      });
+      const before = state();
+
+      // The window's place on the screen, found by moving the pointer once.
+      const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
+      await bridge.invoke('e2e_x_pointer', { x: 400, y: 400, click: false });
+      const event = await moved;
+      const box = heart().getBoundingClientRect();
+      const x = Math.round(400 - event.clientX + box.left + box.width / 2);
+      const y = Math.round(400 - event.clientY + box.top + box.height / 2);
+      await bridge.invoke('e2e_x_pointer', { x, y, click: true });
+      const settled = (label) => () =>
+        drawn() && heart()?.getAttribute('aria-label') === label && document.activeElement === heart();
+      await waitFor('the heart after the click', settled('Remove from favourites'), 20000).catch(() => {});
+      await frames(4);
+      const afterClick = state();
+
+      // Enter on the heart that kept focus: the favourite goes again.
+      await bridge.invoke('e2e_x_key', { key: 'Return' });
+      await waitFor('the heart after Enter', settled('Add to favourites'), 20000).catch(() => {});
+      await frames(4);
+      const afterEnter = state();
+      // Then once more, so the screenshot shows the heart filled, with its focus ring.
+      await bridge.invoke('e2e_x_key', { key: 'Return' });
+      await waitFor('the heart after the second Enter', settled('Remove from favourites'), 20000).catch(() => {});
+      await frames(4);
+      return { packId, before, afterClick, afterEnter, afterSecondEnter: state() };
+    `,
+  });
+
+  const { packId, before, afterClick, afterEnter, afterSecondEnter } = result;
+  const where = JSON.stringify(result);
+  assert.ok(before.scrollTop > 39_000, `the page is far down: ${where}`);
+  for (const [name, after, label] of [
+    ['the click', afterClick, 'Remove from favourites'],
+    ['Enter', afterEnter, 'Add to favourites'],
+    ['a second Enter', afterSecondEnter, 'Remove from favourites'],
+  ]) {
+    assert.equal(after.scrollTop, before.scrollTop, `the page moved after ${name}: ${where}`);
+    assert.ok(Math.abs(after.cardTop - before.cardTop) <= 1, `the card moved after ${name}: ${where}`);
+    assert.equal(after.label, label, `the heart after ${name}: ${where}`);
+    assert.deepEqual([after.focused, after.focusedLabel], [packId, label], `focus after ${name}: ${where}`);
+  }
+});
