@@ -1,7 +1,9 @@
-// Library with a large catalogue in the real desktop window (GTK and
-// WebKitGTK under Xvfb), with a click and a key made by the X server: a heart
-// pressed far down the grid leaves the page where it was, and focus on that
-// heart, as in Chromium. The window's screenshot is left in ui/e2e/artifacts.
+// The catalogue pages with a large catalogue in the real desktop window (GTK
+// and WebKitGTK under Xvfb): searches called off while their answers are on
+// their way, and, with a click and a key made by the X server, a heart
+// pressed far down Library's grid, which leaves the page where it was and
+// focus on that heart, as in Chromium. The window's screenshot is left in
+// ui/e2e/artifacts.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -101,4 +103,44 @@ test('a heart pressed far down the Library, by a click and by Enter, leaves the 
     assert.equal(after.label, label, `the heart after ${name}: ${where}`);
     assert.deepEqual([after.focused, after.focusedLabel], [packId, label], `focus after ${name}: ${where}`);
   }
+});
+
+test('searches called off while their large answers are on their way reject, and the window goes on answering', async () => {
+  const { result } = await runDesktop({
+    program: 'tamber_e2e_host',
+    pageScript: `
+      const bridge = window.__TAMBER_BRIDGE__;
+      const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+      for (let by = Date.now() + 60000; !bridge || !document.getElementById('root')?.childElementCount; await pause(50)) {
+        if (Date.now() > by) throw new Error('the page did not mount');
+      }
+      await bridge.invoke('e2e_add_packs', { count: 1000 });
+      const parse = JSON.parse;
+      let parsed = 0;
+      JSON.parse = (...args) => {
+        // The searches' answers of every pack (over a megabyte), not the page's own smaller ones.
+        if (String(args[0]).length > 500000) parsed += 1;
+        return parse(...args);
+      };
+      const settled = (call) => call.then(() => 'answered', (error) => error?.name ?? String(error));
+      const outcomes = [];
+      try {
+        // Called off at once, and a moment later while the answer is being made or sent.
+        for (const after of [0, 5, 20, 40]) {
+          const controller = new AbortController();
+          const running = settled(bridge.invoke('catalog_search', { query: { sort: 'name' } }, { signal: controller.signal }));
+          await pause(after);
+          controller.abort();
+          outcomes.push(await running);
+        }
+      } finally {
+        JSON.parse = parse;
+      }
+      // What the host still sends for the calls called off lands nowhere.
+      await pause(1000);
+      const after = (await bridge.invoke('catalog_search', { query: {} })).length;
+      return { outcomes, parsed, after };
+    `,
+  });
+  assert.deepEqual(result, { outcomes: ['AbortError', 'AbortError', 'AbortError', 'AbortError'], parsed: 0, after: 1013 });
 });

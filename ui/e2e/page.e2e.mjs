@@ -64,6 +64,37 @@ test('the bridge invokes commands and passes rejections on unchanged', async () 
   });
 });
 
+test('a call its caller calls off rejects with the signal\'s reason, and its answer is not parsed', async () => {
+  await withHost(async (host) => {
+    await withBrowser(async (page) => {
+      await page.goto(host.url);
+      const outcome = await page.evaluate(async () => {
+        const bridge = window.__TAMBER_BRIDGE__;
+        const parse = JSON.parse;
+        let parsed = 0;
+        JSON.parse = (...args) => {
+          parsed += 1;
+          return parse(...args);
+        };
+        const settled = (call) => call.then(() => 'answered', (error) => error?.name ?? String(error));
+        try {
+          const controller = new AbortController();
+          const running = settled(bridge.invoke('catalog_search', { query: {} }, { signal: controller.signal }));
+          controller.abort();
+          const calledOff = await running;
+          const before = await settled(bridge.invoke('catalog_search', { query: {} }, { signal: AbortSignal.abort() }));
+          return { calledOff, before, parsed };
+        } finally {
+          JSON.parse = parse;
+        }
+      });
+      assert.deepEqual(outcome, { calledOff: 'AbortError', before: 'AbortError', parsed: 0 });
+      // The bridge goes on answering.
+      assert.equal((await page.evaluate(() => window.__TAMBER_BRIDGE__.invoke('catalog_search', { query: {} }))).length, 13);
+    });
+  });
+});
+
 test('the token survives a reload of the bare address that comes before any call', async () => {
   await withHost(async (host) => {
     await withBrowser(async (page) => {
