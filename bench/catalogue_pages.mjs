@@ -17,7 +17,15 @@
 //   the first catalogue answer after a start (headless host, a plain POST),
 //   Search's first cards, a heart, a narrowing query, the query cleared,
 //   Library's first cards, Library jumped to its end;
-// and the time per frame while scrolling Search and Discover by 40 px a frame.
+// the time per frame while scrolling Search and Discover by 40 px a frame;
+// and keys typed into Search's field 60 ms apart, each from the moment it was
+// made to the frame that shows it in the field (every key starts a search),
+// median and slowest over every start's keys. The keys are real: Chromium's
+// through its input protocol, timed from the key event's own time stamp, and
+// the desktop window's through the X server (the test program's e2e_x_type),
+// timed from when each was due. Their target: the median within 1.5 × the
+// 13-pack median (or 30 ms more, whichever is larger), the slowest within
+// 100 ms of the 13-pack slowest.
 // The command's whole answer for that catalogue (catalog_search of every pack,
 // fetched and parsed in the page, each after a pause) is measured beside the
 // steps, and inside each step the time the page spent on the answers the step
@@ -172,6 +180,42 @@ const pageSteps = `
   await step('cleared', 'the query cleared', () => typeInto(input, ''), () => countLine() && countLine().textContent === total && cards().length > 0);
   figures.scrollSearch = await scrollCost(60);
 
+  // Real keys, an even 60 ms apart, into the field of a Search showing every pack.
+  main().scrollTop = 0;
+  input.focus();
+  await pause(500);
+  await drawn();
+  const typedText = 'orbital night';
+  const keyDowns = [];
+  const keysShown = [];
+  const onKeyDown = (event) => {
+    if (event.target === input) keyDowns.push(event.timeStamp);
+  };
+  const onKeyInput = () => {
+    const count = input.value.length;
+    void drawn().then((at) => {
+      for (let key = 0; key < count; key += 1) keysShown[key] ??= at;
+    });
+  };
+  document.addEventListener('keydown', onKeyDown, true);
+  input.addEventListener('input', onKeyInput);
+  let keysDue = null;
+  if (window.benchTypeKeys) {
+    await window.benchTypeKeys(typedText, 60);
+  } else {
+    const start = performance.now();
+    await bridge.invoke('e2e_x_type', { text: typedText, intervalMs: 60 });
+    keysDue = Array.from(typedText, (_, key) => start + key * 60);
+  }
+  try {
+    await waitFor('the typed text', () => input.value === typedText && keysShown[typedText.length - 1] !== undefined, 30000);
+  } finally {
+    document.removeEventListener('keydown', onKeyDown, true);
+    input.removeEventListener('input', onKeyInput);
+  }
+  figures.typing = (keysDue ?? keyDowns).map((made, key) => keysShown[key] - made);
+  await waitFor('the typed search', () => countLine() && countLine().textContent !== total && cards().length > 0);
+
   await step('libraryFirstCards', 'Library\\'s cards', () => (location.hash = '#/library'), () => onPage('Your library') && cards().length > 0);
   figures.libraryArtwork = artwork();
   await step(
@@ -199,12 +243,25 @@ async function firstAnswerAfterStart(folder) {
   }
 }
 
+/** Presses the keys of `text` in Chromium, one every `intervalMs` from the start, whatever the page is busy with. */
+async function typeKeys(page, text, intervalMs) {
+  const start = performance.now();
+  const pressed = [];
+  for (let key = 0; key < text.length; key += 1) {
+    const due = start + key * intervalMs;
+    if (due > performance.now()) await new Promise((resolve) => setTimeout(resolve, due - performance.now()));
+    pressed.push(page.keyboard.press(text[key]));
+  }
+  await Promise.all(pressed);
+}
+
 async function chromiumRun(folder, browser) {
   const host = await lib.startHost({ dataDir: folder, timeoutMs: 60_000 });
   try {
     return await lib.withBrowser(
       async (page) => {
         await page.setViewportSize(VIEW);
+        await page.exposeFunction('benchTypeKeys', (text, intervalMs) => typeKeys(page, text, intervalMs));
         await page.goto(host.url);
         return page.evaluate(`(async () => { ${pageSteps} })()`);
       },
@@ -217,7 +274,14 @@ async function chromiumRun(folder, browser) {
 }
 
 async function desktopRun(folder) {
-  const { result } = await runDesktop({ pageScript: pageSteps, dataDir: folder, timeoutMs: 600_000, screen: '1600x1000x24' });
+  // The test program, whose e2e_x_type types through the X server.
+  const { result } = await runDesktop({
+    program: 'tamber_e2e_host',
+    pageScript: pageSteps,
+    dataDir: folder,
+    timeoutMs: 600_000,
+    screen: '1600x1000x24',
+  });
   return result;
 }
 
@@ -263,6 +327,22 @@ function report(engine, anchor, figures, added, missed) {
     `  ${'artwork of the first cards drawn'.padEnd(34)} Search ${figures.searchArtwork} shapes (anchor ${anchor.searchArtwork}), ` +
       `Library ${figures.libraryArtwork} (anchor ${anchor.libraryArtwork})`,
   );
+  const [lags, anchorLags] = [figures.typing, anchor.typing];
+  const typing = { median: median(lags), slowest: Math.max(...lags) };
+  const typingAnchor = { median: median(anchorLags), slowest: Math.max(...anchorLags) };
+  const typingTargets = {
+    median: Math.max(typingAnchor.median * 1.5, typingAnchor.median + 30),
+    slowest: typingAnchor.slowest + 100,
+  };
+  for (const [key, name] of [['median', 'median'], ['slowest', 'slowest']]) {
+    const ok = typing[key] <= typingTargets[key];
+    if (!ok) missed.push(`${engine} ${added}: typing, the ${name} key`);
+    console.log(
+      `  ${`a key typed, to the field (${name})`.padEnd(34)} ${typing[key].toFixed(0).padStart(6)} ms   anchor ${typingAnchor[key].toFixed(0).padStart(5)} ms   ` +
+        `ratio ${(typing[key] / typingAnchor[key]).toFixed(2).padStart(5)}   of ${lags.length} keys (anchor ${anchorLags.length})   ` +
+        `target ≤ ${typingTargets[key].toFixed(0)} ms ${ok ? 'met' : 'MISSED'}`,
+    );
+  }
   const scrollOk = added < 10000 || figures.scrollSearch <= figures.scrollDiscover * 1.05;
   if (!scrollOk) missed.push(`${engine} ${added}: scrolling Search`);
   console.log(
@@ -309,7 +389,10 @@ const measureAll = async () => {
   if (hasDesktop) engines.push(['Desktop window', desktopRun]);
   for (const [engine, run] of engines) {
     const figures = {};
-    for (const [added, runs] of Object.entries(await alternating(run))) figures[added] = medians(runs);
+    // The keys of every start together.
+    for (const [added, runs] of Object.entries(await alternating(run))) {
+      figures[added] = { ...medians(runs), typing: runs.flatMap((one) => one.typing) };
+    }
     for (const added of SIZES) report(engine, figures[0], figures[added], added, missed);
   }
 };
