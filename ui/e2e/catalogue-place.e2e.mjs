@@ -13,21 +13,21 @@ import assert from 'node:assert/strict';
 
 import { holdCommand } from './a11y-support.mjs';
 import { invokeOk, startHost, test, withBrowser } from './lib.mjs';
-import { assertNoPageErrors, openShell, screenshot } from './shell-support.mjs';
+import { assertNoPageErrors, openShell, pressBy, screenshot } from './shell-support.mjs';
 
 const ADDED = 1000;
 const large = { width: 1440, height: 900 };
 const smallest = { width: 1040, height: 660 };
 
 /**
- * A program whose catalogue holds ADDED imported packs beside the built-in
+ * A program whose catalogue holds `added` imported packs beside the built-in
  * ones, the first `favourites` of them by name made favourites, and its page
  * at `hash` in a window of `size`.
  */
-async function withLargeCatalogue(body, { hash, size = large, favourites = 0 }) {
+async function withLargeCatalogue(body, { hash, size = large, favourites = 0, added = ADDED }) {
   const host = await startHost({ program: 'tamber_e2e_host' });
   try {
-    await invokeOk(host, 'e2e_add_packs', { count: ADDED });
+    if (added > 0) await invokeOk(host, 'e2e_add_packs', { count: added });
     const byName = await invokeOk(host, 'catalog_search', { query: { sort: 'name' } });
     for (const pack of byName.slice(0, favourites)) await invokeOk(host, 'catalog_toggle_favorite', { packId: pack.id });
     await withBrowser(async (page) => {
@@ -149,16 +149,6 @@ async function assertWhollyInView(page, packId, where) {
 const heartOf = (page, packId) => page.locator(`main [data-focus-item="${packId}"] button[aria-label$="favourites"]`);
 const linkOf = (page, packId) => page.locator(`main [data-focus-item="${packId}"] a[href]`);
 
-/** Presses `locator` by the mouse (a click at its middle) or the keyboard (Enter once focus is on it). */
-async function press(way, locator) {
-  if (way === 'mouse') {
-    await locator.click();
-  } else {
-    await locator.focus();
-    await locator.press('Enter');
-  }
-}
-
 const ways = ['mouse', 'keyboard'];
 
 test(`Library's All tab with ${ADDED} more packs: a heart far down the grid leaves the page where it was, and focus on it`, async () => {
@@ -176,7 +166,7 @@ test(`Library's All tab with ${ADDED} more packs: a heart far down the grid leav
 
         // The reload is held, so its placeholders show for a while: where the reader looks.
         const reload = await holdCommand(page, 'catalog_search');
-        await press(way, heartOf(page, packId));
+        await pressBy(way, heartOf(page, packId));
         await reload.reached;
         await page.locator('main .lmk-skeleton').first().waitFor();
         await frames(page);
@@ -206,7 +196,7 @@ test(`Library's All tab with ${ADDED} more packs: a heart far down the grid leav
 test(`Library's Favourites tab with 200 favourites: a heart taken off hands focus to the card that takes its place, or the one before the last, and the page stays`, async () => {
   await withLargeCatalogue(
     async (page) => {
-      await press('keyboard', page.getByRole('tab', { name: 'Favourites' }));
+      await pressBy('keyboard', page.getByRole('tab', { name: 'Favourites' }));
       await page.getByText('Your library').waitFor();
       await page.waitForFunction(() =>
         [...document.querySelectorAll('main [role="listitem"]')].some((item) => item.getAttribute('aria-setsize') === '200'),
@@ -246,7 +236,7 @@ test(`Library's Favourites tab with 200 favourites: a heart taken off hands focu
         const place = await area(page);
         const successorBefore = await card(page, successor);
 
-        await press(way, heartOf(page, packId));
+        await pressBy(way, heartOf(page, packId));
         await page.waitForFunction((packId) => !document.querySelector(`main [data-focus-item="${packId}"]`), packId);
         await listDrawn(page);
         await focusArrives(page, successor, 'Remove from favourites', where);
@@ -266,16 +256,18 @@ test(`Library's Favourites tab with 200 favourites: a heart taken off hands focu
 
 // Back to a page, as the reader does it: the page's own Back button by the
 // mouse or the keyboard, then Forward and Back as the browser does them.
-// `far`: how far down the list the card opened stands, at least.
+// `far`: how far down the list the card opened stands, at least. The
+// built-in packs alone make a list short enough to be drawn whole.
 const backCases = [
   { page: 'Library', layout: 'Grid', hash: '#/library', far: 100 },
   { page: 'Library', layout: 'List', hash: '#/library', far: 100 },
   { page: 'Search', layout: 'Grid', hash: '#/search', far: 100 },
   { page: 'Search with a text', layout: 'Grid', hash: '#/search?q=night', far: 24 },
+  { page: 'Library of the built-in packs', layout: 'Grid', hash: '#/library', far: 4, added: 0, size: smallest },
 ];
 
-for (const { page: pageName, layout, hash, far } of backCases) {
-  test(`${pageName} (${layout.toLowerCase()}) with ${ADDED} more packs: Back from a pack opened halfway down shows its card where it was, with focus on it`, async () => {
+for (const { page: pageName, layout, hash, far, added = ADDED, size = large } of backCases) {
+  test(`${pageName} (${layout.toLowerCase()}) with ${added} more packs: Back from a pack opened halfway down shows its card where it was, with focus on it`, async () => {
     await withLargeCatalogue(
       async (page) => {
         for (const way of ways) {
@@ -295,10 +287,10 @@ for (const { page: pageName, layout, hash, far } of backCases) {
             // Anywhere on the card but its heart: its cover.
             await page.mouse.click((before.left + before.right) / 2, before.top + 20);
           } else {
-            await press('keyboard', linkOf(page, packId));
+            await pressBy('keyboard', linkOf(page, packId));
           }
           await page.locator('main h1').filter({ hasText: name }).waitFor();
-          await press(way, page.locator('main').getByRole('button', { name: 'Back', exact: true }));
+          await pressBy(way, page.locator('main').getByRole('button', { name: 'Back', exact: true }));
           await focusArrives(page, packId, 'link', `${where} › Back`);
           await assertWhollyInView(page, packId, `${where} › Back`);
           // Where it stood (the Library opens in its grid again, as on every visit).
@@ -315,7 +307,7 @@ for (const { page: pageName, layout, hash, far } of backCases) {
           await screenshot(page, `catalogue-place-back-${pageName.replaceAll(' ', '-')}-${layout}-${way}.png`);
         }
       },
-      { hash },
+      { hash, added, size },
     );
   });
 }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 
 import { assertInView } from './a11y-support.mjs';
 import { test } from './lib.mjs';
-import { withScriptedShell } from './shell-support.mjs';
+import { pressBy, withScriptedShell } from './shell-support.mjs';
 
 const sizes = [
   { zoom: '1440 x 900', window: { width: 1440, height: 900 }, context: {} },
@@ -21,16 +21,6 @@ async function routeDrawn(page) {
   await page.waitForFunction(
     () => !document.querySelector('main [role="status"][aria-label="Loading"], main .lmk-skeleton'),
   );
-}
-
-/** Presses `locator` as the reader would: a click at its centre, or Enter once the keyboard is on it. */
-async function pressBy(way, locator) {
-  if (way === 'mouse') {
-    await locator.click();
-  } else {
-    await locator.focus();
-    await locator.press('Enter');
-  }
 }
 
 /**

@@ -53,6 +53,16 @@ export async function openShell(page, url, { width = 1440, height = 900 } = {}) 
   await page.getByRole('navigation').waitFor();
 }
 
+/** Presses `locator` as the reader would: a click at its centre ('mouse'), or Enter once the keyboard is on it. */
+export async function pressBy(way, locator) {
+  if (way === 'mouse') {
+    await locator.click();
+  } else {
+    await locator.focus();
+    await locator.press('Enter');
+  }
+}
+
 /** Fails on any script error the page raised (console messages of failed requests are fine). */
 export function assertNoPageErrors(page) {
   assert.deepEqual(
