@@ -212,10 +212,9 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite, onOpen, takeRe
   // Rows are mostly alike: once one is drawn, its height is the guess for the rest,
   // so the list's length is right before the far rows are ever drawn.
   const shape = `${layout} ${columns} ${frame.width}`;
-  const [measured, setMeasured] = useState<{ shape: string; height: number }>();
+  const [, rowMeasured] = useReducer((count: number) => count + 1, 0);
   const drawnBefore = drawnRowHeights.get(shape);
-  const rowHeight =
-    measured?.shape === shape ? measured.height : (drawnBefore ?? estimatedRowHeight(layout, frame.width, columns, gap));
+  const rowHeight = drawnBefore ?? estimatedRowHeight(layout, frame.width, columns, gap);
   // The virtualizer's own reading of the scrolling box, so the list can tell
   // it at once where it has placed the box (see `placeAt`).
   const offsetSeen = useRef<OffsetCallback>(undefined);
@@ -323,16 +322,16 @@ function WindowedList({ packs, layout = 'grid', onToggleFavorite, onOpen, takeRe
   const measureRow = useCallback(
     (row: HTMLDivElement | null) => {
       virtualizer.measureElement(row);
-      if (!row || measured?.shape === shape || drawnBefore !== undefined) return;
+      if (!row || drawnBefore !== undefined) return;
       // Whole pixels, as the virtualizer measures rows: rows placed at the
       // guess then stand exactly where they stand once measured.
       const height = Math.round(row.getBoundingClientRect().height);
       if (height > 0) {
         drawnRowHeights.set(shape, height);
-        setMeasured({ shape, height });
+        rowMeasured();
       }
     },
-    [virtualizer, measured, shape, drawnBefore],
+    [virtualizer, shape, drawnBefore],
   );
 
   // The rows around the focused card stay drawn, so Tab goes on from it.
