@@ -183,6 +183,8 @@ test(`Library's All tab with ${ADDED} more packs: a heart far down the grid leav
 
         await listDrawn(page);
         await focusArrives(page, packId, label, `${where}: after the reload`);
+        const ring = await page.evaluate(() => document.activeElement.matches(':focus-visible'));
+        assert.equal(ring, way === 'keyboard', `${where}: the heart's focus ring after the reload`);
         assert.equal((await area(page)).scrollTop, place.scrollTop, `${where}: the page moved`);
         const after = await card(page, packId);
         assert.ok(Math.abs(after.top - before.top) <= 1, `${where}: the card moved from ${before.top} to ${after.top}`);

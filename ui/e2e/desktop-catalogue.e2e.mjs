@@ -2,7 +2,7 @@
 // and WebKitGTK under Xvfb): searches called off while their answers are on
 // their way, and, with a click and a key made by the X server, a heart
 // pressed far down Library's grid, which leaves the page where it was and
-// focus on that heart, as in Chromium. The window's screenshot is left in
+// focus on that heart, as in Chromium, with its ring after a key. The window's screenshot is left in
 // ui/e2e/artifacts.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -60,6 +60,7 @@ test('a heart pressed far down the Library, by a click and by Enter, leaves the 
         focused: document.activeElement?.closest('[data-focus-item]')?.dataset.focusItem ?? null,
         focusedLabel: document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName ?? null,
         label: heart()?.getAttribute('aria-label') ?? null,
+        ring: document.activeElement?.matches(':focus-visible') ?? null,
       });
       const before = state();
 
@@ -93,11 +94,13 @@ test('a heart pressed far down the Library, by a click and by Enter, leaves the 
   const { packId, before, afterClick, afterEnter, afterSecondEnter } = result;
   const where = JSON.stringify(result);
   assert.ok(before.scrollTop > 39_000, `the page is far down: ${where}`);
-  for (const [name, after, label] of [
-    ['the click', afterClick, 'Remove from favourites'],
-    ['Enter', afterEnter, 'Add to favourites'],
-    ['a second Enter', afterSecondEnter, 'Remove from favourites'],
+  // The focus ring shows where the keyboard pressed, not where the pointer did.
+  for (const [name, after, label, ring] of [
+    ['the click', afterClick, 'Remove from favourites', false],
+    ['Enter', afterEnter, 'Add to favourites', true],
+    ['a second Enter', afterSecondEnter, 'Remove from favourites', true],
   ]) {
+    assert.equal(after.ring, ring, `the focus ring after ${name}: ${where}`);
     assert.equal(after.scrollTop, before.scrollTop, `the page moved after ${name}: ${where}`);
     assert.ok(Math.abs(after.cardTop - before.cardTop) <= 1, `the card moved after ${name}: ${where}`);
     assert.equal(after.label, label, `the heart after ${name}: ${where}`);

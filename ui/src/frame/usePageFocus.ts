@@ -94,6 +94,9 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     let recent: { element: HTMLElement; place: Place; list?: ListPlace; path?: string; page: Element | null } | undefined;
     // The control whose loss is being looked after, so it is looked after once.
     let handled: HTMLElement | undefined;
+    // Whether the reader's last press was a key's: focus handed on after it
+    // shows its ring, as the control it replaces did.
+    let byKeyboard = false;
     const remember = () => {
       const main = mainRef.current;
       const active = document.activeElement;
@@ -138,8 +141,15 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
           return nearestTo(main, place);
         };
         stopWaiting.current();
-        stopWaiting.current = whenDrawn(main, find, focusWhereSeen);
+        const ring = byKeyboard;
+        stopWaiting.current = whenDrawn(main, find, (target) => focusWhereSeen(target, ring));
       }));
+    };
+    const onKey = () => {
+      byKeyboard = true;
+    };
+    const onPointer = () => {
+      byKeyboard = false;
     };
     const onFocusOut = (event: FocusEvent) => {
       // Leaving the window takes focus from the control without taking the control.
@@ -155,6 +165,8 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     });
     removals.observe(document.body, { childList: true, subtree: true });
     document.addEventListener('focusin', remember);
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('pointerdown', onPointer, true);
     document.addEventListener('keydown', remember, true);
     document.addEventListener('keydown', quietOnItem);
     // A press on the control that has focus already, after its list changed.
@@ -162,6 +174,8 @@ export function usePageFocus(mainRef: RefObject<HTMLElement | null>) {
     document.addEventListener('focusout', onFocusOut);
     return () => {
       document.removeEventListener('focusin', remember);
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('pointerdown', onPointer, true);
       document.removeEventListener('keydown', remember, true);
       document.removeEventListener('keydown', quietOnItem);
       document.removeEventListener('pointerdown', remember, true);

@@ -56,10 +56,15 @@ function returnTarget(opener: HTMLElement | null, returnFocus?: RefObject<HTMLEl
  * Focuses `target` without moving the page, unless the page must move to show
  * it: a replacement (the "Preview & apply" a restore brings back) can lie
  * where the page had not been scrolled, and focus out of sight is lost to a
- * keyboard or zoomed-in reader.
+ * keyboard or zoomed-in reader. `ring` says whether it shows its focus ring,
+ * where the engine would otherwise decide (WebKit draws none when focus comes
+ * back from the page's body, whatever the reader used).
  */
-export function focusWhereSeen(target: HTMLElement) {
-  target.focus({ preventScroll: true });
+export function focusWhereSeen(target: HTMLElement, ring?: boolean) {
+  // `focusVisible` is newer than TypeScript's DOM types.
+  const options: FocusOptions & { focusVisible?: boolean } = { preventScroll: true };
+  if (ring !== undefined) options.focusVisible = ring;
+  target.focus(options);
   // Does nothing to a target already in view in every scrolling box around it.
   target.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
 }
