@@ -34,6 +34,9 @@
 //       one interval after the last key clicks `clicks` times in quick
 //       succession at that point of the screen and types `after` at the same
 //       pace, from the same thread
+//   e2e_x_resize {title: text, width: number, height: number}  (desktop host
+//       only) resizes the top-level window of that title through the X server,
+//       as a window manager does when its edge is dragged
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
 //   e2e_add_packs {count: number}  adds `count` imported packs to the catalogue
@@ -72,6 +75,7 @@
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
 #include "x_keys.h"
+#include "x_window.h"
 #endif
 
 extern char** environ;
@@ -189,6 +193,14 @@ tamber::CommandTable table_with_test_commands() {
       },
       tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}, tamber::Arg<std::uint64_t>{"x"},
       tamber::Arg<std::uint64_t>{"y"}, tamber::Arg<std::uint64_t>{"clicks"}, tamber::TextArg{"after"}));
+  table.add(tamber::make_command(
+      "e2e_x_resize", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string title, std::uint64_t width, std::uint64_t height) -> tamber::Result<void> {
+        auto done = tamber::e2e::resize_x_window(title, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!done) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, done.error()));
+        return {};
+      },
+      tamber::TextArg{"title"}, tamber::Arg<std::uint64_t>{"width"}, tamber::Arg<std::uint64_t>{"height"}));
   table.add(tamber::make_command(
       "e2e_x_pointer", tamber::UsesState::No,
       [](tamber::CommandContext&, std::uint64_t x, std::uint64_t y, bool click) -> tamber::Result<void> {
