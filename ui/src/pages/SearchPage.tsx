@@ -87,9 +87,8 @@ export function SearchPage() {
     // Keyed on the navigation: each outside search is taken once.
   }, [location.key]);
 
-  // Stable, so the results are not drawn again for it.
+  // Both stable, so the results are not drawn again for them.
   const { onOpen, takeReturn } = useReturnToCard();
-  const returnToCard = useMemo(() => ({ onOpen, takeReturn }), [onOpen, takeReturn]);
 
   const update = (change: Partial<CatalogQuery>) => setQuery((current) => ({ ...current, ...change }));
   const selected = query.categories ?? [];
@@ -178,7 +177,8 @@ export function SearchPage() {
         answered={answered}
         results={shown.results}
         onToggleFavorite={toggleFavorite}
-        returnToCard={returnToCard}
+        onOpen={onOpen}
+        takeReturn={takeReturn}
       />
     </div>
   );
@@ -189,14 +189,14 @@ const SearchResults = memo(function SearchResults({
   answered,
   results,
   onToggleFavorite,
-  returnToCard,
+  onOpen,
+  takeReturn,
 }: {
   loading: boolean;
   answered: boolean;
   results: PackSummary[];
   onToggleFavorite: (packId: string) => Promise<unknown>;
-  returnToCard: ReturnToCard;
-}) {
+} & ReturnToCard) {
   if (loading) {
     return (
       <div className={mergeClassNames(packGridClass, answered && '[&_.lmk-skeleton]:[animation-play-state:paused]!')}>
@@ -218,12 +218,7 @@ const SearchResults = memo(function SearchResults({
   return (
     <div className="space-y-3">
       <p className="text-[13px] text-base-300">{plural(results.length, 'pack')}</p>
-      <WindowedPackGrid
-        packs={results}
-        onToggleFavorite={onToggleFavorite}
-        onOpen={returnToCard.onOpen}
-        takeReturn={returnToCard.takeReturn}
-      />
+      <WindowedPackGrid packs={results} onToggleFavorite={onToggleFavorite} onOpen={onOpen} takeReturn={takeReturn} />
     </div>
   );
 });
