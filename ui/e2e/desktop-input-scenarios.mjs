@@ -59,7 +59,10 @@ const checks = `
 const LETTERS = 'thequickbrownfoxjumpsoverthelazydog';
 const repeatTo = (text, length) => text.repeat(Math.ceil(length / text.length)).slice(0, length);
 
-/** 200 letters at 5 ms a key with no field focused, then 150 ms later a click on the header's search. */
+/**
+ * 200 letters at 5 ms a key with no field focused, on a page that spends 10 ms
+ * on each key, then 150 ms later a click on the header's search.
+ */
 export const unfocusedKeys = {
   name: 'keys with no field focused, then a click',
   text: repeatTo(LETTERS, 200),
@@ -78,6 +81,10 @@ export const unfocusedKeys = {
       await clicked;
       await waitFor('nothing focused', () => document.activeElement === document.body);
       const at = await pointAt(search);
+      // A page that spends 10 ms on each key falls far behind keys made every 5 ms.
+      addEventListener('keydown', () => {
+        for (const until = performance.now() + 10; performance.now() < until; );
+      });
       const log = recordInput();
       await xInput([
         { type: 'type', text: ${JSON.stringify(this.text)}, intervalMs: 5 },
