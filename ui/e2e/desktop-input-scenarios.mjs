@@ -19,7 +19,13 @@ import { besideBusyProcesses, inCreatorEditor, pagePrelude, runDesktopScript } f
  * for a while; `clickReport(log, clickSent)` tells which keys the page took
  * before and after the (one) click, and how long the click waited;
  * `plainClick(element)` clicks the element with nothing before it and
- * answers how long the click took to reach the page.
+ * answers how long the click took to reach the page; `slowKeys(ms)` makes the
+ * page spend that long on every key from then on, as a slow machine would;
+ * `searchWithHeaderFocused()` opens Search and focuses the header's search
+ * with a real click, answering both fields and a plain click's time;
+ * `typeThenClickOn(element, typing)` makes the typing steps and 150 ms later
+ * a click on the element, and answers the click's report once everything has
+ * reached the page.
  */
 const checks = `
   const settle = async (log) => {
@@ -54,6 +60,29 @@ const checks = `
     await pause(300);
     return Math.round(reached - sent[0]);
   };
+  const slowKeys = (ms) =>
+    addEventListener('keydown', () => {
+      for (const until = performance.now() + ms; performance.now() < until; );
+    });
+  const searchWithHeaderFocused = async () => {
+    location.hash = '#/search';
+    const own = await waitFor('the search page', () => field('Search'));
+    const header = field('Search packs');
+    await pause(1000);
+    const plainClickMs = await plainClick(own);
+    const onHeader = await pointAt(header);
+    await call('e2e_x_pointer', { x: onHeader.x, y: onHeader.y, click: true });
+    await waitFor('the header search focused', () => document.activeElement === header);
+    return { own, header, plainClickMs };
+  };
+  const typeThenClickOn = async (element, typing) => {
+    const at = await pointAt(element);
+    const log = recordInput();
+    await xInput([...typing, { type: 'pause', ms: 150 }, { type: 'click', x: at.x, y: at.y }]);
+    const sent = await xSent();
+    await settle(log);
+    return clickReport(log, sent[sent.length - 1]);
+  };
 `;
 
 const LETTERS = 'thequickbrownfoxjumpsoverthelazydog';
@@ -80,20 +109,10 @@ export const unfocusedKeys = {
       await call('e2e_x_pointer', { x: onHeading.x, y: onHeading.y, click: true });
       await clicked;
       await waitFor('nothing focused', () => document.activeElement === document.body);
-      const at = await pointAt(search);
       // A page that spends 10 ms on each key falls far behind keys made every 5 ms.
-      addEventListener('keydown', () => {
-        for (const until = performance.now() + 10; performance.now() < until; );
-      });
-      const log = recordInput();
-      await xInput([
-        { type: 'type', text: ${JSON.stringify(this.text)}, intervalMs: 5 },
-        { type: 'pause', ms: 150 },
-        { type: 'click', x: at.x, y: at.y },
-      ]);
-      const sent = await xSent();
-      await settle(log);
-      return { ...clickReport(log, sent[2]), plainClickMs, search: search.value, focused: document.activeElement === search };
+      slowKeys(10);
+      const report = await typeThenClickOn(search, [{ type: 'type', text: ${JSON.stringify(this.text)}, intervalMs: 5 }]);
+      return { ...report, plainClickMs, search: search.value, focused: document.activeElement === search };
     `);
   },
 };
@@ -106,24 +125,9 @@ export const mixedCase = {
     return runDesktopScript(`
       ${pagePrelude}
       ${checks}
-      location.hash = '#/search';
-      const own = await waitFor('the search page', () => field('Search'));
-      const header = field('Search packs');
-      await pause(1000);
-      const plainClickMs = await plainClick(own);
-      const onHeader = await pointAt(header);
-      await call('e2e_x_pointer', { x: onHeader.x, y: onHeader.y, click: true });
-      await waitFor('the header search focused', () => document.activeElement === header);
-      const at = await pointAt(own);
-      const log = recordInput();
-      await xInput([
-        { type: 'type', text: ${JSON.stringify(this.text)}, intervalMs: 5 },
-        { type: 'pause', ms: 150 },
-        { type: 'click', x: at.x, y: at.y },
-      ]);
-      const sent = await xSent();
-      await settle(log);
-      return { ...clickReport(log, sent[2]), plainClickMs, header: header.value, own: own.value, focused: document.activeElement === own };
+      const { own, header, plainClickMs } = await searchWithHeaderFocused();
+      const report = await typeThenClickOn(own, [{ type: 'type', text: ${JSON.stringify(this.text)}, intervalMs: 5 }]);
+      return { ...report, plainClickMs, header: header.value, own: own.value, focused: document.activeElement === own };
     `);
   },
 };
@@ -142,30 +146,15 @@ export const composedKeys = {
       ${pagePrelude}
       ${checks}
       await call('e2e_x_layout', { layout: 'us', variant: 'intl', options: 'compose:ralt' });
-      location.hash = '#/search';
-      const own = await waitFor('the search page', () => field('Search'));
-      const header = field('Search packs');
-      await pause(1000);
-      const plainClickMs = await plainClick(own);
-      const onHeader = await pointAt(header);
-      await call('e2e_x_pointer', { x: onHeader.x, y: onHeader.y, click: true });
-      await waitFor('the header search focused', () => document.activeElement === header);
-      const at = await pointAt(own);
-      addEventListener('keydown', () => {
-        for (const until = performance.now() + 20; performance.now() < until; );
-      });
-      const log = recordInput();
+      const { own, header, plainClickMs } = await searchWithHeaderFocused();
+      slowKeys(20);
       const accents = ['dead_acute', 'e', 'dead_acute', 'a', 'dead_acute', 'o'];
       const composed = ['Multi_key', 'o', 'c', 'Multi_key', 'a', 'e'];
-      await xInput([
+      const report = await typeThenClickOn(own, [
         { type: 'type', keys: [...accents, ...accents, ...accents], intervalMs: 5 },
         { type: 'type', keys: [...composed, ...composed, ...composed], intervalMs: 5 },
-        { type: 'pause', ms: 150 },
-        { type: 'click', x: at.x, y: at.y },
       ]);
-      const sent = await xSent();
-      await settle(log);
-      return { ...clickReport(log, sent[3]), plainClickMs, header: header.value, own: own.value, focused: document.activeElement === own };
+      return { ...report, plainClickMs, header: header.value, own: own.value, focused: document.activeElement === own };
     `);
   },
 };
@@ -273,9 +262,7 @@ export const spaceThenClick = {
       let presses = 0;
       button.addEventListener('click', () => presses++);
       document.body.append(button);
-      addEventListener('keydown', () => {
-        for (const until = performance.now() + 60; performance.now() < until; );
-      });
+      slowKeys(60);
       // The pointer already rests on the field, as when a user has just moved to it.
       const at = await pointAt(own);
       const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
