@@ -156,9 +156,9 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
 
 Result<LoadedCatalogue> read_catalogue(Database& conn) {
   LoadedCatalogue catalogue;
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
-  catalogue.records.reserve(packs.size());
-  for (StoredPack& pack : packs) catalogue.records.push_back(std::move(pack.record));
+  PackRows rows = TRY(read_all_pack_rows(conn));
+  catalogue.records.reserve(rows.packs.size());
+  for (StoredPack& pack : rows.packs) catalogue.records.push_back(std::move(pack.record));
   catalogue.creator_counts = count_packs_by_creator(catalogue.records);
   catalogue.id_sets = TRY(load_pack_id_sets(conn));
   return catalogue;

@@ -105,7 +105,8 @@ using CatalogueSnapshot = std::shared_ptr<const LoadedCatalogue>;
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db);
 
 /// Reads every pack, counts the creators and reads the id sets, on a connection
-/// the caller holds locked; no index. Fails with the database error.
+/// the caller holds locked; no index. A walk that a failed step cuts short
+/// gives the packs before it, unlogged. Fails with the database error.
 Result<LoadedCatalogue> read_catalogue(Database& conn);
 
 /// Every position of the catalogue, in load order.
