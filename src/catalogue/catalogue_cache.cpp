@@ -317,7 +317,12 @@ Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
   }();
   if (!refreshed) {
     catalogue_.reset();
-    return fail(std::move(refreshed).error());
+    // A change read row by row can meet a damaged page that a whole reading
+    // stops at, keeping the packs before it: the catalogue is read whole.
+    const auto version = read_data_version(conn);
+    if (!version) return fail(version.error());
+    if (auto whole = read_everything(conn); !whole) return fail(std::move(whole).error());
+    data_version_ = *version;
   }
   return CatalogueSnapshot(catalogue_);
 }

@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_cache.h"
+#include "catalogue/creators.h"
 
 #include <gtest/gtest.h>
 
@@ -581,6 +582,26 @@ TEST_P(DamagedCatalogueTest, AnswersThePacksBeforeTheDamagedPage) {
   EXPECT_TRUE(logged[0].detail.value_or("").starts_with(
       "[database] The local application database could not be updated. :: database disk image is malformed (code 11)"))
       << logged[0].detail.value_or("");
+}
+
+TEST_P(DamagedCatalogueTest, AChangeReadRowByRowThroughTheDamagedPageStillAnswersThePacksBeforeIt) {
+  if (const auto rows_per_part = GetParam().rows_per_part) {
+    ReadingBesideSeams seams;
+    seams.rows_per_part = *rows_per_part;
+    begin_reading_catalogue(test_.state(), std::move(seams));
+  }
+  ASSERT_TRUE(load_catalogue(test_.state().db));
+  {
+    // A creator written again (as an import or a creator save does) has its
+    // packs looked up anew, which walks `packs` through the damaged page.
+    auto conn = test_.state().db.lock();
+    ASSERT_TRUE(upsert_creator(*conn, testing::pack_record("pack-0").creator));
+  }
+  auto catalogue = load_catalogue(test_.state().db);
+  ASSERT_TRUE(catalogue) << debug_string(catalogue.error());
+  Ids ids;
+  for (const PackRecord& record : (*catalogue)->records) ids.push_back(record.id);
+  EXPECT_EQ(ids, leaf_.ids_before);
 }
 
 const DamagedReading kDamagedReadings[] = {
