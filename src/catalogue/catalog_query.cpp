@@ -99,9 +99,9 @@ Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const Catalog
   return answer_catalog_query(*catalogue, query);
 }
 
-Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query) {
+Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query, AnswerTexts* texts) {
   const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
-  return catalogue->summaries_json(answer_positions(*catalogue, query));
+  return catalogue->summaries_json(answer_positions(*catalogue, query), texts);
 }
 
 }  // namespace tamber

@@ -132,7 +132,7 @@ void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position
   append_pack_summary(out, write_pack_summary_ahead(records[position]), id_sets, count, folders);
 }
 
-WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions) const {
+WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions, AnswerTexts* texts) const {
   // Sized once: a whole-catalogue answer runs to megabytes.
   std::size_t size = 2;
   if (index) {
@@ -143,7 +143,11 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
     }
   }
   WrittenJson answer;
-  answer.text.reserve(size);
+  if (texts) {
+    answer.text = texts->take(size);
+  } else {
+    answer.text.reserve(size);
+  }
   answer.text.push_back('[');
   PackFolderHandles folders;
   for (std::size_t i = 0; i < positions.size(); ++i) {

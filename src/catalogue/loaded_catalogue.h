@@ -29,6 +29,7 @@
 #include "catalogue/pack_record.h"
 #include "catalogue/pack_summary.h"
 #include "catalogue/sort_keys.h"
+#include "core/answer_texts.h"
 #include "core/result.h"
 #include "json/written_json.h"
 #include "state/app_state.h"
@@ -92,8 +93,9 @@ struct LoadedCatalogue {
   /// serialize_pack_summary writes summarize(position); `folders` are the
   /// answer's (pack_summary.h).
   void append_summary_json(std::string& out, std::size_t position, PackFolderHandles& folders) const;
-  /// The summaries of the records at `positions` as one JSON array.
-  WrittenJson summaries_json(std::span<const std::size_t> positions) const;
+  /// The summaries of the records at `positions` as one JSON array, written
+  /// into a text from `texts` when given (core/answer_texts.h).
+  WrittenJson summaries_json(std::span<const std::size_t> positions, AnswerTexts* texts = nullptr) const;
 };
 
 /// A catalogue shared by the commands reading it; never changed once handed out.
