@@ -71,6 +71,11 @@ void complete_catalogue_index(std::span<const PackRecord> records, CatalogueInde
   index.creator_pack_counts.clear();
   index.creator_pack_counts.reserve(size);
   for (const PackRecord& record : records) index.creator_pack_counts.push_back(counts.find(record.creator.id)->second);
+  std::size_t text_bytes = 0;
+  for (const auto& keys : index.keys) text_bytes += keys->search_text.size();
+  index.search_texts = SearchTexts();
+  index.search_texts.reserve(size, text_bytes);
+  for (const auto& keys : index.keys) index.search_texts.append(keys->search_text);
   index.positions_by_id.clear();
   index.positions_by_id.reserve(size);
   std::vector<SortFacts> facts;

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/catalog_search.h"
 #include "catalogue/pack_id_sets.h"
 #include "catalogue/pack_record.h"
 #include "catalogue/pack_summary.h"
@@ -58,6 +59,7 @@ std::shared_ptr<const PackKeys> pack_keys(const PackRecord& record);
 /// What is derived from the records alone, made once per change of the packs.
 struct CatalogueIndex {
   std::vector<std::shared_ptr<const PackKeys>> keys;  // of each record
+  SearchTexts search_texts;                           // of each record, copied from its keys
   std::vector<std::uint32_t> creator_pack_counts;     // of each record's creator
   /// Every position in the stable order of each CatalogSortKey (by its value).
   std::array<std::vector<std::size_t>, 5> orders;
