@@ -3,16 +3,21 @@
 // the 13 built-in ones it seeds, 10,013), each call a POST whose whole answer
 // the client reads. Each figure stands beside its anchor, measured in the same
 // run, and the ratio:
-//   - the "hexagon" search, a search with broad filters (two categories, a
-//     platform, interactive only, newest first) and `catalog_discover`, call
-//     for call alternating with SQLite's LIKE over the manifest column of the
-//     same database ('%hexagon%', the matching rows' id and manifest read), at
-//     the 50th and 95th percentile;
+//   - the "hexagon" search (one word), a search of three categories ordered by
+//     rating, a search with broad filters (two categories, a platform,
+//     interactive only, newest first) and `catalog_discover`, call for call
+//     alternating with SQLite's LIKE over the manifest column of the same
+//     database ('%hexagon%', the matching rows' id and manifest read), at the
+//     50th and 95th percentile;
 //   - the unfiltered search (every pack) beside reading every row's manifest;
 //   - 200 "hexagon" searches at once beside a loopback server of cpp-httplib
 //     running the LIKE on 8 threads, by wall time; a call counts as answered
 //     when its answer arrives within the clients' 300 s wait.
-// The answers' sizes and pack counts are printed too. None is a test.
+// With TAMBER_BENCH_BEFORE naming another build's folder, that build's program
+// (an earlier version) is started too, over a copy of the same data folder, and
+// measured call for call beside this one: its figures are printed as before_*,
+// with this build's time over its (ratio_before_*) and its own ratio to the
+// anchor. The answers' sizes and pack counts are printed too. None is a test.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -42,37 +47,65 @@ using tamber::bench::percentile;
 constexpr int kPacks = 10000;
 constexpr int kCalls = 40;
 constexpr const char* kHexagon = R"({"query":{"search":"hexagon"}})";
+constexpr const char* kThreeCategoriesHighestRated =
+    R"({"query":{"categories":["minimal","gaming","developer"],"sort":"highestRated"}})";
 constexpr const char* kBroadFilters =
     R"({"query":{"categories":["cozy","retro"],"platforms":["windows"],"interactiveOnly":true,"sort":"newest"}})";
 constexpr const char* kEveryPack = R"({"query":{}})";
 
-// The program over 10,000 packs, started once for every benchmark of this file.
+// One program over its data folder, with a kept-alive connection.
+class ServingProgram {
+ public:
+  ServingProgram(const std::string& program, const fs::path& root)
+      : program_(tamber::bench::start_program(program, {"--headless", "--port", "0"},
+                                              {"TAMBER_DATA_DIR=" + root.string(), "TAMBER_TOKEN=token"})),
+        client_("127.0.0.1", program_.port) {
+    client_.set_read_timeout(300, 0);
+  }
+  ~ServingProgram() { tamber::bench::stop_program(program_); }
+
+  int port() const { return program_.port; }
+
+  /// One command over the kept-alive connection; the whole answer is read.
+  std::size_t call(const std::string& command, const std::string& body) {
+    const auto answer = client_.Post("/ipc/" + command, {{"X-Tamber-Token", "token"}}, body, "application/json");
+    if (!answer || answer->status != 200) std::abort();
+    return answer->body.size();
+  }
+
+ private:
+  tamber::bench::SpawnedProgram program_;
+  httplib::Client client_;
+};
+
+// The program over 10,000 packs, started once for every benchmark of this file,
+// and the earlier build's program over a copy of its folder when one is given.
 class CatalogueHost {
  public:
   CatalogueHost() : packs_(tamber::bench::make_catalogue_packs(kPacks)) {
     packs_->state.reset();  // the program opens the database itself
     database_ = tamber::AppPaths::under(packs_->root).db / "lumekits.sqlite3";
-    program_ = tamber::bench::start_program(tamber::bench::launcher_program(), {"--headless", "--port", "0"},
-                                            {"TAMBER_DATA_DIR=" + packs_->root.string(), "TAMBER_TOKEN=token"});
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", program_.port);
-    client_->set_read_timeout(300, 0);
+    if (const auto program = tamber::bench::launcher_program_before()) {
+      // A data folder belongs to one program at a time.
+      before_root_ = packs_->root.string() + "-before";
+      fs::copy(packs_->root, before_root_, fs::copy_options::recursive);
+      before_ = std::make_unique<ServingProgram>(*program, before_root_);
+    }
+    ours_ = std::make_unique<ServingProgram>(tamber::bench::launcher_program(), packs_->root);
     if (sqlite3_open_v2(database_.c_str(), &anchor_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) std::abort();
   }
   ~CatalogueHost() {
     sqlite3_close(anchor_);
-    client_.reset();
-    tamber::bench::stop_program(program_);
+    ours_.reset();
+    before_.reset();
+    std::error_code ignored;
+    if (!before_root_.empty()) fs::remove_all(before_root_, ignored);
   }
 
-  int port() const { return program_.port; }
+  ServingProgram& ours() { return *ours_; }
+  /// The earlier build's program; none when no earlier build is given.
+  ServingProgram* before() { return before_.get(); }
   const fs::path& database() const { return database_; }
-
-  /// One command over the kept-alive connection; the whole answer is read.
-  std::size_t call(const std::string& command, const std::string& body) {
-    const auto answer = client_->Post("/ipc/" + command, {{"X-Tamber-Token", "token"}}, body, "application/json");
-    if (!answer || answer->status != 200) std::abort();
-    return answer->body.size();
-  }
 
   /// The anchor's reading: every row the statement yields, each column's text.
   std::size_t read_rows(const char* sql, const char* like = nullptr) {
@@ -93,8 +126,9 @@ class CatalogueHost {
  private:
   std::unique_ptr<tamber::bench::CataloguePacks> packs_;
   fs::path database_;
-  tamber::bench::SpawnedProgram program_;
-  std::unique_ptr<httplib::Client> client_;
+  fs::path before_root_;
+  std::unique_ptr<ServingProgram> before_;
+  std::unique_ptr<ServingProgram> ours_;
   sqlite3* anchor_ = nullptr;
 };
 
@@ -105,7 +139,7 @@ CatalogueHost& host() {
 
 std::size_t count_summaries(const std::string& command, const std::string& body) {
   // Every summary holds one "compatible" key, the last of its object.
-  httplib::Client client("127.0.0.1", host().port());
+  httplib::Client client("127.0.0.1", host().ours().port());
   client.set_read_timeout(300, 0);
   const auto answer = client.Post("/ipc/" + command, {{"X-Tamber-Token", "token"}}, body, "application/json");
   if (!answer) std::abort();
@@ -114,23 +148,33 @@ std::size_t count_summaries(const std::string& command, const std::string& body)
   return count;
 }
 
-// The command and its anchor alternate, so both see the same machine load.
+// The command and its anchor alternate (and the earlier build's program, when
+// there is one), so all see the same machine load.
 void beside_anchor(benchmark::State& state, const std::string& command, const std::string& body, const char* sql,
                    const char* like) {
   CatalogueHost& packs = host();
-  packs.call(command, body);  // the first call reads the catalogue into memory
+  ServingProgram* before = packs.before();
+  // The first call reads the catalogue into memory.
+  packs.ours().call(command, body);
+  if (before) before->call(command, body);
   std::vector<double> ours;
   std::vector<double> anchor;
+  std::vector<double> earlier;
   std::size_t answer_bytes = 0;
   std::size_t anchor_bytes = 0;
   for (auto _ : state) {
     for (int i = 0; i < kCalls; ++i) {
       auto start = Clock::now();
-      answer_bytes = packs.call(command, body);
+      answer_bytes = packs.ours().call(command, body);
       ours.push_back(ms_since(start));
       start = Clock::now();
       anchor_bytes = packs.read_rows(sql, like);
       anchor.push_back(ms_since(start));
+      if (before) {
+        start = Clock::now();
+        before->call(command, body);
+        earlier.push_back(ms_since(start));
+      }
     }
   }
   state.counters["packs"] = static_cast<double>(count_summaries(command, body));
@@ -142,6 +186,13 @@ void beside_anchor(benchmark::State& state, const std::string& command, const st
   state.counters["anchor_p95_ms"] = percentile(anchor, 0.95);
   state.counters["ratio_p50"] = percentile(ours, 0.50) / percentile(anchor, 0.50);
   state.counters["ratio_p95"] = percentile(ours, 0.95) / percentile(anchor, 0.95);
+  if (before) {
+    state.counters["before_p50_ms"] = percentile(earlier, 0.50);
+    state.counters["before_p95_ms"] = percentile(earlier, 0.95);
+    state.counters["before_ratio_p50"] = percentile(earlier, 0.50) / percentile(anchor, 0.50);
+    state.counters["ratio_before_p50"] = percentile(ours, 0.50) / percentile(earlier, 0.50);
+    state.counters["ratio_before_p95"] = percentile(ours, 0.95) / percentile(earlier, 0.95);
+  }
 }
 
 constexpr const char* kLikeManifests = "SELECT id, manifest_json FROM packs WHERE manifest_json LIKE ?1";
@@ -149,6 +200,9 @@ constexpr const char* kEveryManifest = "SELECT id, manifest_json FROM packs";
 
 void BM_HostHexagonSearchBesideLike(benchmark::State& state) {
   beside_anchor(state, "catalog_search", kHexagon, kLikeManifests, "%hexagon%");
+}
+void BM_HostThreeCategoriesHighestRatedBesideLike(benchmark::State& state) {
+  beside_anchor(state, "catalog_search", kThreeCategoriesHighestRated, kLikeManifests, "%hexagon%");
 }
 void BM_HostBroadFilterSearchBesideLike(benchmark::State& state) {
   beside_anchor(state, "catalog_search", kBroadFilters, kLikeManifests, "%hexagon%");
@@ -161,6 +215,7 @@ void BM_HostEveryPackBesideReadingEveryManifest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HostHexagonSearchBesideLike)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostThreeCategoriesHighestRatedBesideLike)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostBroadFilterSearchBesideLike)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostDiscoverBesideLike)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostEveryPackBesideReadingEveryManifest)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -217,30 +272,40 @@ class LikeSearchServer {
   std::thread serving_;
 };
 
+// 200 clients at once, each with a connection of its own and one search.
+tamber::bench::Burst hexagon_burst(int port, const char* path, const std::string& body,
+                                   const httplib::Headers& headers) {
+  return tamber::bench::burst(200, [&] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(300, 0);
+    const auto answer = client.Post(path, headers, body, "application/json");
+    return answer && answer->status == 200;
+  });
+}
+
 void BM_HostParallelHexagonSearches(benchmark::State& state) {
   CatalogueHost& packs = host();
+  ServingProgram* before = packs.before();
   LikeSearchServer anchor(packs.database());
-  // Once each first, so neither side pays its first-call costs inside the burst.
-  packs.call("catalog_search", kHexagon);
+  const httplib::Headers token{{"X-Tamber-Token", "token"}};
+  // Once each first, so no side pays its first-call costs inside the burst.
+  packs.ours().call("catalog_search", kHexagon);
+  if (before) before->call("catalog_search", kHexagon);
   for (auto _ : state) {
-    const auto ours = tamber::bench::burst(200, [&] {
-      httplib::Client client("127.0.0.1", packs.port());
-      client.set_read_timeout(300, 0);
-      const auto answer =
-          client.Post("/ipc/catalog_search", {{"X-Tamber-Token", "token"}}, kHexagon, "application/json");
-      return answer && answer->status == 200;
-    });
-    const auto theirs = tamber::bench::burst(200, [&] {
-      httplib::Client client("127.0.0.1", anchor.port());
-      client.set_read_timeout(300, 0);
-      const auto answer = client.Post("/search", "hexagon", "text/plain");
-      return answer && answer->status == 200;
-    });
+    const auto ours = hexagon_burst(packs.ours().port(), "/ipc/catalog_search", kHexagon, token);
+    const auto theirs = hexagon_burst(anchor.port(), "/search", "hexagon", {});
     state.counters["wall_ms"] = ours.wall_ms;
     state.counters["answered"] = ours.answered;
     state.counters["anchor_wall_ms"] = theirs.wall_ms;
     state.counters["anchor_answered"] = theirs.answered;
     state.counters["ratio"] = ours.wall_ms / theirs.wall_ms;
+    if (before) {
+      const auto earlier = hexagon_burst(before->port(), "/ipc/catalog_search", kHexagon, token);
+      state.counters["before_wall_ms"] = earlier.wall_ms;
+      state.counters["before_answered"] = earlier.answered;
+      state.counters["before_ratio"] = earlier.wall_ms / theirs.wall_ms;
+      state.counters["ratio_before"] = ours.wall_ms / earlier.wall_ms;
+    }
   }
 }
 BENCHMARK(BM_HostParallelHexagonSearches)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

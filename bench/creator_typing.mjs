@@ -3,7 +3,7 @@
 // keys made by the X server, each figure beside the same keys typed into the
 // header's search on the same page, the anchor, measured in the same run.
 //
-//   node bench/creator_typing.mjs [pace|click]   (after scripts/build; uses build/tamber_e2e_host)
+//   node bench/creator_typing.mjs [pace|click|waits]   (after scripts/build; uses build/tamber_e2e_host)
 //
 // pace: 30 keys at an even pace (one every 30 ms) into a creator project's
 // Name, Description and Tags fields. Each figure is the time from sending the
@@ -19,6 +19,16 @@
 // still went to Tags would be one the page took after the click. Targets: at
 // 60 ms every key stays in Name in every run; at 30 ms Name loses no more keys
 // than the search. The program fails when a target is missed.
+//
+// waits: each way keys and a click meet in ui/e2e/desktop-input-scenarios.mjs
+// (keys with no field focused, fast mixed-case typing, dead keys and compose
+// sequences, keys while the window loads, a click then keys on a busy machine,
+// Space on a button), three runs each: how long the click waited beyond the
+// last key the page took before it (for keys after a click, how long the first
+// key waited beyond the click), median and max, beside a plain click's time to
+// reach the page in the same runs. The window asks the page twice at the least
+// before it lets a click go after keys; it lets held input go by itself only
+// after 2 s without an answer, which no figure here may come near.
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,7 +39,9 @@ const { besideBusyProcesses, inCreatorEditor, runDesktopScript } = await import(
   path.join(here, '..', 'ui', 'e2e', 'desktop-typing.mjs')
 );
 
-const parts = process.argv[2] ? [process.argv[2]] : ['pace', 'click'];
+const { scenarios } = await import(path.join(here, '..', 'ui', 'e2e', 'desktop-input-scenarios.mjs'));
+
+const parts = process.argv[2] ? [process.argv[2]] : ['pace', 'click', 'waits'];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function pace() {
@@ -146,8 +158,34 @@ async function click() {
   if (!met60 || !met30) process.exitCode = 1;
 }
 
+async function waits() {
+  const RUNS = 3;
+  const SAFETY_NET_MS = 2000;
+  console.log(`How long a click waits for the input before it (and keys for a click before them), ${RUNS} runs each`);
+  let missed = false;
+  for (const scenario of scenarios) {
+    const waited = [];
+    const plain = [];
+    for (let run = 0; run < RUNS; run += 1) {
+      const result = await scenario.run();
+      waited.push(result.clickWaitedMs ?? result.keyWaitedMs);
+      plain.push(result.plainClickMs);
+    }
+    const most = Math.max(...waited);
+    const anchor = median(plain);
+    missed ||= most >= SAFETY_NET_MS / 2;
+    console.log(
+      `${scenario.name.padEnd(48)} waited median ${String(median(waited)).padStart(4)} ms, max ${String(most).padStart(4)} ms` +
+        `   anchor plain click ${String(anchor).padStart(4)} ms   ratio ${(median(waited) / Math.max(anchor, 1)).toFixed(2)}` +
+        `   ${most < SAFETY_NET_MS / 2 ? 'met' : 'MISSED'} (target: max well under the ${SAFETY_NET_MS} ms safety net)`,
+    );
+  }
+  if (missed) process.exitCode = 1;
+}
+
 for (const part of parts) {
   if (part === 'pace') await pace();
   else if (part === 'click') await click();
-  else throw new Error(`unknown part ${part}: pace or click`);
+  else if (part === 'waits') await waits();
+  else throw new Error(`unknown part ${part}: pace, click or waits`);
 }

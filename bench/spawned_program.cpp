@@ -71,6 +71,11 @@ std::string programs_folder() {
 
 std::string headless_program() { return programs_folder() + "/tamber-headless"; }
 std::string launcher_program() { return programs_folder() + "/tamber"; }
+std::optional<std::string> launcher_program_before() {
+  const char* folder = std::getenv("TAMBER_BENCH_BEFORE");
+  if (folder == nullptr || *folder == '\0') return std::nullopt;
+  return std::string(folder) + "/tamber";
+}
 std::string anchor_server_program() { return std::string(TAMBER_BINARY_DIR) + "/tamber_bench_anchor_server"; }
 
 }  // namespace tamber::bench

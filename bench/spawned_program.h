@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ double resident_mib_of(pid_t pid);
 /// start and which runs the headless program for --headless.
 std::string headless_program();
 std::string launcher_program();
+/// `tamber` of the build folder that TAMBER_BENCH_BEFORE names, an earlier
+/// version measured beside this build's programs; none when it is not set.
+std::optional<std::string> launcher_program_before();
 std::string anchor_server_program();
 
 }  // namespace tamber::bench

@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/answer_texts.h"
 #include "core/result.h"
 #include "json/value.h"
 #include "json/written_json.h"
@@ -95,16 +96,21 @@ enum class UsesState { Yes, No };
 /// What a handler receives besides its decoded arguments.
 class CommandContext {
  public:
-  CommandContext(AppState* state, HostServices host) : state_(state), host_(host) {}
+  CommandContext(AppState* state, HostServices host, AnswerTexts* answer_texts = nullptr)
+      : state_(state), host_(host), answer_texts_(answer_texts) {}
   /// The registered state. The dispatcher runs a command declared with
   /// UsesState::Yes only when there is one.
   AppState& state() const { return *state_; }
   bool has_state() const { return state_ != nullptr; }
   const HostServices& host() const { return host_; }
+  /// Where a large answer is written: texts the host gave back once their
+  /// answers had gone out (core/answer_texts.h); none when the caller keeps none.
+  AnswerTexts* answer_texts() const { return answer_texts_; }
 
  private:
   AppState* state_;
   HostServices host_;
+  AnswerTexts* answer_texts_;
 };
 
 // --- the texts of the bridge ------------------------------------------------

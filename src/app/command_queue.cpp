@@ -65,7 +65,7 @@ void CommandQueue::run() {
     pending_.pop_front();
     AppState* state = state_;
     lock.unlock();
-    CommandContext context(state, host_);
+    CommandContext context(state, host_, &answer_texts_);
     next.respond(dispatch_or_refuse(table_, next.call, context));
     lock.lock();
   }

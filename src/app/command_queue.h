@@ -32,6 +32,11 @@ class CommandQueue {
 
   /// Setup has finished: dispatch from now on, handing commands `state`.
   void open(AppState* state);
+  /// The texts large answers are written into. A host that sends an answer
+  /// after the command has returned gives its text back here once it is sent,
+  /// so the next large answer reuses that memory (core/answer_texts.h).
+  AnswerTexts& answer_texts() { return answer_texts_; }
+
   /// Lets the running command finish, answers every call still waiting with a
   /// refusal and joins the worker; later calls are refused. Call it from one
   /// thread only; a second call does nothing.
@@ -52,6 +57,7 @@ class CommandQueue {
   AppState* state_ = nullptr;
   bool opened_ = false;
   bool stopping_ = false;
+  AnswerTexts answer_texts_;
   std::thread worker_;
 };
 

@@ -7,11 +7,14 @@
 #include "app/command_table.h"
 #include "host/headless/headless_app.h"
 
-// Answers, whole-catalogue ones included (megabytes), are carved from the
-// heaps, so a busy host writes each into memory it has touched before: memory
-// the system maps afresh costs a page fault per page, which takes longer than
-// writing the answer. The host hands the free pages back once it rests
-// (headless_server.cpp). Only blocks beyond any answer get a mapping of their own.
+// Blocks under 32 MiB, a whole-catalogue answer's included, are carved from
+// the heaps rather than mapped each on its own; with the threshold fixed, the
+// heaps also hand free space at their top back to the system at once, so the
+// host stays near its resting size. A large answer written into such space
+// would meet fresh memory each time (a page fault per page, which takes longer
+// than writing it), so the host keeps the texts of large answers for the next
+// ones (core/answer_texts.h) and hands them back with the rest once it rests
+// (headless_server.cpp).
 constexpr int kOwnMappingFrom = 32 * 1024 * 1024;  // the most glibc takes
 
 int main(int argc, char** argv) {

@@ -30,9 +30,11 @@ bool shares_any(const std::vector<T>& wanted, const std::vector<T>& present) {
 
 // The cheap tests come first so that a pack the flags reject is never
 // lower-cased for the text search; the filters are a conjunction, so their
-// order does not change the answer.
+// order does not change the answer. `text_matches`, when given, tells by
+// position which packs hold every word, sought through the index beforehand.
 bool passes(const LoadedCatalogue& catalogue, std::size_t position, const CatalogQuery& query,
-            const std::vector<std::string>& words) {
+            const std::vector<std::string>& words, const std::vector<char>* text_matches = nullptr) {
+  if (text_matches && !(*text_matches)[position]) return false;
   const PackRecord& record = catalogue.records[position];
   const PackManifest& manifest = record.manifest;
   if (!query.origins.empty() &&
@@ -44,10 +46,7 @@ bool passes(const LoadedCatalogue& catalogue, std::size_t position, const Catalo
   if (!query.categories.empty() && !shares_any(query.categories, record.listing.categories)) return false;
   if (!query.tags.empty() && !shares_any(query.tags, manifest.tags)) return false;
   if (!query.platforms.empty() && !shares_any(query.platforms, manifest.supported_platforms)) return false;
-  if (!words.empty()) {
-    if (catalogue.index) return search_text_matches(catalogue.index->keys[position]->search_text, words);
-    return search_text_matches(catalogue.search_text(position), words);
-  }
+  if (!words.empty() && !text_matches) return search_text_matches(catalogue.search_text(position), words);
   return true;
 }
 
@@ -81,11 +80,15 @@ std::vector<std::size_t> answer_positions(const LoadedCatalogue& catalogue, cons
   // The packs that pass, taken from the order of all packs: a stable order
   // keeps its ties in load order, so this is the sorted list of the matches.
   const std::vector<std::string> words = search_words(query.search);
+  std::optional<std::vector<char>> text_matches;
+  if (!words.empty()) text_matches = catalogue.index->search_texts.matching(words);
   const std::size_t wanted = query.limit ? std::size_t{*query.limit} : catalogue.records.size();
   std::vector<std::size_t> positions;
   for (std::size_t position : catalogue.index->orders[static_cast<std::size_t>(key)]) {
     if (positions.size() >= wanted) break;
-    if (passes(catalogue, position, query, words)) positions.push_back(position);
+    if (passes(catalogue, position, query, words, text_matches ? &*text_matches : nullptr)) {
+      positions.push_back(position);
+    }
   }
   return positions;
 }
@@ -99,9 +102,9 @@ Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const Catalog
   return answer_catalog_query(*catalogue, query);
 }
 
-Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query) {
+Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query, AnswerTexts* texts) {
   const CatalogueSnapshot catalogue = TRY(load_catalogue(db));
-  return catalogue->summaries_json(answer_positions(*catalogue, query));
+  return catalogue->summaries_json(answer_positions(*catalogue, query), texts);
 }
 
 }  // namespace tamber

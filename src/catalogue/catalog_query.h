@@ -63,7 +63,7 @@ std::vector<PackSummary> answer_catalog_query(const LoadedCatalogue& catalogue, 
 Result<std::vector<PackSummary>> query_catalog(LockedDatabase& db, const CatalogQuery& query);
 
 /// The same answer as a JSON array, copied from the summaries the catalogue
-/// keeps written. Fails with the database error.
-Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query);
+/// keeps written, into a text from `texts` when given. Fails with the database error.
+Result<WrittenJson> query_catalog_json(LockedDatabase& db, const CatalogQuery& query, AnswerTexts* texts = nullptr);
 
 }  // namespace tamber

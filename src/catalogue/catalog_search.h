@@ -25,4 +25,23 @@ std::string pack_search_text(std::string_view name, std::string_view description
 /// True when every word occurs in the search text; true for no words.
 bool search_text_matches(std::string_view search_text, std::span<const std::string> words);
 
+/// The search texts of every pack of a catalogue laid end to end, each ended by
+/// a line break. No word holds white space, so no word is found across two
+/// texts; and a word is sought through one stretch of memory in one sweep,
+/// rather than through thousands of texts scattered over the catalogue's.
+class SearchTexts {
+ public:
+  void reserve(std::size_t texts, std::size_t bytes);
+  void append(std::string_view search_text);
+  std::size_t size() const { return starts_.size(); }
+
+  /// For each text in order, whether it holds every word (1) or not (0); all
+  /// hold no words.
+  std::vector<char> matching(std::span<const std::string> words) const;
+
+ private:
+  std::string texts_;
+  std::vector<std::size_t> starts_;  // of each text in texts_
+};
+
 }  // namespace tamber

@@ -120,8 +120,10 @@ struct Slots {
 
 // Reads the listed rows from `first` to `last` into their slots. A row added
 // since the list was made has no slot: it was added after the triggers went in,
-// so it is read again when the catalogue is taken.
-Result<void> read_part(Database& conn, const Slots& slots, std::size_t first, std::size_t last) {
+// so it is read again when the catalogue is taken. Answers where the walk
+// stopped when a step failed.
+Result<std::optional<PackWalkStop>> read_part(Database& conn, const Slots& slots, std::size_t first,
+                                              std::size_t last) {
   std::size_t slot = first;
   return read_pack_rows_between(conn, slots.rows[first], slots.rows[last - 1], [&](StoredPack pack) {
     while (slot < last && slots.rows[slot] < pack.row_id) ++slot;
@@ -136,6 +138,9 @@ Result<void> read_part(Database& conn, const Slots& slots, std::size_t first, st
 // the later parts of the rows each through a connection of its own to `file`.
 // Each part is a moment of its own, all of them later than the triggers: what
 // changed in between was reported and is read again when the catalogue is taken.
+// A part whose walk stops at a failed step ends the whole reading there, as
+// read_whole_catalogue's walk would end; a part that cannot be read at all
+// fails it.
 Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::filesystem::path& file,
                                              std::size_t rows_per_part) {
   ReadCatalogue whole;
@@ -156,26 +161,43 @@ Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::files
       1, std::min({kMostParts, count / std::max<std::size_t>(rows_per_part, 1),
                    std::size_t{std::thread::hardware_concurrency()}}));
   const auto bound = [&](std::size_t part) { return part * count / parts; };
-  std::vector<Result<void>> reads(parts);
+  // What each part came to: a failure to read it at all, or where its walk stopped.
+  struct PartRead {
+    std::optional<AppError> failed;
+    std::optional<PackWalkStop> stopped;
+  };
+  std::vector<PartRead> reads(parts);
   run_parts_on_threads(parts, [&](std::size_t part, bool here) {
     const std::size_t first = bound(part);
     const std::size_t last = bound(part + 1);
     if (first == last) return;
-    if (here) {
-      reads[part] = read_part(reader, slots, first, last);
-      return;
-    }
-    reads[part] = [&]() -> Result<void> {
+    Result<std::optional<PackWalkStop>> read = [&]() -> Result<std::optional<PackWalkStop>> {
+      if (here) return read_part(reader, slots, first, last);
       Database conn = TRY(Database::open_read_only(file));
       Transaction transaction = TRY(conn.begin());
       return read_part(conn, slots, first, last);
     }();
+    if (read) {
+      reads[part].stopped = std::move(*read);
+    } else {
+      reads[part].failed = std::move(read).error();
+    }
   });
-  Result<void> read;
-  for (Result<void>& part : reads) {
-    if (read && !part) read = std::move(part);
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (reads[part].failed) return fail(std::move(*reads[part].failed));
+    std::optional<PackWalkStop>& stop = reads[part].stopped;
+    // A part that failed at its first step left out every row from its first on.
+    if (stop && !stop->last_row && bound(part) > 0) stop->last_row = whole.row_ids[bound(part) - 1];
+    whole.stopped = earlier_stop(whole.stopped, stop);
   }
-  if (!read) return fail(std::move(read).error());
+  // The parts end where the first stop is, as one walk over every row would:
+  // the rows after it are left out even where a later part could read them.
+  if (whole.stopped) {
+    const auto cut = whole.stopped->last_row
+                         ? std::upper_bound(whole.row_ids.begin(), whole.row_ids.end(), *whole.stopped->last_row)
+                         : whole.row_ids.begin();
+    std::fill(filled.begin() + (cut - whole.row_ids.begin()), filled.end(), 0);
+  }
 
   // Rows that could not be read, or went away meanwhile, leave empty slots.
   if (std::find(filled.begin(), filled.end(), 0) != filled.end()) {
@@ -202,7 +224,9 @@ Result<ReadCatalogue> read_catalogue_in_parts(Database& reader, const std::files
 Result<ReadCatalogue> read_whole_catalogue(Database& conn) {
   ReadCatalogue read;
   read.catalogue = std::make_shared<LoadedCatalogue>();
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
+  PackRows rows = TRY(read_all_pack_rows(conn));
+  std::vector<StoredPack>& packs = rows.packs;
+  read.stopped = std::move(rows.stopped);
   read.catalogue->id_sets = TRY(load_pack_id_sets(conn));
   std::vector<PackRecord>& records = read.catalogue->records;
   records.reserve(packs.size());
@@ -217,8 +241,9 @@ Result<ReadCatalogue> read_whole_catalogue(Database& conn) {
   return read;
 }
 
-Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
+Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn, AppLogger& logger) {
   std::shared_ptr<CatalogueCache> cache(new CatalogueCache());
+  cache->logger_ = &logger;
   cache->changes_ = std::make_shared<CatalogueChanges>();
   auto* data = new std::shared_ptr<CatalogueChanges>(cache->changes_);
   // Direct-only: a trigger or view stored in the file can never call it; the
@@ -231,10 +256,10 @@ Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach(Database& conn) {
   return cache;
 }
 
-Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach_reading_beside(Database& conn,
+Result<std::shared_ptr<CatalogueCache>> CatalogueCache::attach_reading_beside(Database& conn, AppLogger& logger,
                                                                               std::filesystem::path file,
                                                                               ReadingBesideSeams hooks) {
-  std::shared_ptr<CatalogueCache> cache = TRY(attach(conn));
+  std::shared_ptr<CatalogueCache> cache = TRY(attach(conn, logger));
   // Every change `conn` makes from here on is reported, so whatever the
   // worker's reading misses is read again when it is taken; and only another
   // connection's commit moves this version, which the worker's reads never do.
@@ -292,7 +317,12 @@ Result<CatalogueSnapshot> CatalogueCache::current(Database& conn) {
   }();
   if (!refreshed) {
     catalogue_.reset();
-    return fail(std::move(refreshed).error());
+    // A change read row by row can meet a damaged page that a whole reading
+    // stops at, keeping the packs before it: the catalogue is read whole.
+    const auto version = read_data_version(conn);
+    if (!version) return fail(version.error());
+    if (auto whole = read_everything(conn); !whole) return fail(std::move(whole).error());
+    data_version_ = *version;
   }
   return CatalogueSnapshot(catalogue_);
 }
@@ -305,6 +335,7 @@ Result<void> CatalogueCache::read_everything(Database& conn) {
 }
 
 void CatalogueCache::keep(ReadCatalogue read) {
+  if (read.stopped) log_pack_walk_stop(*logger_, *read.stopped, read.catalogue->records.size());
   catalogue_ = std::move(read.catalogue);
   row_ids_ = std::move(read.row_ids);
   keys_ = std::move(read.keys);
@@ -372,7 +403,7 @@ void CatalogueCache::rebuild_index() { index_catalogue(*catalogue_, keys_); }
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db) {
   auto conn = db.lock();
   std::shared_ptr<CatalogueCache>& cache = conn.catalogue_cache();
-  if (!cache) cache = TRY(CatalogueCache::attach(*conn));
+  if (!cache) cache = TRY(CatalogueCache::attach(*conn, conn.logger()));
   return cache->current(*conn);
 }
 
@@ -382,7 +413,8 @@ void begin_reading_catalogue(AppState& state, ReadingBesideSeams hooks) {
   if (cache) return;
   // A failed attachment is tried again, and reported, by the first command.
   if (auto attached =
-          CatalogueCache::attach_reading_beside(*conn, state.paths.db / kDatabaseFileName, std::move(hooks))) {
+          CatalogueCache::attach_reading_beside(*conn, conn.logger(), state.paths.db / kDatabaseFileName,
+                                                std::move(hooks))) {
     cache = std::move(*attached);
   }
 }

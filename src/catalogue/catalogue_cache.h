@@ -24,11 +24,13 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/loaded_catalogue.h"
+#include "catalogue/pack_walk_stop.h"
 #include "core/result.h"
 #include "store/database.h"
 
@@ -46,6 +48,8 @@ struct ReadCatalogue {
   std::shared_ptr<LoadedCatalogue> catalogue;  // indexed
   std::vector<std::int64_t> row_ids;           // ascending, one per record
   std::vector<std::shared_ptr<const PackKeys>> keys;  // one per record
+  /// Set when a failed step cut the reading short: the packs are those before it.
+  std::optional<PackWalkStop> stopped;
 };
 
 /// Where tests steer a reading beside: its worker runs `before_reading` before
@@ -59,16 +63,18 @@ struct ReadingBesideSeams {
 
 class CatalogueCache {
  public:
-  /// Installs the reporting function and the temporary triggers on `conn`.
-  /// Fails with the database error.
-  static Result<std::shared_ptr<CatalogueCache>> attach(Database& conn);
+  /// Installs the reporting function and the temporary triggers on `conn`; a
+  /// reading cut short by a failed step is reported to `logger`, which must
+  /// outlive the cache. Fails with the database error.
+  static Result<std::shared_ptr<CatalogueCache>> attach(Database& conn, AppLogger& logger);
 
   /// Attaches to `conn`, then reads the whole catalogue on a worker through
   /// connections of its own to `file`, the database `conn` has open, for the
   /// first current() to take (a large catalogue in parts, on several threads).
   /// Run under `conn`'s lock. Fails with the database error of the attachment;
   /// a reading that cannot start or fails leaves the reading to current().
-  static Result<std::shared_ptr<CatalogueCache>> attach_reading_beside(Database& conn, std::filesystem::path file,
+  static Result<std::shared_ptr<CatalogueCache>> attach_reading_beside(Database& conn, AppLogger& logger,
+                                                                       std::filesystem::path file,
                                                                        ReadingBesideSeams hooks = {});
 
   CatalogueCache(const CatalogueCache&) = delete;
@@ -76,7 +82,9 @@ class CatalogueCache {
   ~CatalogueCache();
 
   /// The catalogue as `conn` holds it now; run under the connection's lock.
-  /// Fails with the database error, after which the next call reads everything.
+  /// A reading of every pack that a failed step cuts short answers the packs
+  /// before it (and logs what it left out). Fails with the database error,
+  /// after which the next call reads everything.
   Result<CatalogueSnapshot> current(Database& conn);
 
  private:
@@ -88,6 +96,7 @@ class CatalogueCache {
   void make_catalogue_unique();
   void rebuild_index();
 
+  AppLogger* logger_ = nullptr;
   std::shared_ptr<CatalogueChanges> changes_;
   std::shared_ptr<LoadedCatalogue> catalogue_;  // null: read everything next time
   std::int64_t data_version_ = -1;
@@ -102,7 +111,8 @@ class CatalogueCache {
 };
 
 /// Reads every pack of `conn` with its keys and the index; what current() does
-/// when it must read everything. Fails with the database error.
+/// when it must read everything. A failed step ends the walk (see `stopped`);
+/// fails with the database error otherwise.
 Result<ReadCatalogue> read_whole_catalogue(Database& conn);
 
 /// Has the state's catalogue read into memory beside the first commands,

@@ -19,8 +19,9 @@ std::vector<std::size_t> reorder(const LoadedCatalogue& catalogue, std::vector<s
   return positions;
 }
 
-// Summaries not yet written are written on up to four threads when an answer
-// holds thousands of them (a search of everything), each thread a part.
+// Summaries not yet written are written on up to four threads when thousands
+// of an answer's are (the first search of everything), each thread a part; an
+// answer whose summaries are all written starts no thread.
 constexpr std::size_t kSummariesPerThread = 1000;
 constexpr std::size_t kMostSummaryThreads = 4;
 
@@ -71,6 +72,11 @@ void complete_catalogue_index(std::span<const PackRecord> records, CatalogueInde
   index.creator_pack_counts.clear();
   index.creator_pack_counts.reserve(size);
   for (const PackRecord& record : records) index.creator_pack_counts.push_back(counts.find(record.creator.id)->second);
+  std::size_t text_bytes = 0;
+  for (const auto& keys : index.keys) text_bytes += keys->search_text.size();
+  index.search_texts = SearchTexts();
+  index.search_texts.reserve(size, text_bytes);
+  for (const auto& keys : index.keys) index.search_texts.append(keys->search_text);
   index.positions_by_id.clear();
   index.positions_by_id.reserve(size);
   std::vector<SortFacts> facts;
@@ -132,23 +138,54 @@ void LoadedCatalogue::append_summary_json(std::string& out, std::size_t position
   append_pack_summary(out, write_pack_summary_ahead(records[position]), id_sets, count, folders);
 }
 
-WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions) const {
-  // Sized once: a whole-catalogue answer runs to megabytes.
+WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positions, AnswerTexts* texts) const {
+  WrittenJson answer;
+  PackFolderHandles folders;
+  if (!index) {
+    answer.text.push_back('[');
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (i > 0) answer.text.push_back(',');
+      append_summary_json(answer.text, positions[i], folders);
+    }
+    answer.text.push_back(']');
+    return answer;
+  }
+
+  // Every summary is written first (those not yet, on threads when there are
+  // thousands), so that the answer can be sized once: it runs to megabytes.
+  const auto room = [](const PackSummaryJson& summary) {
+    return summary.text.size() + summary.image_json.size() + 24;
+  };
   std::size_t size = 2;
-  if (index) {
-    write_summaries(*this, positions);
-    for (std::size_t position : positions) {
-      const PackSummaryJson& summary = index->keys[position]->summary.get(records[position]);
-      size += summary.text.size() + summary.image_json.size() + 24;
+  std::vector<const PackSummaryJson*> summaries(positions.size());
+  std::vector<std::size_t> unwritten;  // positions
+  std::vector<std::size_t> places;     // where they stand in the answer
+  // The summaries lie scattered over the catalogue's memory: each is asked for
+  // a few ahead of its turn, so that reading one does not wait for the next.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i + kAhead < positions.size()) __builtin_prefetch(&index->keys[positions[i + kAhead]]->summary);
+    summaries[i] = index->keys[positions[i]]->summary.written();
+    if (summaries[i]) {
+      size += room(*summaries[i]);
+    } else {
+      unwritten.push_back(positions[i]);
+      places.push_back(i);
     }
   }
-  WrittenJson answer;
+  write_summaries(*this, unwritten);
+  for (std::size_t i : places) {
+    summaries[i] = &index->keys[positions[i]]->summary.get(records[positions[i]]);
+    size += room(*summaries[i]);
+  }
+
+  answer.text = texts ? texts->take(size) : std::string();
   answer.text.reserve(size);
   answer.text.push_back('[');
-  PackFolderHandles folders;
   for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i + kAhead < positions.size()) __builtin_prefetch(summaries[i + kAhead]);
     if (i > 0) answer.text.push_back(',');
-    append_summary_json(answer.text, positions[i], folders);
+    append_pack_summary(answer.text, *summaries[i], id_sets, index->creator_pack_counts[positions[i]], folders);
   }
   answer.text.push_back(']');
   return answer;
@@ -156,9 +193,9 @@ WrittenJson LoadedCatalogue::summaries_json(std::span<const std::size_t> positio
 
 Result<LoadedCatalogue> read_catalogue(Database& conn) {
   LoadedCatalogue catalogue;
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(conn));
-  catalogue.records.reserve(packs.size());
-  for (StoredPack& pack : packs) catalogue.records.push_back(std::move(pack.record));
+  PackRows rows = TRY(read_all_pack_rows(conn));
+  catalogue.records.reserve(rows.packs.size());
+  for (StoredPack& pack : rows.packs) catalogue.records.push_back(std::move(pack.record));
   catalogue.creator_counts = count_packs_by_creator(catalogue.records);
   catalogue.id_sets = TRY(load_pack_id_sets(conn));
   return catalogue;

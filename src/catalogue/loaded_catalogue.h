@@ -25,10 +25,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/catalog_search.h"
 #include "catalogue/pack_id_sets.h"
 #include "catalogue/pack_record.h"
 #include "catalogue/pack_summary.h"
 #include "catalogue/sort_keys.h"
+#include "core/answer_texts.h"
 #include "core/result.h"
 #include "json/written_json.h"
 #include "state/app_state.h"
@@ -57,6 +59,7 @@ std::shared_ptr<const PackKeys> pack_keys(const PackRecord& record);
 /// What is derived from the records alone, made once per change of the packs.
 struct CatalogueIndex {
   std::vector<std::shared_ptr<const PackKeys>> keys;  // of each record
+  SearchTexts search_texts;                           // of each record, copied from its keys
   std::vector<std::uint32_t> creator_pack_counts;     // of each record's creator
   /// Every position in the stable order of each CatalogSortKey (by its value).
   std::array<std::vector<std::size_t>, 5> orders;
@@ -92,8 +95,9 @@ struct LoadedCatalogue {
   /// serialize_pack_summary writes summarize(position); `folders` are the
   /// answer's (pack_summary.h).
   void append_summary_json(std::string& out, std::size_t position, PackFolderHandles& folders) const;
-  /// The summaries of the records at `positions` as one JSON array.
-  WrittenJson summaries_json(std::span<const std::size_t> positions) const;
+  /// The summaries of the records at `positions` as one JSON array, written
+  /// into a text from `texts` when given (core/answer_texts.h).
+  WrittenJson summaries_json(std::span<const std::size_t> positions, AnswerTexts* texts = nullptr) const;
 };
 
 /// A catalogue shared by the commands reading it; never changed once handed out.
@@ -105,7 +109,8 @@ using CatalogueSnapshot = std::shared_ptr<const LoadedCatalogue>;
 Result<CatalogueSnapshot> load_catalogue(LockedDatabase& db);
 
 /// Reads every pack, counts the creators and reads the id sets, on a connection
-/// the caller holds locked; no index. Fails with the database error.
+/// the caller holds locked; no index. A walk that a failed step cuts short
+/// gives the packs before it, unlogged. Fails with the database error.
 Result<LoadedCatalogue> read_catalogue(Database& conn);
 
 /// Every position of the catalogue, in load order.

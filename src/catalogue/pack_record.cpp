@@ -131,28 +131,37 @@ Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id) {
 
 namespace {
 
-Result<void> read_pack_rows(Statement& statement, const std::function<void(StoredPack pack)>& take) {
-  while (TRY(statement.step())) {
+// Walks the rows of a pack query. A row that cannot be read is left out; a
+// step that fails ends the walk, which answers where it stopped.
+std::optional<PackWalkStop> read_pack_rows(Statement& statement, const std::function<void(StoredPack pack)>& take) {
+  std::optional<std::int64_t> last_row;
+  while (true) {
+    auto stepped = statement.step();
+    if (!stepped) return PackWalkStop{std::move(stepped).error(), last_row};
+    if (!*stepped) return std::nullopt;
+    auto row_id = statement.column_int64(kRowId);
+    if (!row_id) continue;  // the row id of a table row is always an integer
+    last_row = *row_id;
     auto record = read_pack_row(statement);
     // One damaged row must not take the whole catalogue with it.
-    if (record) take(StoredPack{TRY(statement.column_int64(kRowId)), std::move(*record)});
+    if (record) take(StoredPack{*row_id, std::move(*record)});
   }
-  return {};
 }
 
 }  // namespace
 
-Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn) {
+Result<PackRows> read_all_pack_rows(Database& conn) {
   // Row order is the order of a plain scan of the table, stated so that a
-  // catalogue kept in memory can keep the same order row by row.
+  // catalogue kept in memory can keep the same order row by row, and so that
+  // a walk cut short by a damaged page has read every row before it.
   auto statement = TRY(conn.prepare(std::string(kPackQuery) + " ORDER BY p.rowid"));
-  std::vector<StoredPack> packs;
-  TRY_VOID(read_pack_rows(statement, [&packs](StoredPack pack) { packs.push_back(std::move(pack)); }));
-  return packs;
+  PackRows rows;
+  rows.stopped = read_pack_rows(statement, [&rows](StoredPack pack) { rows.packs.push_back(std::move(pack)); });
+  return rows;
 }
 
-Result<void> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
-                                    const std::function<void(StoredPack pack)>& take) {
+Result<std::optional<PackWalkStop>> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
+                                                           const std::function<void(StoredPack pack)>& take) {
   auto statement = TRY(conn.prepare(std::string(kPackQuery) + " WHERE p.rowid BETWEEN ?1 AND ?2 ORDER BY p.rowid"));
   statement.bind_all(first, last);
   return read_pack_rows(statement, take);
@@ -169,10 +178,11 @@ Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::i
 
 Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db) {
   auto conn = db.lock();
-  std::vector<StoredPack> packs = TRY(read_all_pack_rows(*conn));
+  PackRows rows = TRY(read_all_pack_rows(*conn));
+  if (rows.stopped) log_pack_walk_stop(conn.logger(), *rows.stopped, rows.packs.size());
   std::vector<PackRecord> records;
-  records.reserve(packs.size());
-  for (StoredPack& pack : packs) records.push_back(std::move(pack.record));
+  records.reserve(rows.packs.size());
+  for (StoredPack& pack : rows.packs) records.push_back(std::move(pack.record));
   return records;
 }
 

@@ -17,6 +17,7 @@
 
 #include "catalogue/creators.h"
 #include "catalogue/pack_listing.h"
+#include "catalogue/pack_walk_stop.h"
 #include "core/result.h"
 #include "manifest/model.h"
 #include "manifest/validate/validation_report.h"
@@ -51,8 +52,10 @@ struct PackRecord {
 Result<PackRecord> load_pack_by_id(LockedDatabase& db, std::string_view id);
 
 /// Every readable pack, in row order. A row whose manifest cannot be read is
-/// left out; a failure of the walk itself is the database error, never a
-/// shortened list. Takes the connection's lock itself.
+/// left out. A step of the walk that fails (a damaged page of the file, a read
+/// error) ends it there: the packs read until then are answered and the log
+/// says which rows were left out. Fails with the database error only when the
+/// query cannot be prepared. Takes the connection's lock itself.
 Result<std::vector<PackRecord>> load_all_packs(LockedDatabase& db);
 
 /// A pack with the SQLite row id of its `packs` row.
@@ -61,12 +64,20 @@ struct StoredPack {
   PackRecord record;
 };
 
-/// load_all_packs with the row ids, on a connection the caller holds locked.
-Result<std::vector<StoredPack>> read_all_pack_rows(Database& conn);
+/// The packs a walk read, in row order, and where it stopped when a step failed.
+struct PackRows {
+  std::vector<StoredPack> packs;
+  std::optional<PackWalkStop> stopped;
+};
+
+/// load_all_packs with the row ids, on a connection the caller holds locked;
+/// where the walk stopped early is answered, not logged.
+Result<PackRows> read_all_pack_rows(Database& conn);
 /// The same for the rows whose row ids lie from `first` to `last`, both
-/// included, each handed to `take` in row order as it is read.
-Result<void> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
-                                    const std::function<void(StoredPack pack)>& take);
+/// included, each handed to `take` in row order as it is read. Answers where
+/// the walk stopped when a step failed.
+Result<std::optional<PackWalkStop>> read_pack_rows_between(Database& conn, std::int64_t first, std::int64_t last,
+                                                           const std::function<void(StoredPack pack)>& take);
 /// The pack of one row; nothing when the row is gone, has no creator or cannot
 /// be read (as the full read leaves it out). Fails with the database error.
 Result<std::optional<PackRecord>> read_pack_row_by_row_id(Database& conn, std::int64_t row_id);

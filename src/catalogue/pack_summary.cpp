@@ -208,8 +208,15 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record) {
 }
 
 const PackSummaryJson& SummaryWrittenOnDemand::get(const PackRecord& record) const {
-  std::call_once(written_, [&] { summary_ = write_pack_summary_ahead(record); });
+  std::call_once(writing_, [&] {
+    summary_ = write_pack_summary_ahead(record);
+    written_.store(true, std::memory_order_release);
+  });
   return summary_;
+}
+
+const PackSummaryJson* SummaryWrittenOnDemand::written() const {
+  return written_.load(std::memory_order_acquire) ? &summary_ : nullptr;
 }
 
 PackFolderHandles::~PackFolderHandles() {

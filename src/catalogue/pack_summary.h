@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -82,9 +83,12 @@ PackSummaryJson write_pack_summary_ahead(const PackRecord& record);
 class SummaryWrittenOnDemand {
  public:
   const PackSummaryJson& get(const PackRecord& record) const;
+  /// The summary when it has been written; null before.
+  const PackSummaryJson* written() const;
 
  private:
-  mutable std::once_flag written_;
+  mutable std::once_flag writing_;
+  mutable std::atomic<bool> written_{false};
   mutable PackSummaryJson summary_;
 };
 

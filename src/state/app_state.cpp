@@ -40,7 +40,7 @@ AppState::AppState(AppPaths paths_in, std::shared_ptr<const Clock> clock_in, std
       logger(paths.logs, clock),
       win32(std::move(win32_in)),
       platform(std::make_unique<WindowsThemePlatform>(*win32, converted_theme_files_folder(paths), *file_sync)),
-      db(std::move(db_in)) {}
+      db(std::move(db_in), logger) {}
 
 std::filesystem::path converted_theme_files_folder(const AppPaths& paths) { return paths.library / "converted"; }
 

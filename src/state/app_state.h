@@ -23,8 +23,10 @@ namespace tamber {
 
 class CatalogueCache;  // catalogue/catalogue_cache.h
 
-/// The connection behind its lock. The lock is not re-entrant: a function that
-/// takes it must not call another that takes it too.
+/// The connection behind its lock, with the log that its readers report to
+/// (a catalogue read cut short by a damaged page says what it left out). The
+/// lock is not re-entrant: a function that takes it must not call another that
+/// takes it too.
 ///
 ///   auto db = state.db.lock();
 ///   auto statement = TRY(db->prepare("..."));
@@ -37,22 +39,26 @@ class LockedDatabase {
     /// What the catalogue keeps in memory of this connection's tables; the
     /// catalogue makes it on first use. Reached only under the lock.
     std::shared_ptr<CatalogueCache>& catalogue_cache() const { return *catalogue_cache_; }
+    AppLogger& logger() const { return *logger_; }
 
    private:
     friend class LockedDatabase;
-    Guard(std::mutex& mutex, Database& db, std::shared_ptr<CatalogueCache>& cache)
-        : lock_(mutex), db_(&db), catalogue_cache_(&cache) {}
+    Guard(std::mutex& mutex, Database& db, std::shared_ptr<CatalogueCache>& cache, AppLogger& logger)
+        : lock_(mutex), db_(&db), catalogue_cache_(&cache), logger_(&logger) {}
     std::unique_lock<std::mutex> lock_;
     Database* db_;
     std::shared_ptr<CatalogueCache>* catalogue_cache_;
+    AppLogger* logger_;
   };
 
-  explicit LockedDatabase(Database db) : db_(std::move(db)) {}
-  Guard lock() { return Guard(mutex_, db_, catalogue_cache_); }
+  /// `logger` must outlive the connection.
+  LockedDatabase(Database db, AppLogger& logger) : db_(std::move(db)), logger_(&logger) {}
+  Guard lock() { return Guard(mutex_, db_, catalogue_cache_, *logger_); }
 
  private:
   std::mutex mutex_;
   Database db_;
+  AppLogger* logger_;
   // Dropped before the connection it watches.
   std::shared_ptr<CatalogueCache> catalogue_cache_;
 };

@@ -1,16 +1,25 @@
 #include <chrono>
 #include <map>
+#include <set>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
 #include "app/app_entry.h"
+#include "app/command_table.h"
+#include "app/dispatcher.h"
 #include "core/read_file.h"
 #include "creator/new_project.h"
 #include "creator/project_save.h"
 #include "manifest/manifest_writer.h"
 #include "logging/app_logger.h"
+#include "json/value.h"
 #include "platform/win_theme/win32_api_simulated.h"
+#include "support/damaged_page.h"
 #include "support/failing_file_reads.h"
+#include "support/fake_host.h"
+#include "support/pack_records.h"
 #include "support/snapshot_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_state.h"
@@ -272,6 +281,74 @@ TEST_F(Setup, DatabaseThatIsATextFileStopsTheStartBeforeAnyLog) {
   EXPECT_EQ(setup.error().code, ErrorCode::Database);
   EXPECT_EQ(setup.error().message, "The local application database could not be updated.");
   EXPECT_TRUE(fs::is_empty(dir_ / "data/logs"));
+}
+
+// A damaged page in the middle of `packs`, as a failing disk leaves one: the
+// program still starts, and the catalogue commands answer the packs stored
+// before it, never the database error.
+TEST_F(Setup, ACatalogueWithADamagedPageAnswersThePacksStoredBeforeIt) {
+  using Json = nlohmann::json;
+  FakeHost host;
+  const CommandTable table = build_command_table();
+  const auto answer = [&](AppState& state, std::string command, Json arguments = Json::object()) {
+    CommandContext context(&state, host.services());
+    const CommandReply reply =
+        dispatch_or_refuse(table, CommandCall{std::move(command), CommandArguments::from_json(std::move(arguments))},
+                           context);
+    EXPECT_EQ(reply.outcome, CommandReply::Outcome::Resolved) << reply.json;
+    return parse_json_value(reply.json).value_or(Json());
+  };
+
+  testing::PacksLeafPage leaf;
+  std::map<std::string, Json> categories_of;  // every pack's categories, as stored
+  {
+    auto first = run();
+    ASSERT_TRUE(first) << debug_string(first.error());
+    // Enough packs after the 13 built-in ones for `packs` to span many leaf pages.
+    for (int i = 0; i < 80; ++i) {
+      PackRecord record = testing::pack_record("pack-" + std::to_string(i));
+      record.listing.categories = {"category-" + std::to_string(i)};
+      testing::store_pack(*first->state, record);
+    }
+    for (const Json& summary : answer(*first->state, "catalog_search", {{"query", Json::object()}})) {
+      categories_of[summary.at("id").get<std::string>()] = summary.at("categories");
+    }
+    auto conn = first->state->db.lock();
+    leaf = testing::middle_leaf_page_of_packs(*conn);
+  }
+  ASSERT_EQ(categories_of.size(), 93u);
+  // The built-in packs come first, and some of the others after them.
+  ASSERT_GT(leaf.ids_before.size(), 13u);
+  ASSERT_GT(leaf.rows_from, 0u);
+  testing::overwrite_page_start(dir_ / "data/db/lumekits.sqlite3", leaf);
+
+  auto second = run();
+  ASSERT_TRUE(second) << debug_string(second.error());
+  AppState& state = *second->state;
+  std::vector<std::string> found;
+  for (const Json& summary : answer(state, "catalog_search", {{"query", Json::object()}})) {
+    found.push_back(summary.at("id").get<std::string>());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> before = leaf.ids_before;
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(found, before);
+
+  EXPECT_EQ(answer(state, "catalog_discover").at("totalPacks"), before.size());
+  std::set<std::string> categories;
+  for (const std::string& id : before) {
+    for (const Json& category : categories_of.at(id)) categories.insert(category.get<std::string>());
+  }
+  EXPECT_EQ(answer(state, "catalog_categories"), Json(std::vector<std::string>(categories.begin(), categories.end())));
+
+  std::vector<LogEntry> warnings = recent_log_entries(state.logger, 50);
+  std::erase_if(warnings, [](const LogEntry& entry) { return entry.level != LogLevel::Warn; });
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].scope, LogScope::Database);
+  EXPECT_EQ(warnings[0].message,
+            fmt::format("Reading the catalogue failed after row {} of the packs table: {} packs were read, and the "
+                        "rows after it are left out of the catalogue.",
+                        before.size(), before.size()));
 }
 
 }  // namespace

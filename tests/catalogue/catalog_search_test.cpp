@@ -50,5 +50,44 @@ TEST(SearchTextMatches, EveryWordMustOccurAnywhere) {
   EXPECT_TRUE(search_text_matches(text, Words{}));
 }
 
+// The texts laid end to end answer as each text searched on its own, and no
+// word is found across the end of one text and the start of the next.
+TEST(SearchTexts, FindEveryWordInEachTextAsThatTextAlone) {
+  const std::string texts[] = {
+      pack_search_text("Ember Grid", "Gridlines of neon", "Forge", Words{"warm"}, Words{"sciFi"}),
+      pack_search_text("Neon", "grid grid grid", "Forge", Words{}, Words{}),
+      pack_search_text("Calm", "", "Tide", Words{"neon"}, Words{"minimal"}),
+      pack_search_text("Pastel", "Soft\nlight", "Tide", Words{}, Words{"cozy"}),
+  };
+  SearchTexts laid;
+  for (const std::string& text : texts) laid.append(text);
+  const struct {
+    const char* search;
+    std::vector<char> matches;
+  } kCases[] = {
+      {"", {1, 1, 1, 1}},
+      {"neon", {1, 1, 1, 0}},
+      {"GRID neon", {1, 1, 0, 0}},
+      {"neon grid", {1, 1, 0, 0}},
+      {"gridline", {1, 0, 0, 0}},
+      {"tide", {0, 0, 1, 1}},
+      {"cozy", {0, 0, 0, 1}},
+      {"light", {0, 0, 0, 1}},
+      // The end of one text and the start of the next.
+      {"scifineon", {0, 0, 0, 0}},
+      {"gridcalm", {0, 0, 0, 0}},
+      {"minimalpastel", {0, 0, 0, 0}},
+      {"pastel neon", {0, 0, 0, 0}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.search);
+    const Words words = search_words(c.search);
+    EXPECT_EQ(laid.matching(words), c.matches);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      EXPECT_EQ(c.matches[i] == 1, search_text_matches(texts[i], words)) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamber

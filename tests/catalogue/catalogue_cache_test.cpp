@@ -1,9 +1,12 @@
 #include "catalogue/catalogue_cache.h"
+#include "catalogue/creators.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <future>
+
+#include <fmt/format.h>
 
 #include "catalogue/catalog_query.h"
 #include "catalogue/discover_feed.h"
@@ -11,6 +14,7 @@
 #include "catalogue/pack_deletion.h"
 #include "json/writer.h"
 #include "preview/pack_detail.h"
+#include "support/damaged_page.h"
 #include "support/pack_records.h"
 #include "support/test_state.h"
 
@@ -519,6 +523,96 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<1>(info.param).name) +
              (std::get<0>(info.param) == Moment::BeforeTheRead ? "BeforeTheRead" : "AfterTheRead");
     });
+
+// A damaged page in the middle of `packs`, as a failing disk leaves one: the
+// catalogue is the packs stored before it, read whole or in parts beside the
+// first commands alike, and the log says once what was left out.
+struct DamagedReading {
+  const char* name;
+  std::optional<std::size_t> rows_per_part;  // none: read whole by the first command
+};
+
+void PrintTo(const DamagedReading& reading, std::ostream* out) { *out << reading.name; }
+
+class DamagedCatalogueTest : public ::testing::TestWithParam<DamagedReading> {
+ protected:
+  void SetUp() override {
+    // Enough rows for `packs` to span several leaf pages.
+    for (int i = 0; i < 60; ++i) testing::store_pack(test_.state(), testing::pack_record("pack-" + std::to_string(i)));
+    {
+      auto conn = test_.state().db.lock();
+      leaf_ = testing::middle_leaf_page_of_packs(*conn);
+    }
+    ASSERT_FALSE(leaf_.ids_before.empty());
+    test_.reopen([this] { testing::overwrite_page_start(test_.paths().db / kDatabaseFileName, leaf_); });
+  }
+
+  std::vector<LogEntry> warnings() {
+    std::vector<LogEntry> entries = recent_log_entries(test_.state().logger, 50);
+    std::erase_if(entries, [](const LogEntry& entry) { return entry.level != LogLevel::Warn; });
+    return entries;
+  }
+
+  testing::TestState test_;
+  testing::PacksLeafPage leaf_;
+};
+
+TEST_P(DamagedCatalogueTest, AnswersThePacksBeforeTheDamagedPage) {
+  if (const auto rows_per_part = GetParam().rows_per_part) {
+    ReadingBesideSeams seams;
+    seams.rows_per_part = *rows_per_part;
+    begin_reading_catalogue(test_.state(), std::move(seams));
+  }
+  auto catalogue = load_catalogue(test_.state().db);
+  ASSERT_TRUE(catalogue) << debug_string(catalogue.error());
+  Ids ids;
+  for (const PackRecord& record : (*catalogue)->records) ids.push_back(record.id);
+  EXPECT_EQ(ids, leaf_.ids_before);
+  auto answer = query_catalog(test_.state().db, {.sort = "name"});
+  ASSERT_TRUE(answer) << debug_string(answer.error());
+  EXPECT_EQ(answer->size(), leaf_.ids_before.size());
+
+  const std::vector<LogEntry> logged = warnings();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].scope, LogScope::Database);
+  EXPECT_EQ(logged[0].message,
+            fmt::format("Reading the catalogue failed after row {} of the packs table: {} packs were read, and the "
+                        "rows after it are left out of the catalogue.",
+                        leaf_.ids_before.size(), leaf_.ids_before.size()));
+  EXPECT_TRUE(logged[0].detail.value_or("").starts_with(
+      "[database] The local application database could not be updated. :: database disk image is malformed (code 11)"))
+      << logged[0].detail.value_or("");
+}
+
+TEST_P(DamagedCatalogueTest, AChangeReadRowByRowThroughTheDamagedPageStillAnswersThePacksBeforeIt) {
+  if (const auto rows_per_part = GetParam().rows_per_part) {
+    ReadingBesideSeams seams;
+    seams.rows_per_part = *rows_per_part;
+    begin_reading_catalogue(test_.state(), std::move(seams));
+  }
+  ASSERT_TRUE(load_catalogue(test_.state().db));
+  {
+    // A creator written again (as an import or a creator save does) has its
+    // packs looked up anew, which walks `packs` through the damaged page.
+    auto conn = test_.state().db.lock();
+    ASSERT_TRUE(upsert_creator(*conn, testing::pack_record("pack-0").creator));
+  }
+  auto catalogue = load_catalogue(test_.state().db);
+  ASSERT_TRUE(catalogue) << debug_string(catalogue.error());
+  Ids ids;
+  for (const PackRecord& record : (*catalogue)->records) ids.push_back(record.id);
+  EXPECT_EQ(ids, leaf_.ids_before);
+}
+
+const DamagedReading kDamagedReadings[] = {
+    {"ReadWholeByTheFirstCommand", std::nullopt},
+    {"ReadBesideInOnePart", 1000},
+    // Parts after the damaged one read their rows, which are left out all the same.
+    {"ReadBesideInParts", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(CatalogueCache, DamagedCatalogueTest, ::testing::ValuesIn(kDamagedReadings),
+                         [](const ::testing::TestParamInfo<DamagedReading>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tamber

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/migrated_database.h"
+#include "support/temp_dir.h"
+#include "support/test_state.h"
 
 namespace tamber {
 namespace {
@@ -72,7 +74,9 @@ class PackRecords : public ::testing::Test {
     return statement->column_text(0).value_or("<unreadable>");
   }
 
-  LockedDatabase db_{testing::migrated_memory_database()};
+  testing::TempDir logs_;
+  AppLogger logger_{logs_.path(), std::make_shared<ManualClock>(testing::test_start_time())};
+  LockedDatabase db_{testing::migrated_memory_database(), logger_};
 };
 
 TEST_F(PackRecords, UpsertThenLoadGivesTheRecordBack) {
@@ -218,17 +222,19 @@ TEST_F(PackRecords, PackWithoutItsCreatorRowIsNotFound) {
   EXPECT_EQ(orphan.error().code, ErrorCode::NotFound);
 }
 
-// A damaged database must not silently shrink the catalogue: a walk that fails
-// after some rows answers the database error, not the rows read so far.
-TEST_F(PackRecords, WalkThatFailsPartWayIsADatabaseError) {
+// A step that fails part way (as on a damaged page) ends the walk: the packs
+// read until then are the list, and the log says which rows were left out.
+TEST_F(PackRecords, WalkThatFailsPartWayAnswersThePacksBeforeItAndLogsTheRest) {
   ASSERT_TRUE(upsert(manifest_with("first"), PackListing{}));
   {
     auto conn = db_.lock();
     ASSERT_TRUE(upsert_creator(*conn, {"later", "Later", std::nullopt, std::nullopt, "2025-01-01T09:00:00.000Z", 0}));
   }
-  PackManifest second = manifest_with("second");
-  second.author.id = "later";
-  ASSERT_TRUE(upsert(second, PackListing{}));
+  for (const char* id : {"second", "third"}) {
+    PackManifest later = manifest_with(id);
+    later.author.id = "later";
+    ASSERT_TRUE(upsert(later, PackListing{}));
+  }
   // Reading the second creator overflows an integer, which SQLite reports when
   // it steps onto that row.
   execute(
@@ -238,10 +244,35 @@ TEST_F(PackRecords, WalkThatFailsPartWayIsADatabaseError) {
       " FROM creator_rows");
 
   auto records = load_all_packs(db_);
-  ASSERT_FALSE(records);
-  EXPECT_EQ(records.error().code, ErrorCode::Database);
-  EXPECT_EQ(records.error().message, kDatabaseMessage);
+  ASSERT_TRUE(records) << debug_string(records.error());
+  ASSERT_EQ(records->size(), 1u);
+  EXPECT_EQ(records->front().id, "first");
+  const std::vector<LogEntry> entries = recent_log_entries(logger_, 10);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].level, LogLevel::Warn);
+  EXPECT_EQ(entries[0].scope, LogScope::Database);
+  EXPECT_EQ(entries[0].message,
+            "Reading the catalogue failed after row 1 of the packs table: 1 pack was read, and the rows after it "
+            "are left out of the catalogue.");
+  EXPECT_EQ(entries[0].detail,
+            "[database] The local application database could not be updated. :: integer overflow (code 1)");
   ASSERT_TRUE(load_pack_by_id(db_, "first"));
+}
+
+TEST_F(PackRecords, WalkThatFailsAtItsFirstStepAnswersNoPacks) {
+  ASSERT_TRUE(upsert(manifest_with("only"), PackListing{}));
+  execute(
+      "ALTER TABLE creators RENAME TO creator_rows;"
+      "CREATE VIEW creators AS SELECT id, name, bio, url, abs(-9223372036854775807 - 1) AS joined_at"
+      " FROM creator_rows");
+  auto records = load_all_packs(db_);
+  ASSERT_TRUE(records) << debug_string(records.error());
+  EXPECT_TRUE(records->empty());
+  const std::vector<LogEntry> entries = recent_log_entries(logger_, 10);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].message,
+            "Reading the catalogue failed at the first row of the packs table: every row is left out of the "
+            "catalogue.");
 }
 
 TEST_F(PackRecords, UpsertRefusesAnUnknownCreatorAndChangesNothing) {

@@ -27,18 +27,27 @@
 //       that X keysym name ("Tab") through the X server, as a keyboard does;
 //       answers the server's input focus before the press
 //   e2e_x_type {text: text, intervalMs: number}  (desktop host only) starts
-//       typing the text (a-z, 0-9, spaces) through the X server, one key every
+//       typing the text (printable ASCII) through the X server, one key every
 //       intervalMs from the start, on a thread of its own; answers at once
-//   e2e_x_type_then_click {text: text, intervalMs: number, x: number, y: number,
-//       clicks: number, after: text} (desktop host only) as e2e_x_type, then
-//       one interval after the last key clicks `clicks` times in quick
-//       succession at that point of the screen and types `after` at the same
-//       pace, from the same thread
+//   e2e_x_input {steps: [step]}  (desktop host only) starts the steps of
+//       scripted input (see x_input.h: typing text or keysyms at a pace,
+//       pauses, clicks, keys held and let go) on a thread of their own;
+//       answers at once
+//   e2e_x_input_sent {}  (desktop host only) when each step of the latest
+//       run began, in wall-clock ms since the epoch, and whether it has ended:
+//       {started: [number], done: bool}
+//   e2e_x_layout {layout: text, variant: text, options: text}  (desktop host
+//       only) sets the X server's keyboard layout with setxkbmap; answers
+//       what setxkbmap printed
 //   e2e_x_resize {title: text, width: number, height: number}  (desktop host
 //       only) resizes the top-level window of that title through the X server,
 //       as a window manager does when its edge is dragged
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
+//   TAMBER_TEST_X_INPUT (environment, desktop host only): a file holding a
+//       JSON list of steps, started as the program starts, so keys can be
+//       typed while the window appears and its page loads; e2e_x_input_sent
+//       reports it until e2e_x_input starts another run
 //   e2e_add_packs {count: number}  adds `count` imported packs to the catalogue
 //       at once, copies of the built-in packs with their own ids, names ("<n>
 //       <name>", n of five digits), listings and artwork seeds, so a test or
@@ -56,6 +65,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -68,13 +78,16 @@
 #include "catalogue/builtin_catalogue.h"
 #include "catalogue/builtin_catalogue_document.h"
 #include "catalogue/pack_record.h"
+#include "core/read_file.h"
+#include "json/reader.h"
+#include "json/record.h"
 #include "host/headless/headless_app.h"
 #include "install/apply_pack.h"
 #include "platform/win_theme/win32_api_simulated.h"
 #include "state/app_state.h"
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
-#include "x_keys.h"
+#include "x_input.h"
 #include "x_window.h"
 #endif
 
@@ -107,6 +120,67 @@ std::string tool_output(std::vector<std::string> arguments) {
   waitpid(child, &status, 0);
   return output;
 }
+
+#ifdef TAMBER_HAVE_DESKTOP
+}  // namespace
+
+namespace tamber::e2e {
+
+constexpr auto kXStepFields = json_fields<XStep>({
+    json_field<&XStep::type>("type", Presence::Required),
+    json_field<&XStep::text>("text", Presence::Default),
+    json_field<&XStep::keys>("keys", Presence::Default),
+    json_field<&XStep::interval_ms>("intervalMs", Presence::Default),
+    json_field<&XStep::ms>("ms", Presence::Default),
+    json_field<&XStep::x>("x", Presence::Default),
+    json_field<&XStep::y>("y", Presence::Default),
+    json_field<&XStep::clicks>("clicks", Presence::Default),
+    json_field<&XStep::key>("key", Presence::Default),
+});
+
+const JsonRecord<XStep>& json_record(std::type_identity<XStep>) {
+  static constexpr JsonRecord<XStep> record{"XStep", kXStepFields};
+  return record;
+}
+
+constexpr auto kXInputReportFields = json_fields<XInputLog::Report>({
+    json_field<&XInputLog::Report::started>("started", Presence::Required),
+    json_field<&XInputLog::Report::done>("done", Presence::Required),
+});
+
+const JsonRecord<XInputLog::Report>& json_record(std::type_identity<XInputLog::Report>) {
+  static constexpr JsonRecord<XInputLog::Report> record{"XInputReport", kXInputReportFields};
+  return record;
+}
+
+}  // namespace tamber::e2e
+
+namespace {
+
+/// The latest run of scripted X input, whose log a page reads.
+class XRuns {
+ public:
+  tamber::Result<void> start(std::vector<tamber::e2e::XStep> steps) {
+    auto log = std::make_shared<tamber::e2e::XInputLog>();
+    auto started = tamber::e2e::start_x_input(std::move(steps), log);
+    if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
+    const std::lock_guard lock(mutex_);
+    latest_ = std::move(log);
+    return {};
+  }
+
+  tamber::e2e::XInputLog::Report latest_report() const {
+    const std::lock_guard lock(mutex_);
+    return latest_ ? latest_->report() : tamber::e2e::XInputLog::Report{};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<tamber::e2e::XInputLog> latest_;
+};
+#else
+class XRuns {};
+#endif
 
 // The program's table, with the calls of desktop_layer_contents counted.
 tamber::CommandTable counted_table(const std::shared_ptr<std::atomic<std::uint64_t>>& contents_calls) {
@@ -154,7 +228,7 @@ tamber::Result<void> add_copied_packs(tamber::AppState& state, std::uint64_t cou
   return transaction.commit();
 }
 
-tamber::CommandTable table_with_test_commands() {
+tamber::CommandTable table_with_test_commands([[maybe_unused]] const std::shared_ptr<XRuns>& x_runs) {
   auto contents_calls = std::make_shared<std::atomic<std::uint64_t>>(0);
   tamber::CommandTable table = counted_table(contents_calls);
   table.add(tamber::make_command(
@@ -174,25 +248,32 @@ tamber::CommandTable table_with_test_commands() {
       tamber::TextArg{"key"}));
   table.add(tamber::make_command(
       "e2e_x_type", tamber::UsesState::No,
-      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms) -> tamber::Result<void> {
-        auto started = tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms));
-        if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
-        return {};
+      [x_runs](tamber::CommandContext&, std::string text, std::uint64_t interval_ms) -> tamber::Result<void> {
+        tamber::e2e::XStep typing;
+        typing.type = "type";
+        typing.text = std::move(text);
+        typing.interval_ms = interval_ms;
+        return x_runs->start({std::move(typing)});
       },
       tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}));
   table.add(tamber::make_command(
-      "e2e_x_type_then_click", tamber::UsesState::No,
-      [](tamber::CommandContext&, std::string text, std::uint64_t interval_ms, std::uint64_t x, std::uint64_t y,
-         std::uint64_t clicks, std::string after) -> tamber::Result<void> {
-        auto started =
-            tamber::e2e::type_x_text(text, static_cast<unsigned>(interval_ms),
-                                     std::pair{static_cast<int>(x), static_cast<int>(y)}, after,
-                                     static_cast<unsigned>(std::min<std::uint64_t>(clicks, 3)));
-        if (!started) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, started.error()));
-        return {};
+      "e2e_x_input", tamber::UsesState::No,
+      [x_runs](tamber::CommandContext&, std::vector<tamber::e2e::XStep> steps) -> tamber::Result<void> {
+        return x_runs->start(std::move(steps));
       },
-      tamber::TextArg{"text"}, tamber::Arg<std::uint64_t>{"intervalMs"}, tamber::Arg<std::uint64_t>{"x"},
-      tamber::Arg<std::uint64_t>{"y"}, tamber::Arg<std::uint64_t>{"clicks"}, tamber::TextArg{"after"}));
+      tamber::Arg<std::vector<tamber::e2e::XStep>>{"steps"}));
+  table.add(tamber::make_command("e2e_x_input_sent", tamber::UsesState::No,
+                                 [x_runs](tamber::CommandContext&) -> tamber::Result<tamber::e2e::XInputLog::Report> {
+                                   return x_runs->latest_report();
+                                 }));
+  table.add(tamber::make_command(
+      "e2e_x_layout", tamber::UsesState::No,
+      [](tamber::CommandContext&, std::string layout, std::string variant,
+         std::string options) -> tamber::Result<std::string> {
+        // An empty -option first clears the options a layout had before.
+        return tool_output({"setxkbmap", "-layout", layout, "-variant", variant, "-option", "", "-option", options});
+      },
+      tamber::TextArg{"layout"}, tamber::TextArg{"variant"}, tamber::TextArg{"options"}));
   table.add(tamber::make_command(
       "e2e_x_resize", tamber::UsesState::No,
       [](tamber::CommandContext&, std::string title, std::uint64_t width, std::uint64_t height) -> tamber::Result<void> {
@@ -289,9 +370,18 @@ tamber::CommandTable table_with_test_commands() {
 int main(int argc, char** argv) {
   const auto options = tamber::read_command_line(argc, argv);
   if (!options) return options.error();
-  const tamber::CommandTable table = table_with_test_commands();
+  auto x_runs = std::make_shared<XRuns>();
+  const tamber::CommandTable table = table_with_test_commands(x_runs);
 #ifdef TAMBER_HAVE_DESKTOP
   if (options->host == tamber::HostChoice::Desktop) {
+    if (auto file = tamber::process_environment("TAMBER_TEST_X_INPUT"); file && !file->empty()) {
+      auto text = tamber::read_whole_file(*file);
+      auto steps = tamber::read_json_text<std::vector<tamber::e2e::XStep>>(text ? *text : std::string());
+      if (!steps || !x_runs->start(std::move(*steps))) {
+        std::fprintf(stderr, "the X input of %s could not be started\n", file->c_str());
+        return 1;
+      }
+    }
     return tamber::run_desktop_application(*options, tamber::process_environment, table);
   }
 #endif

@@ -11,13 +11,24 @@ TimePoint test_start_time() {
 }
 
 TestState::TestState() : clock_(std::make_shared<ManualClock>(test_start_time())) {
-  const AppPaths paths = AppPaths::under(dir_ / "data");
+  auto created = create_app_folders(paths_);
+  if (!created) {
+    std::fprintf(stderr, "test state: %s\n", debug_string(created.error()).c_str());
+    std::abort();
+  }
+  open();
+}
+
+void TestState::reopen(const std::function<void()>& while_closed) {
+  state_.reset();
+  if (while_closed) while_closed();
+  open();
+}
+
+void TestState::open() {
   auto api = std::make_unique<win32::SimulatedWin32>();
   win32_ = api.get();
-  auto created = create_app_folders(paths);
-  auto opened = created ? open_app_state(paths, AppStateSeams{clock_, std::make_shared<SequenceIdSource>(),
-                                                              std::move(api), nullptr, file_reads_})
-                        : Result<std::unique_ptr<AppState>>(std::unexpected(created.error()));
+  auto opened = open_app_state(paths_, AppStateSeams{clock_, ids_, std::move(api), nullptr, file_reads_});
   if (!opened) {
     std::fprintf(stderr, "test state: %s\n", debug_string(opened.error()).c_str());
     std::abort();

@@ -3,6 +3,7 @@
 // sequence, the simulated Windows API and file reads, which the test can steer.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -21,8 +22,13 @@ class TestState {
   /// Creates the folders and opens the state; a failure fails the test at once.
   TestState();
 
+  /// Closes the state and opens it again on the same folders, as a new start
+  /// of the program would (without its start-up work), running `while_closed`
+  /// in between, when no connection has the database open.
+  void reopen(const std::function<void()>& while_closed = {});
+
   AppState& state() { return *state_; }
-  const AppPaths& paths() const { return state_->paths; }
+  const AppPaths& paths() const { return paths_; }
   ManualClock& clock() { return *clock_; }
   win32::SimulatedWin32& win32() { return *win32_; }
   /// How the state reads files it copies whole; reads work until told to fail.
@@ -30,8 +36,13 @@ class TestState {
   const std::filesystem::path& root() const { return dir_.path(); }
 
  private:
+  void open();
+
   TempDir dir_;
+  AppPaths paths_ = AppPaths::under(dir_ / "data");
   std::shared_ptr<ManualClock> clock_;
+  // One sequence for every opening, as random ids would never repeat.
+  std::shared_ptr<SequenceIdSource> ids_ = std::make_shared<SequenceIdSource>();
   win32::SimulatedWin32* win32_ = nullptr;  // owned by the state
   std::shared_ptr<FailingFileReads> file_reads_ = std::make_shared<FailingFileReads>();
   std::unique_ptr<AppState> state_;

@@ -115,7 +115,7 @@ test('a double-click right after keys a slow page has yet to take is one double-
         tags.addEventListener(type, (event) => events.push(type + ' ' + event.detail));
       }
       const at = await pointAt(tags);
-      await call('e2e_x_type_then_click', { text: 'pressed twice', intervalMs: 20, x: at.x, y: at.y, clicks: 2, after: '' });
+      await xInput([{ type: 'type', text: 'pressed twice', intervalMs: 20 }, { type: 'click', x: at.x, y: at.y, clicks: 2 }]);
       await waitFor('the double-click', () => events.includes('dblclick 2') || events.length >= 8, 30000).catch(() => {});
       await pause(1000);
       return { added: name.value.slice(before.length), tags: tags.value, events };

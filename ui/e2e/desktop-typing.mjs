@@ -39,14 +39,14 @@ export async function runDesktopScript(pageScript, { env = {} } = {}) {
 }
 
 /**
- * The start of a page script: waits for the shell, creates a creator project
- * named `name` and opens its editor. Defines `bridge`, `call`, `pause`,
- * `waitFor`, `field(label)`, `afterFrame()`, `typeReal(element, text,
- * intervalMs)`, `pointAt(element)` and `typeThenClick(typed, clicked, text,
- * intervalMs, after)`.
+ * What every page script of these tests starts with: `bridge`, `call`,
+ * `pause`, `waitFor`, `field(label)`, `afterFrame()`, `pointAt(element)`,
+ * `xInput(steps)` (starts scripted X input, see tests/e2e_host/x_input.h),
+ * `xSent()` (waits for it to end and answers when each step began, in the
+ * page's own time) and `recordInput()` (from then on every key and button
+ * the page takes goes into the list it answers, with the time and the field).
  */
-export function inCreatorEditor(name, body) {
-  return `
+export const pagePrelude = `
     const bridge = window.__TAMBER_BRIDGE__;
     const call = (command, args = {}) => bridge.invoke(command, args);
     const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -61,15 +61,68 @@ export function inCreatorEditor(name, body) {
     };
     const field = (label) => document.querySelector('[aria-label="' + label + '"]');
     await waitFor('the navigation', () => [...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Discover'));
+
+    /** When the frame after the current one has been drawn. */
+    const afterFrame = () =>
+      new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)));
+
+    /** The screen point of the element's middle; the window's place is found by moving the pointer once. */
+    let offset;
+    const pointAt = async (element) => {
+      if (!offset) {
+        const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
+        await call('e2e_x_pointer', { x: 400, y: 400, click: false });
+        const event = await moved;
+        offset = { x: 400 - event.clientX, y: 400 - event.clientY };
+      }
+      const box = element.getBoundingClientRect();
+      return { x: Math.round(offset.x + box.left + box.width / 2), y: Math.round(offset.y + box.top + box.height / 2) };
+    };
+
+    const xInput = (steps) => call('e2e_x_input', { steps });
+    const xSent = async () => {
+      for (const by = Date.now() + 60000; Date.now() < by; await pause(20)) {
+        const report = await call('e2e_x_input_sent');
+        if (report.done) return report.started.map((at) => at - performance.timeOrigin);
+      }
+      throw new Error('gave up waiting for the X input to end');
+    };
+
+    const recordInput = () => {
+      const log = [];
+      for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'click']) {
+        addEventListener(
+          type,
+          (event) => {
+            const target = event.target;
+            log.push({
+              type,
+              key: event.key,
+              at: performance.now(),
+              target: target?.getAttribute?.('aria-label') ?? target?.tagName ?? '',
+            });
+          },
+          true,
+        );
+      }
+      return log;
+    };
+`;
+
+/**
+ * The start of a page script: waits for the shell, creates a creator project
+ * named `name` and opens its editor. Defines what `pagePrelude` does, and
+ * `typeReal(element, text, intervalMs)` and `typeThenClick(typed, clicked,
+ * text, intervalMs, after)`.
+ */
+export function inCreatorEditor(name, body) {
+  return `
+    ${pagePrelude}
     const project = await call('creator_create', { name: ${JSON.stringify(name)} });
     location.hash = '#/create/' + project.id;
     await waitFor('the editor', () => field('Name'));
     // Frames settle and the toasts of start-up are gone before anything is typed.
     await pause(1500);
-
-    /** When the frame after the current one has been drawn. */
-    const afterFrame = () =>
-      new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0)));
 
     /**
      * Types text into element with real keys at an even pace; answers the time
@@ -102,19 +155,6 @@ export function inCreatorEditor(name, body) {
       return { ms: shown[text.length - 1] - start, lags };
     };
 
-    /** The screen point of the element's middle; the window's place is found by moving the pointer once. */
-    let offset;
-    const pointAt = async (element) => {
-      if (!offset) {
-        const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
-        await call('e2e_x_pointer', { x: 400, y: 400, click: false });
-        const event = await moved;
-        offset = { x: 400 - event.clientX, y: 400 - event.clientY };
-      }
-      const box = element.getBoundingClientRect();
-      return { x: Math.round(offset.x + box.left + box.width / 2), y: Math.round(offset.y + box.top + box.height / 2) };
-    };
-
     /**
      * Types text with real keys at an even pace at the end of the field labelled
      * typed, then at once clicks the field labelled clicked and types after at
@@ -129,7 +169,12 @@ export function inCreatorEditor(name, body) {
       await afterFrame();
       const before = { typed: target.value, clicked: field(clicked).value };
       const at = await pointAt(field(clicked));
-      await call('e2e_x_type_then_click', { text, intervalMs, x: at.x, y: at.y, clicks: 1, after });
+      await xInput([
+        { type: 'type', text, intervalMs },
+        { type: 'click', x: at.x, y: at.y },
+        { type: 'pause', ms: intervalMs },
+        { type: 'type', text: after, intervalMs },
+      ]);
       await waitFor('the click', () => document.activeElement === field(clicked), 30000);
       if (after) {
         // The keys after the click have come (the checks say where they went).

@@ -121,3 +121,72 @@ test('a favourite toggled in the demo is kept across a reload', async () => {
     assert.deepEqual(JSON.parse(stored), ['orbital-night']);
   });
 });
+
+test('a pack applied in the demo answers at once with its fixed outcome and no snapshot to restore', async () => {
+  await withDemo(async (page, url) => {
+    await openShell(page, `${url}#/pack/orbital-night`);
+    await page.getByRole('button', { name: 'Preview & apply' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('button', { name: 'Simulate apply' }).click();
+    await dialog.getByText('Applied successfully').waitFor();
+    await dialog
+      .getByText('"Orbital Night" was simulated in your browser. Download Tamber to apply it to your PC.')
+      .waitFor();
+    assert.equal(await dialog.getByRole('button', { name: 'Restore Previous Setup' }).count(), 0);
+    await dialog.getByRole('button', { name: 'View changes' }).click();
+    await dialog.getByText('Browser preview — no real system change was made.').waitFor();
+    await dialog.getByRole('button', { name: 'Done' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    // The browser keeps the applied pack and nothing else of the install.
+    const keys = await page.evaluate(() => Object.keys(window.localStorage).sort());
+    assert.deepEqual(keys, ['tamber:installed']);
+
+    await page.getByRole('link', { name: 'Installed', exact: true }).click();
+    const main = page.locator('main');
+    await main.getByText('No snapshot recorded for this install.').waitFor();
+    assert.equal(await main.getByText('Orbital Night').count() > 0, true);
+    await main.getByText('Nothing has been applied yet.').waitFor();
+    await screenshot(page, 'shell-demo-installed.png');
+    await main.getByRole('button', { name: 'Uninstall' }).click();
+    await page.getByText('Cleared the browser preview.').waitFor();
+    await main.getByText('No pack is currently applied').waitFor();
+  });
+});
+
+test('Settings lists the snapshots an earlier demo stored and refuses to change them', async () => {
+  await withDemo(async (page, url) => {
+    await openShell(page, url);
+    const stored = {
+      id: 'demo-snapshot-1',
+      createdAt: '2026-01-02T10:00:00.000Z',
+      packId: 'orbital-night',
+      packName: 'Orbital Night',
+      packVersion: '1.0.0',
+      label: 'Before Orbital Night',
+      sandboxed: true,
+      components: [],
+      items: ['Previously applied pack'],
+      log: [],
+      status: 'complete',
+      restoreStatus: 'notRestored',
+      restoredAt: null,
+      sizeBytes: 0,
+      sizeDisplay: '0 B',
+    };
+    await page.evaluate((list) => window.localStorage.setItem('tamber:snapshots', JSON.stringify(list)), [stored]);
+    await page.goto(`${url}#/settings`);
+    await page.getByRole('group', { name: 'Settings sections' }).getByRole('button', { name: 'Snapshots' }).click();
+    const row = page.getByRole('group', { name: 'Before Orbital Night' });
+    await row.waitFor();
+    for (const name of ['Delete snapshot', 'Restore']) {
+      await row.getByRole('button', { name, exact: true }).click();
+      const alert = page
+        .getByRole('alert')
+        .filter({ hasText: 'That feature is only available in the Tamber desktop app.' });
+      await alert.waitFor();
+      await alert.getByRole('button').first().click();
+      await alert.waitFor({ state: 'detached' });
+    }
+    assert.equal(await row.count(), 1);
+  });
+});

@@ -20,7 +20,7 @@ std::vector<CommandSpec> catalogue_commands() {
   specs.push_back(make_command(
       "catalog_search", UsesState::Yes,
       [](CommandContext& context, CatalogQuery query) -> Result<WrittenJson> {
-        return query_catalog_json(context.state().db, query);
+        return query_catalog_json(context.state().db, query, context.answer_texts());
       },
       Arg<CatalogQuery>{"query"}));
   specs.push_back(make_command(

@@ -57,16 +57,6 @@ constexpr std::string_view kTransport = R"js(
 })();
 )js";
 
-// Tells the window of each key the page takes, so a click waits for the keys
-// typed before it. First to hear of every key, whatever the page's own
-// listeners do with it.
-constexpr std::string_view kKeysTaken = R"js(
-(() => {
-  const taken = window.webkit?.messageHandlers?.tamberKeyTaken;
-  if (taken) window.addEventListener('keydown', () => taken.postMessage(null), true);
-})();
-)js";
-
 }  // namespace
 
 std::string desktop_page_script(std::string_view invoke_key) {
@@ -75,7 +65,6 @@ std::string desktop_page_script(std::string_view invoke_key) {
   script += ";\n";
   script += kTransport;
   script += "})();\n";
-  script += kKeysTaken;
   script += bridge_script();
   // The page needs only the bridge; the transport stays inside it.
   script += "\ndelete window.__TAMBER_HOST__;\n";

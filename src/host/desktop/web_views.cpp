@@ -81,6 +81,7 @@ WebViews::WebViews(const AppContext& app, std::filesystem::path data_root, std::
   const gchar* const our_pages[] = {"tamber://localhost/*", nullptr};
   bridge_script_.reset(webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, our_pages, nullptr));
+  input_count_script_.reset(new_input_count_script(our_pages));
 
   settings_.reset(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
@@ -92,13 +93,13 @@ WebViews::WebViews(const AppContext& app, std::filesystem::path data_root, std::
 WebViews::~WebViews() = default;
 
 WebKitWebView* WebViews::create_view(std::string_view label, const GdkRGBA& background) {
-  // Each view has its own content manager, so a page's messages say which view they come from.
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   webkit_user_content_manager_add_script(content.get(), bridge_script_.get());
+  webkit_user_content_manager_add_script(content.get(), input_count_script_.get());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                             "user-content-manager", content.get(), "settings", settings_.get(),
                                             nullptr));
-  keep_input_in_order(view, content.get());
+  keep_input_in_order(view);
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   if (!app_.main_window.user_zoom) {

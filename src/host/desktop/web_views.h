@@ -18,6 +18,7 @@
 #include "host/desktop/gobject_ptr.h"
 #include "host/desktop/page_bridge.h"
 #include "host/desktop/page_channels.h"
+#include "host/desktop/page_input.h"
 
 namespace tamber::desktop {
 
@@ -51,11 +52,13 @@ class WebViews {
   std::filesystem::path data_root_;
   PageBridge& bridge_;
   PageChannels& channels_;
+  PageInputRouting input_routing_;
   GObjectPtr<WebKitWebContext> context_;
   struct UserScriptUnref {
     void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
   };
   std::unique_ptr<WebKitUserScript, UserScriptUnref> bridge_script_;
+  std::unique_ptr<WebKitUserScript, UserScriptUnref> input_count_script_;
   GObjectPtr<WebKitSettings> settings_;
 };
 

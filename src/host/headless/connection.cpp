@@ -100,6 +100,9 @@ void Connection::send(Response response) {
 }
 
 void Connection::on_sent(bool keep_alive, error_code error) {
+  // The next large answer is written into this one's text (answer_texts.h).
+  if (sending_answer_) server_.commands.answer_texts().give_back(std::move(response_->body()));
+  sending_answer_ = false;
   response_.reset();
   if (error || !keep_alive) return close();
   read_head();

@@ -102,8 +102,10 @@ void HeadlessServer::Impl::release_answers() {
 void HeadlessServer::Impl::hand_back_memory_at_rest() {
   // Each large answer moves the moment on; a cancelled wait does nothing.
   rest_timer.expires_after(kRestAfterLargeAnswers);
-  rest_timer.async_wait([](error_code error) {
-    if (!error) ::malloc_trim(0);
+  rest_timer.async_wait([this](error_code error) {
+    if (error) return;
+    commands.answer_texts().let_go();
+    ::malloc_trim(0);
   });
 }
 

@@ -127,6 +127,7 @@ void Connection::send_answer(CommandReply reply, std::uint64_t emitted) {
   response->set(http::field::cache_control, "no-store");
   response->set(http::field::content_type, "application/json");
   response->body() = std::move(reply.json);
+  sending_answer_ = true;
   send(std::move(*response));
 }
 

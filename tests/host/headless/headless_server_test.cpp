@@ -9,16 +9,21 @@
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "app/app_protocol.h"
+#include "app/commands/catalogue_commands.h"
+#include "catalogue/catalog_query.h"
 #include "core/utf.h"
 #include "host/percent_encoding.h"
 #include "host/headless/page_files.h"
 #include "support/fake_host.h"
 #include "support/loopback_socket.h"
+#include "support/pack_records.h"
 #include "support/temp_dir.h"
+#include "support/test_state.h"
 
 namespace tamber {
 namespace {
@@ -86,7 +91,7 @@ class HeadlessServerRunning : public ::testing::Test {
                                       commands_, events_);
     ASSERT_TRUE(bound) << bound.error().message;
     server_ = std::move(*bound);
-    commands_.open(nullptr);
+    commands_.open(state_);
     port_ = server_->port();
     serving_ = std::thread([this] { server_->run(); });
   }
@@ -110,7 +115,8 @@ class HeadlessServerRunning : public ::testing::Test {
   const std::filesystem::path root_ = dir_.path();
   FakeHost host_;
   EventHub events_;
-  const CommandTable table_;
+  CommandTable table_;  // filled in, where a test needs commands, before SetUp()
+  AppState* state_ = nullptr;
   CommandQueue commands_{table_, host_.services()};
   std::unique_ptr<HeadlessServer> server_;
   int port_ = 0;
@@ -144,6 +150,44 @@ TEST_F(HeadlessServerFlooded, ShedsTheOldestIdleConnectionsAndGoesOnAnswering) {
   ASSERT_EQ(::poll(&oldest, 1, 5000), 1);
   EXPECT_LE(::recv(held.front(), &byte, 1, 0), 0);
   for (const int socket : held) ::close(socket);
+}
+
+// The catalogue commands over a catalogue whose whole answer is large.
+class HeadlessServerSearching : public HeadlessServerRunning {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 200; ++i) {
+      PackRecord record = testing::pack_record(fmt::format("pack-{:03}", i));
+      record.manifest.description = std::string(4000, 'd');
+      testing::store_pack(catalogue_.state(), record);
+    }
+    for (CommandSpec& spec : catalogue_commands()) table_.add(std::move(spec));
+    state_ = &catalogue_.state();
+    HeadlessServerRunning::SetUp();
+  }
+
+  testing::TestState catalogue_;
+};
+
+// An answer of megabytes written into memory fresh from the system pays a page
+// fault for each of its pages, which costs more than writing it: each large
+// answer is written into the text of one sent before it, whatever its length.
+TEST_F(HeadlessServerSearching, WritesEachLargeAnswerIntoTheTextOfOneSentBefore) {
+  httplib::Client calls = client();
+  calls.set_keep_alive(true);  // the next call is read once the answer before it has gone out
+  const CatalogQuery queries[] = {{}, {.search = "pack-1"}, {.sort = "name"}};
+  for (const CatalogQuery& query : queries) {
+    const std::string body = R"({"query":)" + write_json_text(query) + "}";
+    SCOPED_TRACE(body);
+    const auto answer = calls.Post("/ipc/catalog_search", {{"X-Tamber-Token", "token"}}, body, "application/json");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    ASSERT_EQ(answer->status, 200);
+    const auto fresh = query_catalog_json(catalogue_.state().db, query);
+    ASSERT_TRUE(fresh);
+    EXPECT_GE(fresh->text.size(), kSmallestKeptAnswerText);
+    EXPECT_EQ(answer->body, fresh->text);
+  }
+  EXPECT_EQ(commands_.answer_texts().made(), 1u);
 }
 
 TEST_F(HeadlessServerRunning, KeepsItsPortToItself) {

@@ -5,19 +5,12 @@ import type {
   CompatibilityReport,
   DiscoverFeed,
   InstalledState,
-  InstallOutcome,
   InstallPlan,
-  InstallProgress,
   PackDetail,
   PackPreview,
   PackSummary,
-  SnapshotSummary,
 } from '../frame/types';
 import { demoInvoke } from './demoInvoke';
-import { demoListen } from './events';
-import { demoStepDelay } from './apply';
-
-demoStepDelay.ms = 0;
 
 vi.mock('./catalogue', async () => ({
   demoCatalogue: (await import('../test/demoCatalogueFixture')).fixtureCatalogue,
@@ -68,102 +61,88 @@ describe('demo favourites and installs', () => {
     expect(await demoInvoke('catalog_toggle_favorite', { packId: 'alpha' })).toBe(true);
   });
 
-  it('remembers an applied pack, its snapshot and history, until it is uninstalled', async () => {
-    const outcome = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
-    expect(outcome).toMatchObject({
+  it('remembers the applied pack alone, with the fixed outcome, until it is uninstalled', async () => {
+    expect(await demoInvoke('install_apply', { packId: 'beta' })).toEqual({
       packId: 'beta',
+      packName: 'Beta Terminal',
       phase: 'completed',
       success: true,
+      sandboxed: true,
+      snapshotId: null,
+      operations: [],
+      durationMs: 600,
       message: '"Beta Terminal" was simulated in your browser. Download Tamber to apply it to your PC.',
       log: ['Browser preview — no real system change was made.'],
     });
-    expect(outcome.snapshotId).toMatch(/^demo-snapshot-/);
-    const state = (await demoInvoke('installed_state')) as InstalledState;
-    expect(state.pack?.id).toBe('beta');
-    expect(state.pack?.installed).toBe(true);
-    expect(state.packVersion).toBe('2.0.1');
-    expect(state.snapshot?.id).toBe(outcome.snapshotId);
-    expect(state.history.map((entry) => [entry.packName, entry.result, entry.snapshotId])).toEqual([
-      ['Beta Terminal', 'completed', outcome.snapshotId],
-    ]);
-    expect(ids(await search({ onlyInstalled: true }))).toEqual(['beta']);
-    await expect(demoInvoke('snapshot_delete', { snapshotId: outcome.snapshotId })).rejects.toMatchObject({
-      code: 'conflict',
-      message: 'This snapshot is the restore point for the pack you have applied.',
-    });
+    // Nothing but the applied pack is stored: no snapshot, restore point or history.
+    expect(Object.keys(window.localStorage)).toEqual(['tamber:installed']);
+    expect(window.localStorage.getItem('tamber:installed')).toBe('"beta"');
 
-    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toMatchObject({
-      snapshotId: outcome.snapshotId,
+    const before = Date.now();
+    const state = (await demoInvoke('installed_state')) as InstalledState;
+    expect(state).toMatchObject({
+      packVersion: '2.0.1',
+      snapshot: null,
+      components: [],
+      sandboxed: true,
+      desktopLayer: {
+        visible: false,
+        widgetCount: 0,
+        overlayCount: 0,
+        unsupportedWidgets: [],
+        available: false,
+        notice: 'Desktop-app feature.',
+      },
+      stagedLibrary: { entries: [] },
+      history: [],
+      modeNotice: 'Browser preview — download Tamber to apply packs to your PC.',
+    });
+    expect(state.pack).toMatchObject({ id: 'beta', installed: true });
+    expect(Date.parse(state.installedAt!)).toBeGreaterThanOrEqual(before - 1000);
+    expect(ids(await search({ onlyInstalled: true }))).toEqual(['beta']);
+    // The applied pack's widget is not put on a desktop layer the browser does not have.
+    expect(await demoInvoke('desktop_layer_contents')).toEqual({ packId: null, widgets: [], overlays: [] });
+    expect(await demoInvoke('snapshots_list')).toEqual([]);
+
+    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toEqual({
+      snapshotId: '',
       status: 'restored',
+      restored: [],
+      failed: [],
+      message: 'Cleared the browser preview.',
     });
     const cleared = (await demoInvoke('installed_state')) as InstalledState;
     expect(cleared.pack).toBeNull();
     expect(cleared.installedAt).toBeNull();
+    expect(cleared.packVersion).toBeNull();
     expect(await search({ onlyInstalled: true })).toEqual([]);
-    const [snapshot] = (await demoInvoke('snapshots_list')) as SnapshotSummary[];
-    expect(snapshot.restoreStatus).toBe('restored');
+    expect(window.localStorage.getItem('tamber:installed')).toBe('null');
   });
 
-  it('reports progress for each planned step and saves no snapshot when automatic snapshots are off', async () => {
+  it('restores the latest setup by forgetting the applied pack, whatever the settings', async () => {
     const settings = (await demoInvoke('settings_get')) as AppSettings;
     await demoInvoke('settings_save', { settings: { ...settings, automaticSnapshots: false } });
-    const seen: InstallProgress[] = [];
-    const stop = demoListen('install://progress', (payload) => seen.push(payload as InstallProgress));
-    const outcome = (await demoInvoke('install_apply', { packId: 'gamma' })) as InstallOutcome;
-    stop();
-    expect(outcome.snapshotId).toBeNull();
-    expect(seen.map((report) => report.phase)).toEqual([
-      'validating',
-      'checkingCompatibility',
-      'applying',
-      'applying',
-      'applying',
-      'completed',
-    ]);
-    expect(seen.filter((report) => report.phase === 'applying').map((r) => `${r.current}/${r.total}`)).toEqual([
-      '1/3',
-      '2/3',
-      '3/3',
-    ]);
-    expect(await demoInvoke('snapshots_list')).toEqual([]);
-    await expect(demoInvoke('install_uninstall', { packId: 'gamma' })).rejects.toMatchObject({
-      message: 'This pack has no snapshot, so Tamber cannot safely undo it.',
-    });
-  });
-
-  it('keeps the restore point from before a pack when the pack is applied again', async () => {
-    const first = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
-    await new Promise((resolve) => setTimeout(resolve, 2));
-    const second = (await demoInvoke('install_apply', { packId: 'beta' })) as InstallOutcome;
-    expect(second.snapshotId).not.toBe(first.snapshotId);
-    expect(((await demoInvoke('installed_state')) as InstalledState).snapshot?.id).toBe(first.snapshotId);
-    expect(await demoInvoke('install_uninstall', { packId: 'beta' })).toMatchObject({
-      snapshotId: first.snapshotId,
+    await demoInvoke('install_apply', { packId: 'gamma' });
+    expect(await demoInvoke('snapshot_restore_latest')).toEqual({
+      snapshotId: '',
       status: 'restored',
+      restored: [],
+      failed: [],
+      message: 'Restored (browser preview).',
     });
     expect(((await demoInvoke('installed_state')) as InstalledState).pack).toBeNull();
+    // Nothing to restore is no failure either.
+    await expect(demoInvoke('snapshot_restore_latest')).resolves.toMatchObject({ status: 'restored' });
   });
 
-  it('renames a snapshot under the label rule and deletes it', async () => {
+  it('answers the stored snapshot list, which nothing in the demo writes', async () => {
     await demoInvoke('install_apply', { packId: 'beta' });
-    await demoInvoke('install_apply', { packId: 'gamma' });
-    const [, older] = (await demoInvoke('snapshots_list')) as SnapshotSummary[];
-    await expect(demoInvoke('snapshot_rename', { snapshotId: older.id, label: 'x'.repeat(81) })).rejects.toEqual({
-      code: 'manifestInvalid',
-      message: "'label' is longer than the 80 character limit.",
-      hint: null,
-    });
-    await expect(demoInvoke('snapshot_rename', { snapshotId: older.id, label: '   ' })).rejects.toMatchObject({
-      message: "'label' must not be empty.",
-    });
-    expect(await demoInvoke('snapshot_rename', { snapshotId: older.id, label: '  Evening  ' })).toMatchObject({
-      label: 'Evening',
-    });
-    expect(await demoInvoke('snapshot_delete', { snapshotId: older.id })).toBeNull();
-    expect(((await demoInvoke('snapshots_list')) as SnapshotSummary[]).map((s) => s.id)).not.toContain(older.id);
-    await expect(demoInvoke('snapshot_restore', { snapshotId: older.id })).rejects.toMatchObject({
-      message: 'That snapshot no longer exists.',
-    });
+    expect(await demoInvoke('snapshots_list')).toEqual([]);
+    const stored = [{ id: 'kept', label: 'Kept' }];
+    window.localStorage.setItem('tamber:snapshots', JSON.stringify(stored));
+    expect(await demoInvoke('snapshots_list')).toEqual(stored);
+    window.localStorage.setItem('tamber:snapshots', '{not json');
+    expect(await demoInvoke('snapshots_list')).toEqual([]);
   });
 
   it('finds every pack compatible with a browser preview, all of it preview-only', async () => {
@@ -307,6 +286,11 @@ describe('demo pack detail and preview', () => {
 describe('desktop-only commands', () => {
   it.each([
     ['open_app_directory', 'That feature'],
+    ['snapshot_get', 'That feature'],
+    ['snapshot_plan', 'That feature'],
+    ['snapshot_rename', 'That feature'],
+    ['snapshot_delete', 'That feature'],
+    ['snapshot_restore', 'That feature'],
     ['no_such_command', 'That feature'],
     ['pack_import', 'Creating, importing and exporting packs'],
     ['creator_create', 'Creating, importing and exporting packs'],

@@ -11,11 +11,12 @@ import type {
   StorageInfo,
   ValidationReport,
 } from '../frame/types';
-import { demoApply } from './apply';
 import type { PackSeed } from './catalogue';
 import { demoPackDetail } from './detail';
 import { demoDiscover } from './discover';
 import {
+  demoApply,
+  demoClearInstalled,
   demoCompatibility,
   demoInstallPlan,
   demoInstalledState,
@@ -25,15 +26,7 @@ import {
 } from './install';
 import { demoBuildPreview } from './preview';
 import { demoMatchesQuery, demoSortPacks } from './query';
-import {
-  demoDeleteSnapshot,
-  demoRename,
-  demoRestore,
-  demoRestoreLatest,
-  demoUninstall,
-  loadSnapshotList,
-} from './snapshots';
-import { loadFavorites, loadSettings, storeFavorites, storeSettings } from './storage';
+import { loadFavorites, loadSettings, loadSnapshots, storeFavorites, storeSettings } from './storage';
 import { allDemoSummaries, findDemoPack } from './summary';
 
 type Args = Record<string, unknown>;
@@ -136,13 +129,10 @@ const answers: Record<string, (args: Args) => unknown> = {
   install_plan: (args) => demoInstallPlan(requirePack(args)),
   install_compatibility: (args) => demoCompatibility(requirePack(args)),
   install_apply: (args) => demoApply(requirePack(args)),
-  install_uninstall: (args) => demoUninstall(args.packId),
+  install_uninstall: () => demoClearInstalled('Cleared the browser preview.'),
   installed_state: demoInstalledState,
-  snapshots_list: loadSnapshotList,
-  snapshot_rename: (args) => demoRename(args.snapshotId, args.label),
-  snapshot_delete: (args) => demoDeleteSnapshot(args.snapshotId),
-  snapshot_restore: (args) => demoRestore(args.snapshotId),
-  snapshot_restore_latest: demoRestoreLatest,
+  snapshots_list: loadSnapshots,
+  snapshot_restore_latest: () => demoClearInstalled('Restored (browser preview).'),
   validation_get: cleanReport,
   validation_run: cleanReport,
   desktop_layer_status: () =>

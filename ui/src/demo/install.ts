@@ -1,5 +1,6 @@
 // Simulated installs: the demo plans and "applies" a pack by remembering its id,
-// and never touches anything else.
+// and never touches anything else. It keeps no snapshots and no history, and
+// reports no progress: an install answers at once with a fixed outcome.
 
 import type {
   CompatibilityReport,
@@ -8,12 +9,12 @@ import type {
   InstallPlan,
   InstalledState,
   DesktopLayerState,
+  RestoreOutcome,
 } from '../frame/types';
 import type { PackSeed } from './catalogue';
 import { demoComponentChanges } from './changes';
 import { demoComponentTypeLabels, demoSupportFor } from './labels';
-import { loadHistory, loadInstalledSnapshotId, loadSnapshotList } from './snapshots';
-import { loadInstalled } from './storage';
+import { loadInstalled, storeInstalled } from './storage';
 import { demoPackSummary, findDemoPack, summaryContext } from './summary';
 
 export const demoModeNotice = 'Browser preview — download Tamber to apply packs to your PC.';
@@ -75,7 +76,9 @@ export function demoCompatibility(pack: PackSeed): CompatibilityReport {
   };
 }
 
-export function demoApplyOutcome(pack: PackSeed): InstallOutcome {
+/** Remembers the pack as applied and answers the fixed outcome of a browser install. */
+export function demoApply(pack: PackSeed): InstallOutcome {
+  storeInstalled(pack.manifest.id);
   return {
     packId: pack.manifest.id,
     packName: pack.manifest.name,
@@ -90,44 +93,35 @@ export function demoApplyOutcome(pack: PackSeed): InstallOutcome {
   };
 }
 
+/** Forgets the applied pack: what both an uninstall and a restore come to in the browser. */
+export function demoClearInstalled(message: string): RestoreOutcome {
+  storeInstalled(null);
+  return { snapshotId: '', status: 'restored', restored: [], failed: [], message };
+}
+
 export function demoLayerStatus(notice: string): DesktopLayerStatus {
   return { visible: false, widgetCount: 0, overlayCount: 0, unsupportedWidgets: [], available: false, notice };
 }
 
-/** The applied demo pack's widgets and overlays, as the desktop layer would hold them. */
+/** A browser has no desktop layer, so it holds nothing. */
 export function demoLayerContents(): DesktopLayerState {
-  const installedId = loadInstalled();
-  const components = (installedId ? findDemoPack(installedId)?.manifest.components : undefined) ?? [];
-  return {
-    packId: installedId,
-    widgets: components.flatMap((c) => (c.widget ? [{ componentId: c.id, title: c.label ?? c.id, config: c.widget }] : [])),
-    overlays: components.flatMap((c) =>
-      c.overlay ? [{ componentId: c.id, title: c.label ?? c.id, config: c.overlay }] : [],
-    ),
-  };
+  return { packId: null, widgets: [], overlays: [] };
 }
 
 export function demoInstalledState(): InstalledState {
   const installedId = loadInstalled();
   const pack = installedId ? findDemoPack(installedId) : undefined;
   const summary = pack ? demoPackSummary(pack, summaryContext()) : null;
-  const history = loadHistory();
-  const snapshotId = loadInstalledSnapshotId();
-  const layer = demoLayerContents();
   return {
     pack: summary,
-    installedAt: summary ? (history.find((entry) => entry.packId === summary.id)?.finishedAt ?? null) : null,
+    installedAt: summary ? new Date().toISOString() : null,
     packVersion: summary?.version ?? null,
-    snapshot: (summary && loadSnapshotList().find((snapshot) => snapshot.id === snapshotId)) || null,
-    components: (pack?.manifest.components ?? []).map((component) => component.label ?? component.id),
+    snapshot: null,
+    components: [],
     sandboxed: true,
-    desktopLayer: {
-      ...demoLayerStatus('The desktop layer is a desktop-app feature. Download Tamber to use it.'),
-      widgetCount: layer.widgets.length,
-      overlayCount: layer.overlays.length,
-    },
+    desktopLayer: demoLayerStatus('Desktop-app feature.'),
     stagedLibrary: { entries: [] },
-    history,
+    history: [],
     modeNotice: demoModeNotice,
   };
 }

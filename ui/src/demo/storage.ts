@@ -2,7 +2,7 @@
 // "tamber:<name>" as JSON. Storage that cannot be read gives the default and a
 // write that fails is dropped: the demo never fails a command over it.
 
-import type { AppSettings } from '../frame/types';
+import type { AppSettings, SnapshotSummary } from '../frame/types';
 
 export const demoSettings: AppSettings = {
   launchOnStartup: false,
@@ -69,3 +69,8 @@ export function storeInstalled(packId: string | null): void {
   writeStored('installed', packId);
 }
 
+/** The stored snapshot list, which nothing in the demo writes: a browser keeps no snapshots. */
+export function loadSnapshots(): SnapshotSummary[] {
+  const value = readStored('snapshots');
+  return Array.isArray(value) ? (value as SnapshotSummary[]) : [];
+}

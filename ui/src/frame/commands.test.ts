@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { demoStepDelay } from '../demo/apply';
 import { installFakeBridge } from '../test/fakeBridge';
 import { isBrowserDemo } from './bridge';
 import { assetUrl, commandApi, invokeCommand } from './commands';
@@ -139,16 +138,12 @@ describe('install.onProgress', () => {
     expect(fake.listenerCount('install://progress')).toBe(0);
   });
 
-  it("hears the demo's install reports in the browser until unsubscribed", async () => {
-    demoStepDelay.ms = 0;
+  it('resolves in the browser to a function that does nothing: the demo reports no progress', async () => {
     const seen: InstallProgress[] = [];
     const unsubscribe = await commandApi.install.onProgress((payload) => seen.push(payload));
-    await commandApi.install.apply('orbital-night');
-    unsubscribe();
-    expect(seen.at(-1)).toMatchObject({ packId: 'orbital-night', phase: 'completed' });
-    const heard = seen.length;
-    await commandApi.install.apply('orbital-night');
-    expect(seen).toHaveLength(heard);
+    await expect(commandApi.install.apply('orbital-night')).resolves.toMatchObject({ phase: 'completed' });
+    expect(unsubscribe()).toBeUndefined();
+    expect(seen).toEqual([]);
   });
 });
 

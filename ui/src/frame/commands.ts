@@ -2,7 +2,6 @@
 // which names each command and builds its argument object. Outside the desktop
 // app the same door leads to the demo backend that runs inside the page.
 
-import { demoListen } from '../demo/events';
 import { demoInvoke } from '../demo/demoInvoke';
 import { tamberBridge, type InvokeOptions } from './bridge';
 import type {
@@ -51,7 +50,8 @@ export function invokeCommand<T>(command: string, args: CommandArgs = {}, option
 
 function onInstallProgress(handler: (progress: InstallProgress) => void): Promise<() => void> {
   const bridge = tamberBridge();
-  if (!bridge) return Promise.resolve(demoListen('install://progress', (payload) => handler(payload as InstallProgress)));
+  // The browser demo reports no progress: its installs answer at once.
+  if (!bridge) return Promise.resolve(() => {});
   return bridge.listen<InstallProgress>('install://progress', (event) => handler(event.payload));
 }
 

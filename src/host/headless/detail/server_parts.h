@@ -44,10 +44,11 @@ inline constexpr std::size_t kMaxConnections = 4096;
 // a fixed amount of memory per reader.
 inline constexpr std::size_t kFileChunk = 256 * 1024;
 // Once no answer this large (a catalogue of thousands of packs) has gone out
-// for a while, the freed memory is handed back to the system, so the host
-// returns to its resting size. Not after every one: memory the system hands
-// out afresh costs a page fault per page, which for a whole-catalogue answer
-// takes longer than writing it, so a busy host keeps reusing what it has.
+// for a while, the answer texts kept for reuse are let go and the freed memory
+// is handed back to the system, so the host returns to its resting size. Not
+// after every one: memory the system hands out afresh costs a page fault per
+// page, which for a whole-catalogue answer takes longer than writing it, so a
+// busy host keeps reusing what it has.
 inline constexpr std::size_t kLargeAnswer = 1024 * 1024;
 inline constexpr std::chrono::seconds kRestAfterLargeAnswers{1};
 
@@ -242,6 +243,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<asio::steady_timer> keep_alive_;
   std::array<char, 64> discard_{};
   bool writing_ = false;
+  // response_ holds a command's answer, whose text goes back to the commands once sent.
+  bool sending_answer_ = false;
   bool stream_ended_ = false;
   bool shed_ = false;
 };
