@@ -39,9 +39,6 @@
 //   e2e_x_layout {layout: text, variant: text, options: text}  (desktop host
 //       only) sets the X server's keyboard layout with setxkbmap; answers
 //       what setxkbmap printed
-//   e2e_x_resize {title: text, width: number, height: number}  (desktop host
-//       only) resizes the top-level window of that title through the X server,
-//       as a window manager does when its edge is dragged
 //   e2e_x_pointer {x: number, y: number, click: bool}  (desktop host only)
 //       moves the pointer to that point of the screen, and clicks there
 //   TAMBER_TEST_X_INPUT (environment, desktop host only): a file holding a
@@ -88,7 +85,6 @@
 #ifdef TAMBER_HAVE_DESKTOP
 #include "host/desktop/desktop_app.h"
 #include "x_input.h"
-#include "x_window.h"
 #endif
 
 extern char** environ;
@@ -274,14 +270,6 @@ tamber::CommandTable table_with_test_commands([[maybe_unused]] const std::shared
         return tool_output({"setxkbmap", "-layout", layout, "-variant", variant, "-option", "", "-option", options});
       },
       tamber::TextArg{"layout"}, tamber::TextArg{"variant"}, tamber::TextArg{"options"}));
-  table.add(tamber::make_command(
-      "e2e_x_resize", tamber::UsesState::No,
-      [](tamber::CommandContext&, std::string title, std::uint64_t width, std::uint64_t height) -> tamber::Result<void> {
-        auto done = tamber::e2e::resize_x_window(title, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (!done) return tamber::fail(tamber::new_app_error(tamber::ErrorCode::Internal, done.error()));
-        return {};
-      },
-      tamber::TextArg{"title"}, tamber::Arg<std::uint64_t>{"width"}, tamber::Arg<std::uint64_t>{"height"}));
   table.add(tamber::make_command(
       "e2e_x_pointer", tamber::UsesState::No,
       [](tamber::CommandContext&, std::uint64_t x, std::uint64_t y, bool click) -> tamber::Result<void> {

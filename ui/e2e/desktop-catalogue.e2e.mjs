@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { runDesktop } from './desktop-window.mjs';
+import { pagePrelude } from './desktop-typing.mjs';
 import { test } from './lib.mjs';
 
 const artifacts = fileURLToPath(new URL('artifacts', import.meta.url));
@@ -21,21 +22,10 @@ test('a heart pressed far down the Library, by a click and by Enter, leaves the 
     timeoutMs: 300_000,
     screenshot: path.join(artifacts, 'desktop-library-heart.png'),
     pageScript: `
-      const bridge = window.__TAMBER_BRIDGE__;
-      const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+      ${pagePrelude}
       const frames = async (count) => {
         for (let left = count; left > 0; left -= 1) await new Promise((resolve) => requestAnimationFrame(resolve));
       };
-      const waitFor = async (what, check, ms = 60000) => {
-        const by = Date.now() + ms;
-        for (;;) {
-          const value = check();
-          if (value) return value;
-          if (Date.now() > by) throw new Error('gave up waiting for ' + what);
-          await pause(20);
-        }
-      };
-      await waitFor('the navigation', () => [...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'Discover'));
       await bridge.invoke('e2e_add_packs', { count: 1000 });
       location.hash = '#/library';
       const main = document.querySelector('main');
@@ -64,13 +54,7 @@ test('a heart pressed far down the Library, by a click and by Enter, leaves the 
       });
       const before = state();
 
-      // The window's place on the screen, found by moving the pointer once.
-      const moved = new Promise((resolve) => addEventListener('mousemove', resolve, { once: true }));
-      await bridge.invoke('e2e_x_pointer', { x: 400, y: 400, click: false });
-      const event = await moved;
-      const box = heart().getBoundingClientRect();
-      const x = Math.round(400 - event.clientX + box.left + box.width / 2);
-      const y = Math.round(400 - event.clientY + box.top + box.height / 2);
+      const { x, y } = await pointAt(heart());
       await bridge.invoke('e2e_x_pointer', { x, y, click: true });
       const settled = (label) => () =>
         drawn() && heart()?.getAttribute('aria-label') === label && document.activeElement === heart();
