@@ -4,7 +4,10 @@
 //                              the AppError object {code, message, hint} or with
 //                              the bridge's refusal text. With options.signal
 //                              aborted it rejects with the signal's reason, and an
-//                              answer still on its way is neither read nor parsed
+//                              answer still on its way is neither read nor parsed;
+//                              options.beforeParse(length), when given, is called
+//                              once the answer's text has arrived, and the text is
+//                              parsed once what it returns has settled
 //   listen(event, handler)  -> Promise of an unlisten function; the handler gets
 //                              {event, payload} for every event of that name
 //   convertFileSrc(path)    -> a URL the page can load for a file in the data folder
@@ -168,6 +171,9 @@
     }
     if (transport && typeof transport.reached === 'function' && Number.isFinite(answer.events)) {
       await transport.reached(answer.events);
+    }
+    if (options && typeof options.beforeParse === 'function') {
+      await options.beforeParse(answer.text.length);
     }
     if (signal && signal.aborted) throw signal.reason;
     if (answer.status === 200) return parseAnswer(answer.text);

@@ -64,16 +64,19 @@ test('the bridge invokes commands and passes rejections on unchanged', async () 
   });
 });
 
-test('a call its caller calls off rejects with the signal\'s reason, and its answer is not parsed', async () => {
+test('a call its caller calls off rejects with the signal\'s reason, and its answer is not parsed, also while the caller holds its parse back', async () => {
   await withHost(async (host) => {
     await withBrowser(async (page) => {
       await page.goto(host.url);
       const outcome = await page.evaluate(async () => {
         const bridge = window.__TAMBER_BRIDGE__;
+        // The answer's length, so only its parses are counted, not the page's own.
+        let answerLength = 0;
+        await bridge.invoke('catalog_search', { query: {} }, { beforeParse: (length) => void (answerLength = length) });
         const parse = JSON.parse;
         let parsed = 0;
         JSON.parse = (...args) => {
-          parsed += 1;
+          if (String(args[0]).length === answerLength) parsed += 1;
           return parse(...args);
         };
         const settled = (call) => call.then(() => 'answered', (error) => error?.name ?? String(error));
@@ -83,12 +86,37 @@ test('a call its caller calls off rejects with the signal\'s reason, and its ans
           controller.abort();
           const calledOff = await running;
           const before = await settled(bridge.invoke('catalog_search', { query: {} }, { signal: AbortSignal.abort() }));
-          return { calledOff, before, parsed };
+          // Called off while the caller holds its parse back, once its text has arrived.
+          const held = new AbortController();
+          const lengths = [];
+          const whileHeld = await settled(
+            bridge.invoke('catalog_search', { query: {} }, {
+              signal: held.signal,
+              beforeParse: (length) => {
+                lengths.push(length);
+                held.abort();
+              },
+            }),
+          );
+          const parsedWhileCalledOff = parsed;
+          // Parsed once what the caller returned has settled.
+          let released = false;
+          const after = await bridge.invoke('catalog_search', { query: {} }, {
+            beforeParse: () => new Promise((resolve) => setTimeout(() => resolve((released = true)), 50)),
+          });
+          return { calledOff, before, whileHeld, parsed: parsedWhileCalledOff, heldLength: lengths.length === 1 && lengths[0] === answerLength && answerLength > 1000, releasedFirst: released && after.length === 13 };
         } finally {
           JSON.parse = parse;
         }
       });
-      assert.deepEqual(outcome, { calledOff: 'AbortError', before: 'AbortError', parsed: 0 });
+      assert.deepEqual(outcome, {
+        calledOff: 'AbortError',
+        before: 'AbortError',
+        whileHeld: 'AbortError',
+        parsed: 0,
+        heldLength: true,
+        releasedFirst: true,
+      });
       // The bridge goes on answering.
       assert.equal((await page.evaluate(() => window.__TAMBER_BRIDGE__.invoke('catalog_search', { query: {} }))).length, 13);
     });

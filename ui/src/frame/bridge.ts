@@ -15,6 +15,13 @@ export interface InvokeOptions {
    * the signal's reason, and an answer on its way is neither read nor parsed.
    */
   signal?: AbortSignal;
+  /**
+   * Called with the answer's length once its text has arrived; the text is
+   * parsed once what this returns has settled, and not at all if `signal`
+   * has been aborted meanwhile. Lets a caller keep a large parse, which holds
+   * the page's thread, out of the way of input it expects.
+   */
+  beforeParse?: (length: number) => Promise<unknown> | void;
 }
 
 export interface TamberBridge {

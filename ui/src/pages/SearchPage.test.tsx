@@ -37,7 +37,12 @@ async function renderApp(path: string) {
  * `pending`; a search called off rejects as the bridge does.
  */
 function deferredSearches() {
-  const pending: { query: CatalogQuery; signal?: AbortSignal; answer: (packs: PackSummary[]) => void }[] = [];
+  const pending: {
+    query: CatalogQuery;
+    signal?: AbortSignal;
+    beforeParse?: (length: number) => Promise<unknown> | void;
+    answer: (packs: PackSummary[]) => void;
+  }[] = [];
   const fake = installFakeBridge(
     byCommand({
       app_bootstrap: () => testBootstrap,
@@ -46,7 +51,7 @@ function deferredSearches() {
         new Promise<PackSummary[]>((answer, refuse) => {
           const signal = options?.signal;
           signal?.addEventListener('abort', () => refuse(signal.reason));
-          pending.push({ query: args.query as CatalogQuery, signal, answer });
+          pending.push({ query: args.query as CatalogQuery, signal, beforeParse: options?.beforeParse, answer });
         }),
     }),
   );
@@ -92,6 +97,30 @@ describe('SearchPage', () => {
     expect(pending[2].signal?.aborted).toBe(true);
     await act(async () => {});
     expect(useAppStore.getState().toasts).toEqual([]);
+  });
+
+  it("holds a typed key's large answer back from its parse for a burst's next key, and nothing else", async () => {
+    const { pending } = deferredSearches();
+    await renderApp('/search');
+    const field = await screen.findByRole('textbox', { name: 'Search' });
+    await waitFor(() => expect(pending).toHaveLength(1));
+    const typedAround = performance.now();
+    fireEvent.change(field, { target: { value: 'o' } });
+    await waitFor(() => expect(pending).toHaveLength(2));
+    fireEvent.change(screen.getByRole('combobox', { name: 'Sort' }), { target: { value: 'newest' } });
+    await waitFor(() => expect(pending).toHaveLength(3));
+
+    const [opened, typed, sorted] = pending;
+    expect([opened.beforeParse, sorted.beforeParse]).toEqual([undefined, undefined]);
+    expect(typed.beforeParse?.(20_000)).toBeUndefined();
+    const held = typed.beforeParse?.(5_000_000);
+    expect(held).toBeInstanceOf(Promise);
+    await held;
+    // Timers may fire a millisecond early.
+    expect(performance.now() - typedAround).toBeGreaterThanOrEqual(98);
+    // Once the burst's gap has passed, a large answer is parsed at once.
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    expect(typed.beforeParse?.(5_000_000)).toBeUndefined();
   });
 
   it('keeps q in the address, drops it for empty text, and keeps the other parameters', async () => {

@@ -1,5 +1,5 @@
 import { Search, SlidersHorizontal, X } from 'lucide-react';
-import { memo, useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { memo, useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { useLocation, useNavigationType, useSearchParams } from 'react-router';
 import { FilterChip } from '../catalogue/FilterChip';
 import { PackCardSkeleton, packGridClass } from '../catalogue/PackCard';
@@ -23,6 +23,26 @@ import { Button, EmptyState, Input, mergeClassNames, Select } from '../kit';
 // started elsewhere (the header) replaces the text typed here.
 const ownWrite = { searchPage: true };
 
+// A key typed in a burst follows the one before it within about this many ms.
+export const typingGapMs = 100;
+// Answers of this many characters and more (some hundreds of packs) take the
+// page's thread long enough to parse for a key typed meanwhile to wait.
+export const largeAnswerLength = 1_000_000;
+
+/**
+ * For a search started by a key typed at `typedAt`: a large answer is parsed
+ * no sooner than a burst's next key would have come, so a key that does come
+ * calls the search off before its parse holds the page, and the keys are
+ * drawn in the field as they are typed. A small answer is parsed at once.
+ */
+function typingRoom(typedAt: number) {
+  return (length: number) => {
+    const left = typedAt + typingGapMs - performance.now();
+    if (length < largeAnswerLength || left <= 0) return undefined;
+    return new Promise<void>((resolve) => setTimeout(resolve, left));
+  };
+}
+
 export function SearchPage() {
   const toast = useAppStore((state) => state.toast);
   const [params, setParams] = useSearchParams();
@@ -36,6 +56,9 @@ export function SearchPage() {
     commandApi.catalog.categories().then(setCategories, () => {});
   }, []);
 
+  // When the field's text was last changed by a key, until a search takes it.
+  const typedAt = useRef<number>(undefined);
+
   const queryText = JSON.stringify(query);
   useEffect(() => {
     // Only the newest search counts. The one before it is called off as this
@@ -43,8 +66,11 @@ export function SearchPage() {
     // catalogue megabytes of text, is then neither read nor parsed, and its
     // refusal is no failure to report.
     const search = new AbortController();
+    const typed = typedAt.current;
+    typedAt.current = undefined;
     setLoading(true);
-    commandApi.catalog.search(JSON.parse(queryText) as CatalogQuery, { signal: search.signal }).then(
+    const options = { signal: search.signal, beforeParse: typed === undefined ? undefined : typingRoom(typed) };
+    commandApi.catalog.search(JSON.parse(queryText) as CatalogQuery, options).then(
       (answer) => {
         if (search.signal.aborted) return;
         setResults(answer);
@@ -129,7 +155,10 @@ export function SearchPage() {
             autoFocus
             aria-label="Search"
             value={search}
-            onChange={(event) => update({ search: event.target.value })}
+            onChange={(event) => {
+              typedAt.current = performance.now();
+              update({ search: event.target.value });
+            }}
             placeholder="Search packs, creators, tags…"
             className="pl-9"
           />
