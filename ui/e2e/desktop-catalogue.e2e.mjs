@@ -110,18 +110,32 @@ test('searches called off while their large answers are on their way reject, and
         return parse(...args);
       };
       const settled = (call) => call.then(() => 'answered', (error) => error?.name ?? String(error));
+      // The moment a search's answer starts to arrive: its head is in, its text still on its way.
+      const fetchBefore = window.fetch;
+      let onHead = null;
+      window.fetch = async (...args) => {
+        const response = await fetchBefore(...args);
+        if (onHead && String(args[0]).includes('catalog_search')) onHead();
+        return response;
+      };
       const outcomes = [];
+      const search = (signal, beforeParse) =>
+        settled(bridge.invoke('catalog_search', { query: { sort: 'name' } }, { signal, beforeParse }));
       try {
-        // Called off at once, and a moment later while the answer is being made or sent.
-        for (const after of [0, 5, 20, 40]) {
-          const controller = new AbortController();
-          const running = settled(bridge.invoke('catalog_search', { query: { sort: 'name' } }, { signal: controller.signal }));
-          await pause(after);
-          controller.abort();
-          outcomes.push(await running);
-        }
+        // Called off at once, as its answer starts to arrive, and once its text is in but not yet parsed.
+        const atOnce = new AbortController();
+        const running = search(atOnce.signal);
+        atOnce.abort();
+        outcomes.push(await running);
+        const onItsWay = new AbortController();
+        onHead = () => onItsWay.abort();
+        outcomes.push(await search(onItsWay.signal));
+        onHead = null;
+        const arrived = new AbortController();
+        outcomes.push(await search(arrived.signal, () => arrived.abort()));
       } finally {
         JSON.parse = parse;
+        window.fetch = fetchBefore;
       }
       // What the host still sends for the calls called off lands nowhere.
       await pause(1000);
@@ -129,5 +143,5 @@ test('searches called off while their large answers are on their way reject, and
       return { outcomes, parsed, after };
     `,
   });
-  assert.deepEqual(result, { outcomes: ['AbortError', 'AbortError', 'AbortError', 'AbortError'], parsed: 0, after: 1013 });
+  assert.deepEqual(result, { outcomes: ['AbortError', 'AbortError', 'AbortError'], parsed: 0, after: 1013 });
 });
