@@ -172,10 +172,11 @@
     if (transport && typeof transport.reached === 'function' && Number.isFinite(answer.events)) {
       await transport.reached(answer.events);
     }
+    if (signal && signal.aborted) throw signal.reason;
     if (options && typeof options.beforeParse === 'function') {
       await options.beforeParse(answer.text.length);
+      if (signal && signal.aborted) throw signal.reason;
     }
-    if (signal && signal.aborted) throw signal.reason;
     if (answer.status === 200) return parseAnswer(answer.text);
     if (answer.status === 400) throw parseAnswer(answer.text);
     throw `The Tamber host refused the call (HTTP ${answer.status}).`;

@@ -96,11 +96,7 @@ test('searches called off while their large answers are on their way reject, and
   const { result } = await runDesktop({
     program: 'tamber_e2e_host',
     pageScript: `
-      const bridge = window.__TAMBER_BRIDGE__;
-      const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-      for (let by = Date.now() + 60000; !bridge || !document.getElementById('root')?.childElementCount; await pause(50)) {
-        if (Date.now() > by) throw new Error('the page did not mount');
-      }
+      ${pagePrelude}
       await bridge.invoke('e2e_add_packs', { count: 1000 });
       const parse = JSON.parse;
       let parsed = 0;

@@ -24,10 +24,10 @@ import { Button, EmptyState, Input, mergeClassNames, Select } from '../kit';
 const ownWrite = { searchPage: true };
 
 // A key typed in a burst follows the one before it within about this many ms.
-export const typingGapMs = 100;
+const typingGapMs = 100;
 // Answers of this many characters and more (some hundreds of packs) take the
 // page's thread long enough to parse for a key typed meanwhile to wait.
-export const largeAnswerLength = 1_000_000;
+const largeAnswerLength = 1_000_000;
 
 /**
  * For a search started by a key typed at `typedAt`: a large answer is parsed
